@@ -1,0 +1,93 @@
+#include "cli/ConsoleRunView.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "text/CodePages.h"
+
+namespace velisto {
+namespace {
+
+constexpr int kBarWidth = 24;
+
+std::string Bar(int pos, int range) {
+  const int filled = range > 0 ? std::min(kBarWidth, pos * kBarWidth / range) : 0;
+  return "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " +
+         std::to_string(pos) + "/" + std::to_string(range);
+}
+
+}  // namespace
+
+ConsoleRunView::ConsoleRunView(std::vector<std::string> sources, std::FILE* out,
+                               std::FILE* progress)
+    : sources_(std::move(sources)),
+      out_(out),
+      progress_(progress && isatty(fileno(progress)) ? progress : nullptr) {}
+
+int ConsoleRunView::SourceCount() {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(sources_.size());
+}
+
+std::string ConsoleRunView::SourcePath(int i) {
+  std::lock_guard lock(mutex_);
+  return i >= 0 && i < static_cast<int>(sources_.size()) ? sources_[i] : "";
+}
+
+void ConsoleRunView::AddLogLine(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  PrintLine(text);
+}
+
+void ConsoleRunView::ShowMessage(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  PrintLine(text);
+}
+
+void ConsoleRunView::PrintLine(const std::string& ansi) {
+  EraseBars();
+  std::fputs(Utf8FromAnsi(ansi).c_str(), out_);
+  std::fputc('\n', out_);
+  std::fflush(out_);
+  DrawBars();
+}
+
+void ConsoleRunView::SetOverallRange(int n) {
+  std::lock_guard lock(mutex_);
+  overallRange_ = ProgressRange16(n);
+  DrawBars();
+}
+
+void ConsoleRunView::SetOverallPos(int p) {
+  std::lock_guard lock(mutex_);
+  overallPos_ = p;
+  DrawBars();
+}
+
+void ConsoleRunView::SetFileRange(int n) {
+  std::lock_guard lock(mutex_);
+  fileRange_ = ProgressRange16(n);
+  DrawBars();
+}
+
+void ConsoleRunView::SetFilePos(int p) {
+  std::lock_guard lock(mutex_);
+  filePos_ = p;
+  DrawBars();
+}
+
+void ConsoleRunView::DrawBars() {
+  if (!progress_) return;
+  std::fprintf(progress_, "\r\033[Kfile %s  all %s", Bar(filePos_, fileRange_).c_str(),
+               Bar(overallPos_, overallRange_).c_str());
+  std::fflush(progress_);
+}
+
+void ConsoleRunView::EraseBars() {
+  if (!progress_) return;
+  std::fputs("\r\033[K", progress_);
+  std::fflush(progress_);
+}
+
+}  // namespace velisto

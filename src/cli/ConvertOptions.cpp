@@ -1,0 +1,125 @@
+#include "cli/ConvertOptions.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "platform/CodePageNames.h"
+#include "settings/SettingsFields.h"
+#include "text/CodePages.h"
+
+namespace velisto {
+namespace {
+
+constexpr char kAnsiCodePageName[] = "AnsiCodePage";
+
+bool ParseInt(const std::string& text, int& value) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, error] = std::from_chars(first, last, value);
+  return first != last && error == std::errc() && end == last;
+}
+
+ConvertOptions UsageError(ConvertOptions options, std::string message) {
+  options.What = ConvertOptions::Action::UsageError;
+  options.Error = std::move(message);
+  return options;
+}
+
+}  // namespace
+
+const char* ConvertUsage() {
+  return "Usage: velisto-convert [-o DIR] [--set NAME=VALUE]... FILE...\n"
+         "Converts UMD and JAR e-books into TXT files.\n"
+         "\n"
+         "  -o DIR            save folder (default: the current directory)\n"
+         "  --set NAME=VALUE  sets a conversion setting by its field name, e.g.\n"
+         "                    TextFormat (0 ANSI, 1 UNICODE), TextNameWay (0-3),\n"
+         "                    TextCompress (0 ZIP, 1 folder), TextMerge (0-3),\n"
+         "                    TextMergeChapter, TextMergeSize (KB), CodePageIn,\n"
+         "                    CodePageOut, FixText, Htm2Txt; AnsiCodePage (default 936)\n"
+         "  -h, --help        shows this help\n"
+         "      --version     shows the version\n"
+         "\n"
+         "Exit status: 0 every file gave a book, 1 some did not or the run was\n"
+         "stopped, 2 usage error or a save folder that cannot be created.\n";
+}
+
+std::string ApplySetting(ConversionSettings& settings, int& ansiCodePage,
+                         const std::string& assignment) {
+  const size_t equals = assignment.find('=');
+  if (equals == std::string::npos || equals == 0)
+    return "--set expects NAME=VALUE, got '" + assignment + "'";
+  const std::string name = assignment.substr(0, equals);
+  const std::string value = assignment.substr(equals + 1);
+
+  if (name == kAnsiCodePageName) {
+    int codePage;
+    if (!ParseInt(value, codePage) || codePage <= 0 || !IsSupportedCodePage(codePage))
+      return "AnsiCodePage needs a code page number this system can convert, got '" + value + "'";
+    ansiCodePage = codePage;
+    return "";
+  }
+  const SettingsField* field = FindSettingsField(name);
+  if (!field) return "unknown setting '" + name + "'";
+  if (field->Number) {
+    int number;
+    if (!ParseInt(value, number)) return name + " needs a whole number, got '" + value + "'";
+    settings.*field->Number = number;
+  } else {
+    settings.*field->Text = value;  // converted to ANSI once the code page is known
+  }
+  return "";
+}
+
+ConvertOptions ParseConvertOptions(int argc, char** argv, const ConversionSettings& defaults) {
+  ConvertOptions options;
+  options.Settings = defaults;
+  std::vector<std::string> textAssignments;
+  bool onlyFiles = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+      options.Files.push_back(arg);
+    } else if (arg == "--") {
+      onlyFiles = true;
+    } else if (arg == "-h" || arg == "--help") {
+      options.What = ConvertOptions::Action::Help;
+      return options;
+    } else if (arg == "--version") {
+      options.What = ConvertOptions::Action::Version;
+      return options;
+    } else if (arg == "-o" || arg == "--set") {
+      if (i + 1 >= argc) return UsageError(std::move(options), arg + " needs a value");
+      const std::string value = argv[++i];
+      if (arg == "-o") {
+        if (value.empty()) return UsageError(std::move(options), "-o needs a folder");
+        options.SaveFolder = value;
+      } else {
+        std::string error = ApplySetting(options.Settings, options.AnsiCodePage, value);
+        if (!error.empty()) return UsageError(std::move(options), error);
+        textAssignments.push_back(value);
+      }
+    } else if (arg.rfind("--set=", 0) == 0) {
+      const std::string value = arg.substr(6);
+      std::string error = ApplySetting(options.Settings, options.AnsiCodePage, value);
+      if (!error.empty()) return UsageError(std::move(options), error);
+      textAssignments.push_back(value);
+    } else {
+      return UsageError(std::move(options), "unknown option '" + arg + "'");
+    }
+  }
+  if (options.Files.empty()) return UsageError(std::move(options), "no e-book files given");
+
+  // Texts arrive in UTF-8; the record keeps them in the ANSI code page.
+  if (options.AnsiCodePage != 0) SetAnsiCodePage(options.AnsiCodePage);
+  for (const std::string& assignment : textAssignments) {
+    const size_t equals = assignment.find('=');
+    const SettingsField* field = FindSettingsField(assignment.substr(0, equals));
+    if (field && field->Text)
+      options.Settings.*field->Text = AnsiFromUtf8(assignment.substr(equals + 1));
+  }
+  return options;
+}
+
+}  // namespace velisto

@@ -1,0 +1,77 @@
+// velisto-convert: the batch conversion on the command line.
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "cli/ConsoleRunView.h"
+#include "cli/ConvertOptions.h"
+#include "convert/ConversionRun.h"
+#include "settings/SettingsLayout.h"
+
+#ifndef VELISTO_VERSION
+#define VELISTO_VERSION "0"
+#endif
+
+namespace {
+
+constexpr int kExitAllBooks = 0;
+constexpr int kExitSomeFailed = 1;
+constexpr int kExitUsage = 2;
+
+std::atomic<bool> gInterrupted{false};
+
+void OnInterrupt(int) { gInterrupted = true; }
+
+// The first Ctrl-C asks the run to stop like the Stop button; a second one
+// ends the program at once.
+void CatchInterrupts() {
+  struct sigaction action = {};
+  action.sa_handler = OnInterrupt;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace velisto;
+
+  ConversionSettings defaults;
+  EmptySettingsStore store;
+  LoadSettings(defaults, store, true);
+
+  ConvertOptions options = ParseConvertOptions(argc, argv, defaults);
+  switch (options.What) {
+    case ConvertOptions::Action::Help:
+      std::fputs(ConvertUsage(), stdout);
+      return 0;
+    case ConvertOptions::Action::Version:
+      std::printf("velisto-convert %s\n", VELISTO_VERSION);
+      return 0;
+    case ConvertOptions::Action::UsageError:
+      std::fprintf(stderr, "velisto-convert: %s\n%s", options.Error.c_str(), ConvertUsage());
+      return kExitUsage;
+    case ConvertOptions::Action::Convert:
+      break;
+  }
+
+  ConsoleRunView view(options.Files, stdout, stderr);
+  ConversionRun run(view, StandardReaders(), nullptr);
+  CatchInterrupts();
+  run.StartRun(options.SaveFolder, options.Settings);
+  while (run.IsBusy()) {
+    if (gInterrupted.exchange(false)) run.RequestStop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  run.WaitUntilIdle();
+
+  const RunOutcome outcome = run.Outcome();
+  if (outcome.FolderFailed) return kExitUsage;
+  if (!outcome.Completed || outcome.FailedCount > 0) return kExitSomeFailed;
+  return kExitAllBooks;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "convert/BookReader.h"
+#include "convert/ProjectWriter.h"
+#include "convert/RunView.h"
+#include "settings/ConversionSettings.h"
+
+namespace velisto {
+
+// How the last run ended, for callers that report it (the command line).
+struct RunOutcome {
+  bool FolderFailed = false;  // the save folder could not be created
+  bool Completed = false;     // went through the whole list and showed the summary
+  int FileCount = 0;
+  int FailedCount = 0;        // files that gave no book project
+};
+
+// Converts the view's source list one file after the other on a worker
+// thread: each file goes through the reader its extension selects, then
+// through the project writer. Stop takes effect before each file, after each
+// reader and (inside the writer) before each chapter.
+//
+// StartRun and RequestStop belong to the thread that owns the view; the run
+// talks back only through RunView and the readers' progress reports.
+class ConversionRun : private ReaderServices, private ReaderProgress {
+ public:
+  // writer may be null: then a book project is made and deleted unwritten.
+  ConversionRun(RunView& view, ReaderTable readers, ProjectWriter* writer);
+  ConversionRun(const ConversionRun&) = delete;
+  ConversionRun& operator=(const ConversionRun&) = delete;
+  // Waits for the worker and the stop routine.
+  ~ConversionRun() override;
+
+  // Starts the worker with the save folder (UTF-8) and the user's settings;
+  // false while a run or a stop is still in progress.
+  bool StartRun(const std::string& saveFolder, const ConversionSettings& settings);
+  // The Stop button: hides Stop, shows Run disabled and, while a run is
+  // active, starts the stop routine on a thread of its own.
+  void RequestStop();
+
+  // The run itself and the stop routine, on their own threads.
+  void RunWorker();
+  void StopWorker();
+
+  // The private temporary folder (created when asked) and a new empty
+  // temporary project file in it.
+  std::string TempFolder();
+  std::string NewTempProjectPath() override;
+
+  bool IsRunning() const { return running_.load(); }
+  bool IsStopRequested() const { return stopRequested_.load(); }
+  bool HasWorker() const { return workerSet_.load(); }
+  // True while a run or a stop is in progress, or an abandoned worker lingers.
+  bool IsBusy() const;
+  // Waits until the worker and any stop routine have ended. Call it from the
+  // thread that calls StartRun and RequestStop.
+  void WaitUntilIdle();
+  RunOutcome Outcome() const;
+
+  // How long the stop routine waits for the worker before it gives up and
+  // resets the view (the worker then still blocks new runs until it ends).
+  static constexpr int kStopChecks = 40;
+  static constexpr int kStopCheckMillis = 100;
+
+ private:
+  ReaderProgress& Progress() override { return *this; }
+  int Report(int code, int value) override;
+
+  void ConvertFile(const std::string& path);
+  void EndRun();
+
+  RunView& view_;
+  ReaderTable readers_;
+  ProjectWriter* writer_;
+
+  // Run state shared by the owner thread, the worker and the stop thread.
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> workerSet_{false};    // the run's worker handle is held
+  std::atomic<bool> workerAlive_{false};  // the worker thread has not yet returned
+  std::thread worker_;
+  std::thread stopper_;
+
+  // Worker-only inputs, set before the worker starts.
+  std::string saveFolder_;
+  ConversionSettings settings_;
+
+  mutable std::mutex outcomeMutex_;
+  RunOutcome outcome_;
+};
+
+}  // namespace velisto

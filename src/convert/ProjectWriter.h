@@ -1,0 +1,27 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "settings/ConversionSettings.h"
+
+namespace velisto {
+
+// What the run hands its project writer with every book.
+struct WriteContext {
+  const ConversionSettings& Settings;  // the user's record; the writer copies it
+  const std::string& SaveFolder;       // UTF-8, used as given
+  const std::atomic<bool>& Running;    // read before each chapter: clear means stop
+};
+
+// Writes a temporary book project as output into the save folder and closes
+// the project again, so that the run can delete it. Failures are not
+// reported: the file counts as done either way.
+class ProjectWriter {
+ public:
+  virtual ~ProjectWriter() = default;
+  virtual void WriteProjectAsTxt(const std::string& sourcePath, const std::string& projectPath,
+                                 const WriteContext& context) = 0;
+};
+
+}  // namespace velisto

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace velisto::messages {
+
+// The run's texts, UTF-8 here; the run hands them to its view in ANSI.
+inline constexpr char kProcessing[] = "处理 ";
+inline constexpr char kStoppedByUser[] = " NO!用户中止!";
+inline constexpr char kNotSupported[] = " NO!不支持格式或为图片集!";
+inline constexpr char kDonePrefix[] = " OK!";
+inline constexpr char kDoneSuffix[] = "处理完毕! ";
+inline constexpr char kCreateFolderFailed[] = "创建目录失败！";
+inline constexpr char kInterrupted[] = "用户中断！";
+inline constexpr char kSummaryFormat[] =
+    "完成，总文件数：%d。\n成功完成：%d\n格式不支持或为图片集(UMD)：%d";
+
+}  // namespace velisto::messages

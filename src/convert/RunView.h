@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace velisto {
+
+enum class RunButton { Run, Stop };
+
+// What the batch run needs from the window (or the console). The run calls
+// these from its worker and stop threads; each call returns only after the
+// view has handled it, so reports arrive in order. Texts are ANSI.
+class RunView {
+ public:
+  virtual ~RunView() = default;
+
+  virtual int SourceCount() = 0;
+  // The i-th source path (0-based), UTF-8.
+  virtual std::string SourcePath(int i) = 0;
+  virtual void ClearLog() = 0;
+  virtual void AddLogLine(const std::string& text) = 0;
+  // Progress bars have 16-bit ranges: see ProgressRange16.
+  virtual void SetOverallRange(int n) = 0;
+  virtual void SetOverallPos(int p) = 0;
+  virtual void SetFileRange(int n) = 0;
+  virtual void SetFilePos(int p) = 0;
+  // A message box with one OK button; returns when it is closed.
+  virtual void ShowMessage(const std::string& text) = 0;
+  virtual void SetButtonState(RunButton button, bool enabled, bool visible) = 0;
+};
+
+// A progress bar range as a 16-bit bar holds it.
+inline int ProgressRange16(int n) { return n & 0xFFFF; }
+
+}  // namespace velisto

@@ -1,0 +1,119 @@
+#include "platform/Charsets.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace velisto {
+namespace {
+
+std::atomic<int> gAnsiCodePage{kCodePageGbk};
+
+// ICU's windows-936-2000 and windows-950-2000 carry the Windows tables
+// (private-use areas included), which the plain GBK and Big5 converters lack.
+std::string IcuName(int codePage) {
+  switch (codePage) {
+    case kCodePageGbk: return "windows-936-2000";
+    case kCodePageBig5: return "windows-950-2000";
+    case kCodePageUtf8: return "UTF-8";
+    case kCodePageUtf16Le: return "UTF-16LE";
+    case 1201: return "UTF-16BE";
+    case 54936: return "GB18030";
+    default: return "windows-" + std::to_string(codePage);
+  }
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+void QuestionMarkToUnicode(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                           UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
+  *err = U_ZERO_ERROR;
+  const UChar question = u'?';
+  ucnv_cbToUWriteUChars(args, &question, 1, 0, err);
+}
+
+ConverterPtr OpenConverter(int codePage) {
+  UErrorCode err = U_ZERO_ERROR;
+  ConverterPtr converter(ucnv_open(IcuName(codePage).c_str(), &err));
+  if (U_FAILURE(err) || !converter) return nullptr;
+  ucnv_setSubstChars(converter.get(), "?", 1, &err);
+  ucnv_setToUCallBack(converter.get(), QuestionMarkToUnicode, nullptr, nullptr, nullptr, &err);
+  if (U_FAILURE(err)) return nullptr;
+  return converter;
+}
+
+int Resolve(int codePage) { return codePage == kCodePageAnsi ? AnsiCodePage() : codePage; }
+
+// Converters are costly to open; each thread keeps one per code page.
+UConverter* ConverterFor(int codePage) {
+  thread_local std::map<int, ConverterPtr> cache;
+  codePage = Resolve(codePage);
+  auto it = cache.find(codePage);
+  if (it == cache.end()) it = cache.emplace(codePage, OpenConverter(codePage)).first;
+  if (!it->second) return nullptr;
+  ucnv_reset(it->second.get());
+  return it->second.get();
+}
+
+}  // namespace
+
+int AnsiCodePage() { return gAnsiCodePage.load(std::memory_order_relaxed); }
+
+void SetAnsiCodePage(int codePage) {
+  gAnsiCodePage.store(codePage == kCodePageAnsi ? kCodePageGbk : codePage,
+                      std::memory_order_relaxed);
+}
+
+bool IsSupportedCodePage(int codePage) { return ConverterFor(codePage) != nullptr; }
+
+std::u16string DecodeToUtf16(std::string_view bytes, int codePage) {
+  std::u16string out;
+  UConverter* converter = ConverterFor(codePage);
+  if (!converter || bytes.empty()) return out;
+  // Every code page here gives at most one UTF-16 unit per input byte.
+  out.resize(bytes.size() + 1);
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+                            static_cast<int32_t>(bytes.size()), &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR) {
+    out.resize(static_cast<size_t>(n) + 1);
+    err = U_ZERO_ERROR;
+    ucnv_reset(converter);
+    n = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+                      static_cast<int32_t>(bytes.size()), &err);
+  }
+  if (err == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+  out.resize(U_FAILURE(err) ? 0 : static_cast<size_t>(n));
+  return out;
+}
+
+std::string EncodeFromUtf16(std::u16string_view text, int codePage) {
+  std::string out;
+  UConverter* converter = ConverterFor(codePage);
+  if (!converter || text.empty()) return out;
+  out.resize(text.size() * 2 + 1);
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), text.data(),
+                              static_cast<int32_t>(text.size()), &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR) {
+    out.resize(static_cast<size_t>(n) + 1);
+    err = U_ZERO_ERROR;
+    ucnv_reset(converter);
+    n = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), text.data(),
+                        static_cast<int32_t>(text.size()), &err);
+  }
+  if (err == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+  out.resize(U_FAILURE(err) ? 0 : static_cast<size_t>(n));
+  return out;
+}
+
+}  // namespace velisto

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/CodePageNames.h"
+
+namespace velisto {
+
+// Conversions between Windows code pages and UTF-16 (little-endian in memory),
+// done as Windows does them: code page 936 includes the private-use characters
+// of GBK's user-defined areas. Input that cannot be decoded and characters the
+// target cannot hold become "?"; the output never ends in a partial character.
+// codePage 0 is the ANSI code page.
+std::u16string DecodeToUtf16(std::string_view bytes, int codePage);
+std::string EncodeFromUtf16(std::u16string_view text, int codePage);
+
+}  // namespace velisto

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace velisto {
+
+// Windows code page numbers the program speaks of.
+inline constexpr int kCodePageAnsi = 0;  // "the ANSI code page": see AnsiCodePage()
+inline constexpr int kCodePageGbk = 936;
+inline constexpr int kCodePageBig5 = 950;
+inline constexpr int kCodePageUtf16Le = 1200;
+inline constexpr int kCodePageUtf8 = 65001;
+
+// The process's ANSI code page: 936 unless configured otherwise.
+int AnsiCodePage();
+void SetAnsiCodePage(int codePage);
+// False for a code page number the converter library cannot open.
+bool IsSupportedCodePage(int codePage);
+
+}  // namespace velisto

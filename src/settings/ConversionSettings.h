@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/FixRule.h"
+#include "settings/Picture.h"
+
+namespace velisto {
+
+// Every option of a conversion and every descriptive field of a book. Field
+// names are the registry's value names. Texts are ANSI (GBK by default).
+// Many fields belong to other output kinds; they are only carried, so that
+// records and project indexes keep their whole content.
+class ConversionSettings {
+ public:
+  explicit ConversionSettings(std::string projectPath = "");
+  // A copy starts from the defaults, so it keeps a fresh CreateTime.
+  ConversionSettings(const ConversionSettings& other);
+  // Copies every field but CreateTime: a book's creation time survives an update.
+  ConversionSettings& operator=(const ConversionSettings& other);
+  virtual ~ConversionSettings() = default;
+
+  // The rules a chapter runs through: HTML to text first (for an HTML chapter
+  // when Htm2Txt is set), then a copy of FixRules when FixText is set.
+  std::vector<FixRule> BuildRuleArray(bool isHtml) const;
+
+  std::string ProjectPath;
+  std::string BookAuthor;
+  std::string BookWhereForm;
+  std::string Producers;
+  std::string ProducersEmail;
+  std::string BookTitle;
+  std::string BookFileName;
+  std::string Tag14Text;
+  std::string LocationUrl;
+  std::string LocationName;
+  int BookFormat = 0;
+  std::string Tag20Text;
+  std::string Classification;
+  std::string SubClass;
+  std::string BookLabel;
+  int HeaderWord = 0;
+  std::uint32_t CreateTime = 0;  // seconds since 1970 UTC; 0 = not yet set
+  int FixText = 1;
+  int Htm2Txt = 1;
+  std::vector<FixRule> FixRules;
+  std::string CodePageIn = "default";
+  std::string CodePageOut = "default";
+  std::string SavePath = "C:\\Darnix";
+  int SaveFlag = 0;
+  Picture CoverPicture;
+  Picture Picture2;
+  Picture Picture3;
+  int DnxUseCover = 0;
+  int DnxNoUseCover = 2;
+  int JarSplit = 0;
+  int JarSplitLength = 512;
+  int PhoneType = 0;
+  std::string JarFileName;
+  std::string JarBookTitle;
+  int bFilename = 1;
+  int bBookTitle = 1;
+  int JarUseCover = 0;
+  int JarNoUseCover = 0;
+  int Tag56Value = 0;
+  int TextHight = 10;
+  int TextColor = 0;
+  int BackColor = 0xEDFFFF;
+  int DeleteHhp = 1;
+  int TextFormat = 0;        // 0 ANSI, 1 UNICODE (UTF-16LE)
+  int TextNameWay = 0;       // naming rule 0..3
+  int TextCompress = 0;      // 0: one ZIP per book; otherwise loose files
+  int TextMerge = 0;         // 0 none, 1 by chapters, 2 by size, 3 all in one
+  int TextMergeChapter = 1;  // chapters per merged file
+  int TextMergeSize = 512;   // kilobytes per merged file
+  int UmdUseCover = 0;
+  int UmdNoUseCover = 2;
+  int Tag82Value = 0;
+  int Tag83Value = 0;
+  int PdfUseCover = 0;
+  int PdfNoUseCover = 2;
+};
+
+// TextFormat values.
+inline constexpr int kTextFormatAnsi = 0;
+inline constexpr int kTextFormatUnicode = 1;
+
+// TextCompress: only 0 packs a book into a ZIP archive.
+inline bool PacksIntoZip(const ConversionSettings& s) { return s.TextCompress == 0; }
+
+}  // namespace velisto

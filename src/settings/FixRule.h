@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace velisto {
+
+// One text fix rule as a book project carries it. Texts are ANSI.
+struct FixRule {
+  int Type = 0;      // rule code (16 bits stored)
+  int Param1 = 0;    // 16 bits stored
+  int Param2 = 0;    // 16 bits stored
+  int Param3 = 0;    // one byte stored
+  char Separator = 0;
+  std::string Text1;
+  std::string Text2;
+  std::string Text3;
+
+  bool operator==(const FixRule&) const = default;
+};
+
+// The HTML-to-text rule that a chapter in HTML gets ahead of the book's own rules.
+inline constexpr int kHtmlToTextRule = 186;
+
+}  // namespace velisto

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velisto {
+
+// Small binary I/O interface under the e-book readers and the project index.
+// Sizes and counts are unsigned 32-bit; offsets and positions signed 32-bit.
+// Operations never throw: a stream that is not open answers with the values
+// each implementation documents.
+class ByteStream {
+ public:
+  virtual ~ByteStream() = default;
+
+  virtual bool Close() = 0;
+  // Returns the number of whole items read.
+  virtual std::uint32_t Read(void* dest, std::uint32_t size, std::uint32_t count) = 0;
+  // Returns the number of items written.
+  virtual std::uint32_t Write(const void* src, std::uint32_t size, std::uint32_t count) = 0;
+  // origin: kSeekSet, kSeekCur or kSeekEnd.
+  virtual bool Seek(std::int32_t offset, int origin) = 0;
+  virtual std::int32_t Tell() = 0;
+  virtual std::int32_t GetLength() = 0;
+  virtual bool Flush() = 0;
+  virtual bool IsEof() = 0;
+  virtual int GetError() = 0;
+  virtual bool PutByte(std::uint8_t byte);
+  // 0..255, or -1 at the end of the data or when not open.
+  virtual int GetByte() = 0;
+
+  static constexpr int kSeekSet = 0;
+  static constexpr int kSeekCur = 1;
+  static constexpr int kSeekEnd = 2;
+};
+
+}  // namespace velisto

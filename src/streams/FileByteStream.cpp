@@ -1,0 +1,82 @@
+#include "streams/FileByteStream.h"
+
+#include <climits>
+
+namespace velisto {
+namespace {
+
+std::int32_t Clamp32(long value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  return static_cast<std::int32_t>(value);
+}
+
+int ToStdioOrigin(int origin) {
+  switch (origin) {
+    case ByteStream::kSeekSet: return SEEK_SET;
+    case ByteStream::kSeekCur: return SEEK_CUR;
+    case ByteStream::kSeekEnd: return SEEK_END;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+FileByteStream::~FileByteStream() { Close(); }
+
+bool FileByteStream::Open(const std::string& path, const char* mode) {
+  Close();
+  file_ = std::fopen(path.c_str(), mode);
+  owns_ = true;
+  return file_ != nullptr;
+}
+
+bool FileByteStream::Close() {
+  if (!file_ || !owns_) return true;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  return closed;
+}
+
+std::uint32_t FileByteStream::Read(void* dest, std::uint32_t size, std::uint32_t count) {
+  if (!file_) return 0;
+  return static_cast<std::uint32_t>(std::fread(dest, size, count, file_));
+}
+
+std::uint32_t FileByteStream::Write(const void* src, std::uint32_t size, std::uint32_t count) {
+  if (!file_) return 0;
+  return static_cast<std::uint32_t>(std::fwrite(src, size, count, file_));
+}
+
+bool FileByteStream::Seek(std::int32_t offset, int origin) {
+  const int whence = ToStdioOrigin(origin);
+  if (!file_ || whence < 0) return false;
+  return std::fseek(file_, offset, whence) == 0;
+}
+
+std::int32_t FileByteStream::Tell() {
+  if (!file_) return 0;
+  return Clamp32(std::ftell(file_));
+}
+
+std::int32_t FileByteStream::GetLength() {
+  if (!file_) return -1;
+  const long here = std::ftell(file_);
+  std::fseek(file_, 0, SEEK_END);
+  const long length = std::ftell(file_);
+  std::fseek(file_, here, SEEK_SET);
+  return Clamp32(length);
+}
+
+bool FileByteStream::Flush() { return file_ && std::fflush(file_) == 0; }
+
+bool FileByteStream::IsEof() { return !file_ || std::feof(file_) != 0; }
+
+int FileByteStream::GetError() { return file_ ? std::ferror(file_) : -1; }
+
+bool FileByteStream::PutByte(std::uint8_t byte) {
+  return file_ && std::fputc(byte, file_) == byte;
+}
+
+int FileByteStream::GetByte() { return file_ ? std::fgetc(file_) : -1; }
+
+}  // namespace velisto

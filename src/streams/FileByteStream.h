@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "streams/ByteStream.h"
+
+namespace velisto {
+
+// A ByteStream over a C stdio file in binary mode.
+class FileByteStream : public ByteStream {
+ public:
+  FileByteStream() = default;
+  FileByteStream(const FileByteStream&) = delete;
+  FileByteStream& operator=(const FileByteStream&) = delete;
+  ~FileByteStream() override;
+
+  // mode is "rb" or "wb"; path is UTF-8. Closes a file opened before.
+  bool Open(const std::string& path, const char* mode);
+  bool IsOpen() const { return file_ != nullptr; }
+
+  bool Close() override;
+  std::uint32_t Read(void* dest, std::uint32_t size, std::uint32_t count) override;
+  std::uint32_t Write(const void* src, std::uint32_t size, std::uint32_t count) override;
+  bool Seek(std::int32_t offset, int origin) override;
+  std::int32_t Tell() override;  // 0 when not open
+  std::int32_t GetLength() override;
+  bool Flush() override;
+  bool IsEof() override;
+  int GetError() override;
+  bool PutByte(std::uint8_t byte) override;
+  int GetByte() override;
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool owns_ = true;
+};
+
+}  // namespace velisto

@@ -1,0 +1,66 @@
+#include "text/CodePages.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/Charsets.h"
+
+namespace velisto {
+namespace {
+
+std::string_view Bytes(const char* bytes, int length) {
+  if (!bytes) return {};
+  if (length <= 0) return std::string_view(bytes);
+  return std::string_view(bytes, static_cast<size_t>(length));
+}
+
+std::u16string_view Units(const char16_t* wide, int count) {
+  if (!wide) return {};
+  if (count <= 0) return std::u16string_view(wide);
+  return std::u16string_view(wide, static_cast<size_t>(count));
+}
+
+}  // namespace
+
+std::u16string ToWide(const char* bytes, int length, int codePage, int /*flags*/) {
+  return DecodeToUtf16(Bytes(bytes, length), codePage);
+}
+
+std::string FromWide(const char16_t* wide, int count, int codePage) {
+  return EncodeFromUtf16(Units(wide, count), codePage);
+}
+
+std::string AnsiToUtf8(const char* text, int length) {
+  return EncodeFromUtf16(DecodeToUtf16(Bytes(text, length), kCodePageAnsi), kCodePageUtf8);
+}
+
+std::string Utf8ToAnsi(const char* text, int length) {
+  return EncodeFromUtf16(DecodeToUtf16(Bytes(text, length), kCodePageUtf8), kCodePageAnsi);
+}
+
+std::string Big5ToGbk(const char* text, int length) {
+  return EncodeFromUtf16(DecodeToUtf16(Bytes(text, length), kCodePageBig5), kCodePageGbk);
+}
+
+void SwapBytePairs(void* bytes, int length) {
+  auto* p = static_cast<unsigned char*>(bytes);
+  for (int i = 0; i + 1 < length; i += 2) std::swap(p[i], p[i + 1]);
+}
+
+void SwapWideBytes(char16_t* wide, int count) {
+  if (!wide) return;
+  if (count <= 0) count = static_cast<int>(std::char_traits<char16_t>::length(wide));
+  SwapBytePairs(wide, count * 2);
+}
+
+std::string AnsiFromUtf8(std::string_view utf8) {
+  return EncodeFromUtf16(DecodeToUtf16(utf8, kCodePageUtf8), kCodePageAnsi);
+}
+
+std::string Utf8FromAnsi(std::string_view ansi) {
+  return EncodeFromUtf16(DecodeToUtf16(ansi, kCodePageAnsi), kCodePageUtf8);
+}
+
+int GetACP() { return AnsiCodePage(); }
+
+}  // namespace velisto

@@ -1,0 +1,124 @@
+#include "text/EncodedText.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/Charsets.h"
+#include "text/CodePages.h"
+#include "text/TextBuffer.h"
+#include "text/TextKind.h"
+
+namespace velisto {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+int KindAndEncoding(int kind, int& encoding) {
+  encoding = EncodingOfKind(kind);
+  return kind;
+}
+
+}  // namespace
+
+int EncodedText::LoadBytes(const void* bytes, std::int32_t size, int kind, int headerLength) {
+  FileName.clear();
+  const auto* p = static_cast<const std::uint8_t*>(bytes);
+  if (!p || size < 0) size = 0;
+  if (kind == -1) {
+    std::uint8_t first[4] = {0, 0, 0, 0};
+    std::memcpy(first, p, size < 4 ? size : 4);
+    kind = DetectTextKind(first, Encoding);
+  } else {
+    KindAndEncoding(kind, Encoding);
+  }
+  if (headerLength == -1) headerLength = HeaderLength(kind);
+  if (headerLength < 0) headerLength = 0;
+  Clear();
+  if (size > headerLength) bytes_.Assign(p + headerLength, size - headerLength);
+  else bytes_.Resize(0);
+  if (kind == kKindUtf16BeBom) SwapBytePairs(bytes_.Data(), Size());
+  Kind = kind;
+  return 1;
+}
+
+int EncodedText::DetectFileKind(const std::string& path) {
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  std::uint8_t first[16] = {};
+  if (!file || (std::fread(first, 1, sizeof first, file.get()) == 0 && std::ferror(file.get()))) {
+    Encoding = kEncodingUnknown;
+    return -1;
+  }
+  return DetectTextKind(first, Encoding);
+}
+
+int EncodedText::LoadFile(const std::string& path, int kind, int headerLength) {
+  FileName = path;
+  if (kind == -1) {
+    kind = DetectFileKind(path);
+    if (kind == -1) return 0;
+  } else {
+    KindAndEncoding(kind, Encoding);
+  }
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  if (!file) return 0;
+  if (headerLength == -1) headerLength = HeaderLength(kind);
+  if (headerLength < 0) headerLength = 0;
+
+  Clear();
+  bytes_.Resize(0);
+  if (std::fseek(file.get(), headerLength, SEEK_SET) == 0) {
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+      bytes_.Append(chunk, static_cast<std::int32_t>(n));
+    if (std::ferror(file.get())) return 0;
+  }
+  if (kind == kKindUtf16BeBom) SwapBytePairs(bytes_.Data(), Size());
+  Kind = kind;
+  return 1;
+}
+
+std::unique_ptr<TextBuffer> EncodedText::ToAnsi(int codePage) const {
+  auto out = std::make_unique<TextBuffer>();
+  out->Resize(0);
+  const char* text = reinterpret_cast<const char*>(Data());
+  if (!text) return out;
+  switch (Encoding) {
+    case kEncodingAnsi:
+      out->Assign(std::string_view(text));
+      break;
+    case kEncodingUtf8:
+      out->Assign(Utf8ToAnsi(text, 0));
+      break;
+    case kEncodingUtf16: {
+      // The content may be unaligned; copy the units up to the 0 unit.
+      std::u16string units(static_cast<size_t>(Size() / 2), u'\0');
+      std::memcpy(units.data(), text, units.size() * 2);
+      units.resize(std::char_traits<char16_t>::length(units.c_str()));
+      out->Assign(EncodeFromUtf16(units, codePage));
+      break;
+    }
+    default:
+      break;
+  }
+  return out;
+}
+
+int EncodedText::WriteToFile(const std::string& path, bool withBom) const {
+  if (path.empty()) return 0;
+  FilePtr file(std::fopen(path.c_str(), "wb"));
+  if (!file) return 0;
+  bool ok = true;
+  if (withBom && (Kind == kKindUtf16LeBom || Encoding == kEncodingUtf16))
+    ok = std::fwrite("\xFF\xFE", 1, 2, file.get()) == 2;
+  const size_t size = static_cast<size_t>(Size());
+  if (ok && size > 0) ok = std::fwrite(Data(), 1, size, file.get()) == size;
+  const bool closed = std::fclose(file.release()) == 0;
+  return ok && closed ? 1 : 0;
+}
+
+}  // namespace velisto
