@@ -1,0 +1,88 @@
+// velisto-convert tested as a program.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "text/FileSystem.h"
+
+namespace velisto {
+namespace {
+
+using test::ProgramResult;
+using test::TempDir;
+using ::testing::HasSubstr;
+
+class ConvertCliTest : public ::testing::Test {
+ protected:
+  ProgramResult Convert(const std::vector<std::string>& args) {
+    return test::RunProgram(VELISTO_CONVERT_BIN, args, dir.Path());
+  }
+  TempDir dir;
+};
+
+TEST_F(ConvertCliTest, UnsupportedFilesAreLoggedCountedAndGiveExitOne) {
+  test::WriteFileBytes(dir / "notes.txt", "hello");
+  test::WriteFileBytes(dir / "书.JAR", "not a zip");
+  const ProgramResult r = Convert({"-o", "out/here", "notes.txt", "书.JAR"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Out,
+            "处理 notes.txt\n"
+            " NO!不支持格式或为图片集!\n"
+            "处理 书.JAR\n"
+            " NO!不支持格式或为图片集!\n"
+            "完成，总文件数：2。\n成功完成：0\n格式不支持或为图片集(UMD)：2\n");
+  EXPECT_EQ(r.Err, "") << "no progress bars when stderr is not a terminal";
+  EXPECT_EQ(DirectoryExists(dir / "out/here"), 1);
+}
+
+TEST_F(ConvertCliTest, SaveFolderThatCannotBeCreatedGivesExitTwo) {
+  test::WriteFileBytes(dir / "blocker", "x");
+  const ProgramResult r = Convert({"-o", "blocker/out", "a.umd"});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Out, "创建目录失败！\n");
+}
+
+TEST_F(ConvertCliTest, UsageErrorsGiveExitTwoWithAReason) {
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{"--set", "NoSuchField=1", "a.umd"}, "unknown setting 'NoSuchField'"},
+      {{"--set", "TextFormat=one", "a.umd"}, "TextFormat needs a whole number"},
+      {{"--set", "TextMergeSize=", "a.umd"}, "TextMergeSize needs a whole number"},
+      {{"--set", "TextMerge=99999999999", "a.umd"}, "TextMerge needs a whole number"},
+      {{"--set", "TextFormat", "a.umd"}, "--set expects NAME=VALUE"},
+      {{"--set", "AnsiCodePage=4242", "a.umd"}, "AnsiCodePage needs a code page number"},
+      {{"a.umd", "--set"}, "--set needs a value"},
+      {{"-o"}, "-o needs a value"},
+      {{"--frobnicate", "a.umd"}, "unknown option '--frobnicate'"},
+      {{}, "no e-book files given"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = Convert(c.args);
+    EXPECT_EQ(r.ExitCode, 2) << c.reason;
+    EXPECT_THAT(r.Err, HasSubstr(c.reason));
+    EXPECT_THAT(r.Err, HasSubstr("Usage: velisto-convert"));
+    EXPECT_EQ(r.Out, "");
+  }
+}
+
+TEST_F(ConvertCliTest, ValidSettingsAreAcceptedAndHelpAndVersionExitZero) {
+  const ProgramResult set = Convert({"--set", "TextFormat=1", "--set", "CodePageOut=big5",
+                                     "--set=TextMergeSize=+20", "--set", "BookTitle=诗经",
+                                     "--set", "AnsiCodePage=936", "--", "-odd.txt"});
+  EXPECT_EQ(set.ExitCode, 1);
+  EXPECT_THAT(set.Out, HasSubstr("处理 -odd.txt\n"));
+
+  const ProgramResult help = Convert({"--help"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_THAT(help.Out, HasSubstr("--set NAME=VALUE"));
+
+  const ProgramResult version = Convert({"--version"});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_THAT(version.Out, HasSubstr("velisto-convert "));
+}
+
+}  // namespace
+}  // namespace velisto

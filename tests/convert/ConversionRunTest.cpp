@@ -1,0 +1,243 @@
+#include "convert/ConversionRun.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "support/FakeRunView.h"
+#include "support/TempDir.h"
+#include "text/FileSystem.h"
+
+namespace velisto {
+namespace {
+
+using test::FakeRunView;
+using test::TempDir;
+using ::testing::ElementsAre;
+
+// Points the temporary folder into the test's own directory.
+class ScopedTmpDir {
+ public:
+  explicit ScopedTmpDir(const std::string& dir) {
+    const char* old = std::getenv("TMPDIR");
+    if (old) old_ = old, hadOld_ = true;
+    setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~ScopedTmpDir() { hadOld_ ? setenv("TMPDIR", old_.c_str(), 1) : unsetenv("TMPDIR"); }
+
+ private:
+  std::string old_;
+  bool hadOld_ = false;
+};
+
+// A reader that makes a project with `chapters` progress steps.
+BookReader MakingReader(std::vector<std::string>* seen, int chapters = 2) {
+  return [seen, chapters](const std::string& path, ReaderServices& services) {
+    seen->push_back(path);
+    std::string project = services.NewTempProjectPath();
+    services.Progress().Report(ProgressBegin, 0);
+    services.Progress().Report(ProgressRange, chapters);
+    for (int i = 0; i < chapters; ++i) services.Progress().Report(ProgressStep, i);
+    services.Progress().Report(ProgressEnd, chapters);
+    return project;
+  };
+}
+
+class RecordingWriter : public ProjectWriter {
+ public:
+  void WriteProjectAsTxt(const std::string& source, const std::string& project,
+                         const WriteContext& context) override {
+    sources.push_back(source);
+    entered = true;
+    projectExisted.push_back(FileExists(project) == 1);
+    saveFolder = context.SaveFolder;
+    mergeSize = context.Settings.TextMergeSize;
+    if (waitForStop) {
+      while (context.Running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    lastProject = project;
+  }
+  std::vector<std::string> sources;
+  std::vector<bool> projectExisted;
+  std::string saveFolder, lastProject;
+  int mergeSize = 0;
+  bool waitForStop = false;
+  std::atomic<bool> entered{false};
+};
+
+class ConversionRunTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ScopedTmpDir tmp{dir.Path()};
+  std::string save = dir / "save/books";
+};
+
+TEST_F(ConversionRunTest, EmptyListCreatesFolderAndSummarisesZero) {
+  FakeRunView view;
+  ConversionRun run(view, {}, nullptr);
+  ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
+  run.WaitUntilIdle();
+
+  EXPECT_EQ(DirectoryExists(save), 1);
+  EXPECT_THAT(view.Events(),
+              ElementsAre("stop enabled visible", "overall-range 0", "overall-pos 0", "clear-log",
+                          "message 完成，总文件数：0。\n成功完成：0\n格式不支持或为图片集(UMD)：0",
+                          "stop disabled hidden", "run enabled visible"));
+  EXPECT_FALSE(run.IsBusy());
+}
+
+TEST_F(ConversionRunTest, DispatchesByLowerCasedExtensionAndCountsFailures) {
+  std::vector<std::string> jarSeen, umdSeen;
+  ReaderTable readers{{".jar", MakingReader(&jarSeen)}, {".umd", MakingReader(&umdSeen, 1)}};
+  FakeRunView view({"/books/Book.JAR", "/books/notes.txt", "/books/x.Umd", "/books/noext",
+                    "/books.d/README"});
+  RecordingWriter writer;
+  ConversionSettings settings;
+  settings.TextMergeSize = 77;
+  ConversionRun run(view, readers, &writer);
+  ASSERT_TRUE(run.StartRun(save, settings));
+  run.WaitUntilIdle();
+
+  EXPECT_THAT(jarSeen, ElementsAre("/books/Book.JAR"));
+  EXPECT_THAT(umdSeen, ElementsAre("/books/x.Umd"));
+  EXPECT_THAT(view.Log(), ElementsAre("处理 Book.JAR", " OK!Book.JAR处理完毕! ", "处理 notes.txt",
+                                      " NO!不支持格式或为图片集!", "处理 x.Umd",
+                                      " OK!x.Umd处理完毕! ", "处理 noext",
+                                      " NO!不支持格式或为图片集!", "处理 README",
+                                      " NO!不支持格式或为图片集!"));
+  EXPECT_THAT(view.Messages(),
+              ElementsAre("完成，总文件数：5。\n成功完成：2\n格式不支持或为图片集(UMD)：3"));
+
+  // The writer saw each project while it existed; the run deleted it afterwards.
+  EXPECT_THAT(writer.sources, ElementsAre("/books/Book.JAR", "/books/x.Umd"));
+  EXPECT_THAT(writer.projectExisted, ElementsAre(true, true));
+  EXPECT_EQ(FileExists(writer.lastProject), 0);
+  EXPECT_EQ(writer.saveFolder, save);
+  EXPECT_EQ(writer.mergeSize, 77);
+
+  const RunOutcome outcome = run.Outcome();
+  EXPECT_TRUE(outcome.Completed);
+  EXPECT_EQ(outcome.FileCount, 5);
+  EXPECT_EQ(outcome.FailedCount, 3);
+}
+
+TEST_F(ConversionRunTest, FileBarGoesBackToZeroBeforeTheReaderReports) {
+  std::vector<std::string> seen;
+  FakeRunView view({"a.umd", "b.umd"});
+  ConversionRun run(view, {{".umd", MakingReader(&seen, 2)}}, nullptr);
+  run.StartRun(save, ConversionSettings());
+  run.WaitUntilIdle();
+
+  std::vector<std::string> progress;
+  for (const std::string& e : view.Events()) {
+    if (e.rfind("file-", 0) == 0 || e.rfind("overall-pos", 0) == 0) progress.push_back(e);
+  }
+  EXPECT_THAT(progress, ElementsAre("overall-pos 0", "file-pos 0", "file-range 2", "file-pos 0",
+                                    "file-pos 1", "overall-pos 1", "file-pos 0", "file-range 2",
+                                    "file-pos 0", "file-pos 1", "overall-pos 2"));
+}
+
+TEST_F(ConversionRunTest, SaveFolderThatCannotBeCreatedEndsTheRunWithoutSummary) {
+  test::WriteFileBytes(dir / "file", "x");
+  FakeRunView view({"a.umd"});
+  std::vector<std::string> seen;
+  ConversionRun run(view, {{".umd", MakingReader(&seen)}}, nullptr);
+  run.StartRun(dir / "file/sub", ConversionSettings());
+  run.WaitUntilIdle();
+
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(view.Log().empty());
+  EXPECT_THAT(view.Messages(), ElementsAre("创建目录失败！"));
+  EXPECT_EQ(view.ButtonState(RunButton::Run), "enabled visible");
+  EXPECT_EQ(view.ButtonState(RunButton::Stop), "disabled hidden");
+  EXPECT_TRUE(run.Outcome().FolderFailed);
+}
+
+TEST_F(ConversionRunTest, StopWhileReaderIsBusyEndsThatFileWithoutSummary) {
+  std::atomic<bool> readerEntered{false};
+  std::string madeProject;
+  ConversionRun* runPtr = nullptr;
+  BookReader slowReader = [&](const std::string&, ReaderServices& services) {
+    madeProject = services.NewTempProjectPath();
+    readerEntered = true;
+    // A reader is never interrupted: it finishes after the stop request.
+    while (runPtr->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return madeProject;
+  };
+  FakeRunView view({"/a/Book.jar", "/a/next.jar"});
+  ConversionRun run(view, {{".jar", slowReader}}, nullptr);
+  runPtr = &run;
+  ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
+  while (!readerEntered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  run.RequestStop();
+  EXPECT_TRUE(run.IsStopRequested());
+  EXPECT_FALSE(run.StartRun(save, ConversionSettings()));  // no overlapping runs
+  run.WaitUntilIdle();
+
+  EXPECT_THAT(view.Log(), ElementsAre("处理 Book.jar", " NO!用户中止!"));
+  EXPECT_THAT(view.Messages(), ElementsAre("用户中断！"));
+  EXPECT_EQ(view.ButtonState(RunButton::Run), "enabled visible");
+  EXPECT_EQ(view.ButtonState(RunButton::Stop), "disabled hidden");
+  EXPECT_FALSE(run.IsBusy());
+  EXPECT_EQ(FileExists(madeProject), 0) << "the unused project is removed";
+  EXPECT_FALSE(run.Outcome().Completed);
+}
+
+TEST_F(ConversionRunTest, StopDuringWritingFinishesThatFileAndWritesNothingForTheNext) {
+  std::vector<std::string> seen;
+  FakeRunView view({"a.umd", "b.umd"});
+  RecordingWriter writer;
+  writer.waitForStop = true;
+  ConversionRun run(view, {{".umd", MakingReader(&seen)}}, &writer);
+  ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
+  while (!writer.entered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  run.RequestStop();
+  run.WaitUntilIdle();
+
+  EXPECT_THAT(seen, ElementsAre("a.umd"));
+  EXPECT_THAT(view.Log(), ElementsAre("处理 a.umd", " OK!a.umd处理完毕! "));
+  EXPECT_THAT(view.Messages(), ElementsAre("用户中断！"));
+  EXPECT_EQ(FileExists(writer.lastProject), 0);
+}
+
+TEST_F(ConversionRunTest, StopWhenIdleOnlyResetsTheButtons) {
+  FakeRunView view;
+  ConversionRun run(view, {}, nullptr);
+  run.RequestStop();
+  run.WaitUntilIdle();
+  EXPECT_FALSE(run.IsStopRequested());
+  EXPECT_TRUE(view.Messages().empty());
+  EXPECT_EQ(view.ButtonState(RunButton::Run), "disabled visible");
+  EXPECT_EQ(view.ButtonState(RunButton::Stop), "disabled hidden");
+}
+
+TEST_F(ConversionRunTest, TemporaryProjectsArePrivateEmptyAndUnique) {
+  FakeRunView view;
+  ConversionRun run(view, {}, nullptr);
+  const std::string folder = run.TempFolder();
+  EXPECT_EQ(folder, dir / "VELISTO");
+
+  struct stat info;
+  ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  const std::string first = run.NewTempProjectPath();
+  const std::string second = run.NewTempProjectPath();
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    EXPECT_EQ(path.rfind(folder + "/DNX", 0), 0u) << path;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+}
+
+}  // namespace
+}  // namespace velisto
