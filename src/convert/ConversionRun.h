@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "convert/BookReader.h"
+#include "convert/ReaderTable.h"
 #include "convert/ProjectWriter.h"
 #include "convert/RunView.h"
 #include "settings/ConversionSettings.h"

@@ -70,6 +70,8 @@ class ConversionSettings {
   int TextColor = 0;
   int BackColor = 0xEDFFFF;
   int DeleteHhp = 1;
+  int ChmUseCover = 0;
+  int ChmNoUseCover = 2;
   int TextFormat = 0;        // 0 ANSI, 1 UNICODE (UTF-16LE)
   int TextNameWay = 0;       // naming rule 0..3
   int TextCompress = 0;      // 0: one ZIP per book; otherwise loose files

@@ -51,6 +51,8 @@ const std::array kFields = {
     Num("TextColor", &S::TextColor),
     Num("BackColor", &S::BackColor),
     Num("DeleteHhp", &S::DeleteHhp),
+    Num("ChmUseCover", &S::ChmUseCover),
+    Num("ChmNoUseCover", &S::ChmNoUseCover),
     Num("TextFormat", &S::TextFormat),
     Num("TextNameWay", &S::TextNameWay),
     Num("TextCompress", &S::TextCompress),

@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "text/GrowableBytes.h"
+#include "text/TextBuffer.h"
 
 namespace velisto {
-
-class TextBuffer;
 
 // The stored content of one text (a chapter, an index, a manifest): its bytes
 // with the encoding they are in and the kind of header its stored form had.

@@ -19,10 +19,10 @@ class ReaderServices {
 
 // Turns the e-book at path (UTF-8) into a new temporary book project and
 // returns the project's path, or "" when the file gives no book.
-using BookReader = std::function<std::string(const std::string& path, ReaderServices&)>;
+using ReaderFunction = std::function<std::string(const std::string& path, ReaderServices&)>;
 
 // Readers keyed by the lower-cased extension with its dot (".umd").
-using ReaderTable = std::map<std::string, BookReader>;
+using ReaderTable = std::map<std::string, ReaderFunction>;
 
 // The readers the program knows, entered when it starts.
 ReaderTable StandardReaders();

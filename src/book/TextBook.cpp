@@ -1,0 +1,221 @@
+#include "book/TextBook.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <cstring>
+#include <ctime>
+
+#include "book/ProjectIndex.h"
+#include "text/CodePages.h"
+#include "text/FileSystem.h"
+
+namespace velisto {
+namespace {
+
+constexpr char kArchiveFolder[] = "files\\";
+
+std::string FileTitle(const std::string& name) {
+  std::string title = name.substr(name.find_last_of("/\\") + 1);
+  const size_t dot = title.rfind('.');
+  if (dot != std::string::npos) title.resize(dot);
+  return title;
+}
+
+std::string ExtensionOf(const std::string& name) {
+  const std::string file = name.substr(name.find_last_of("/\\") + 1);
+  const size_t dot = file.rfind('.');
+  return dot == std::string::npos ? "" : file.substr(dot);
+}
+
+std::string ExtensionForKind(int kind, const EncodedText& content) {
+  switch (kind) {
+    case -1: return ExtensionOf(content.FileName);
+    case 1: return ".htm";
+    case 2: return ".bmp";
+    case 3: return ".dnx";
+    default: return ".txt";
+  }
+}
+
+bool StartsWithMagic(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() > 5 && std::memcmp(bytes.data(), kIndexMagic, kIndexMagicSize) == 0;
+}
+
+}  // namespace
+
+TextBook::TextBook(const ConversionSettings* settings) {
+  if (settings) Settings = *settings;
+}
+
+TextBook::~TextBook() {
+  if (Mode & ModeZip) archive_.Close();
+}
+
+int TextBook::DetectProject(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return kNoProject;
+  char head[kIndexMagicSize] = {};
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  if (got < 2) return kNoProject;
+
+  if (head[0] == 'P' && head[1] == 'K') {
+    ZipArchive archive;
+    if (!archive.Open(path, ZipArchive::Mode::ReadOnly)) return kNoProject;
+    std::vector<std::uint8_t> index;
+    const bool found = archive.ExtractEntry(archive.FindEntry(kIndexEntryName), index,
+                                            kMaxEntrySize);
+    archive.Discard();
+    return found && StartsWithMagic(index) ? kProjectArchive : kNoProject;
+  }
+  return got == sizeof head && std::memcmp(head, kIndexMagic, kIndexMagicSize) == 0
+             ? kProjectFile
+             : kNoProject;
+}
+
+bool TextBook::OpenProject(const std::string& path, int mode) {
+  if (Mode & ModeZip) archive_.Close();
+  Mode = mode == 0 ? ModeLoad : mode;
+  Settings.ProjectPath = path;
+  Path = path;
+  ProjectKind = kNoProject;
+
+  if (Mode & ModeCreate) {
+    if (Mode & ModeZip) {
+      if (!archive_.Open(path, ZipArchive::Mode::Create))
+        throw std::runtime_error("cannot create the project archive " + path);
+      ProjectKind = kProjectArchive;
+    } else {
+      ProjectKind = kProjectFile;
+    }
+    SaveIndex();
+  } else {
+    const int detected = DetectProject(path);
+    if (detected == kNoProject) return false;
+    if (detected == kProjectArchive) {
+      Mode |= ModeZip;
+      const auto access = (Mode & ModeWritable) ? ZipArchive::Mode::ReadWrite
+                                                : ZipArchive::Mode::ReadOnly;
+      if (!archive_.Open(path, access)) {
+        Mode &= ~ModeZip;
+        return false;
+      }
+    } else {
+      Mode &= 0xFF0FF;
+    }
+    ProjectKind = detected;
+    if (Mode & ModeLoad) LoadIndex();
+  }
+
+  LastNumber = 0;
+  for (const Chapter& c : Chapters) LastNumber = std::max(LastNumber, c.Number);
+  return true;
+}
+
+void TextBook::LoadIndex() {
+  Chapters.clear();
+  if (ProjectKind == kProjectArchive) {
+    std::vector<std::uint8_t> index;
+    if (archive_.ExtractEntry(archive_.FindEntry(kIndexEntryName), index, kMaxEntrySize))
+      ReadProjectIndexFromMemory(index, Settings, Chapters);
+  } else {
+    ReadProjectIndexFromFile(Path, Settings, Chapters);
+  }
+}
+
+std::string TextBook::ProjectFolder() const { return ParentPath(Settings.ProjectPath); }
+
+bool TextBook::AddChapter(const EncodedText& content, const std::optional<std::string>& title,
+                          int kind, const std::optional<std::string>& extension) {
+  std::string ext = extension ? *extension : ExtensionForKind(kind, content);
+  if (ext.empty()) ext = ".txt";
+
+  Chapter chapter;
+  chapter.Number = ++LastNumber;
+  char number[16];
+  std::snprintf(number, sizeof number, "%03u", chapter.Number);
+  const std::string base = ProjectKind == kProjectArchive
+                               ? std::string(kArchiveFolder) + number
+                               : AnsiFromUtf8(FileTitle(Path)) + "\\" + number;
+  chapter.StoredName = base + ext;
+
+  if (ProjectKind == kProjectArchive) {
+    const std::int64_t old = archive_.FindEntry(chapter.StoredName);
+    if (old >= 0) archive_.DeleteEntry(old);
+    // The project is temporary: storing saves the time deflate would take.
+    archive_.AddEntry(chapter.StoredName, content.Data(), static_cast<size_t>(content.Size()),
+                      ZipArchive::Compression::Store);
+  } else {
+    const std::string target = ResolveStoredPath(chapter.StoredName);
+    CreateDirectoryTree(ParentPath(target));
+    content.WriteToFile(target, true);
+  }
+
+  const std::int64_t now = std::time(nullptr);
+  chapter.Size = chapter.OriginalSize = static_cast<std::uint32_t>(content.Size());
+  chapter.CreateTime = chapter.ModifyTime = now;
+  chapter.ContentKind = static_cast<std::uint8_t>(kind);
+  chapter.Title = title ? *title : FileTitle(content.FileName);
+  chapter.SourceName = content.FileName;
+  chapter.Caption = chapter.Title;
+  chapter.Extension = ext;
+  Chapters.push_back(std::move(chapter));
+  return true;
+}
+
+bool TextBook::SaveIndex(const ConversionSettings* settings) {
+  if (settings) Settings = *settings;
+  if (ProjectKind == kProjectArchive) {
+    const std::vector<std::uint8_t> index = WriteProjectIndexToMemory(Settings, Chapters);
+    const std::int64_t old = archive_.FindEntry(kIndexEntryName);
+    if (old >= 0) archive_.DeleteEntry(old);
+    return archive_.AddEntry(kIndexEntryName, index.data(), index.size(),
+                             ZipArchive::Compression::Store);
+  }
+  if (ProjectKind == kProjectFile) return WriteProjectIndexToFile(Path, Settings, Chapters);
+  return false;
+}
+
+const Chapter* TextBook::ChapterAt(int i) const {
+  if (i < 0 || i >= ChapterCount()) return nullptr;
+  return &Chapters[static_cast<size_t>(i)];
+}
+
+std::unique_ptr<EncodedText> TextBook::OpenChapter(int i) {
+  const Chapter* chapter = ChapterAt(i);
+  if (!chapter || (ProjectKind != kProjectFile && ProjectKind != kProjectArchive)) return nullptr;
+
+  auto text = std::make_unique<EncodedText>();
+  if (chapter->IsOutsideFile()) {
+    if (!text->LoadFile(ResolveStoredPath(chapter->OutsidePath), -1, -1)) return nullptr;
+  } else if (ProjectKind == kProjectArchive) {
+    std::vector<std::uint8_t> bytes;
+    if (!archive_.ExtractEntry(archive_.FindEntry(chapter->StoredName), bytes, kMaxEntrySize))
+      return nullptr;
+    text->LoadBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()), -1, -1);
+    text->FileName = chapter->StoredName;
+  } else {
+    if (!text->LoadFile(ResolveStoredPath(chapter->StoredName), -1, -1)) return nullptr;
+  }
+  return text;
+}
+
+bool TextBook::CloseProject() {
+  if (Mode & ModeZip) return archive_.Close();
+  return true;
+}
+
+// Paths stored in a chapter are ANSI and use "\\"; "." stands for the
+// project's folder and a path from the root is taken as it is.
+std::string TextBook::ResolveStoredPath(const std::string& stored) const {
+  std::string path = Utf8FromAnsi(stored);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  if (path.rfind("./", 0) == 0) return ProjectFolder() + path.substr(2);
+  if (!path.empty() && path[0] == '/') return path;
+  return ProjectFolder() + path;
+}
+
+}  // namespace velisto

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "book/Chapter.h"
+#include "platform/ZipArchive.h"
+#include "settings/ConversionSettings.h"
+#include "text/EncodedText.h"
+
+namespace velisto {
+
+// Mode bits of OpenProject.
+inline constexpr int ModeLoad = 0x001;      // read the index of an existing project
+inline constexpr int ModeWritable = 0x002;  // open an existing project archive for changes
+inline constexpr int ModeCreate = 0x010;    // make a new, empty project
+inline constexpr int ModeZip = 0x100;       // the project is a ZIP archive
+
+// ProjectKind values and DetectProject results.
+inline constexpr int kNoProject = 0;
+inline constexpr int kProjectFile = 1;
+inline constexpr int kProjectArchive = 2;
+
+inline constexpr char kIndexEntryName[] = "index.proj";
+
+// A book project: settings, ordered chapter records and the chapters' stored
+// content. Readers create one and fill it; the writer opens it and reads the
+// chapters back. Either a ZIP archive holding "index.proj" and one entry per
+// chapter, or a project file that is the index itself, with the chapter files
+// in a folder beside it named after it. Paths are UTF-8; texts ANSI.
+class TextBook {
+ public:
+  explicit TextBook(const ConversionSettings* settings = nullptr);
+  TextBook(const TextBook&) = delete;
+  TextBook& operator=(const TextBook&) = delete;
+  virtual ~TextBook();
+
+  // False only when an existing file is not a book project. Throws
+  // std::runtime_error when a new project archive cannot be created.
+  bool OpenProject(const std::string& path, int mode);
+  // Stores the content's bytes as they are and appends the chapter. A null
+  // title takes the content's file title; a null extension is chosen by kind.
+  bool AddChapter(const EncodedText& content, const std::optional<std::string>& title, int kind,
+                  const std::optional<std::string>& extension);
+  // Takes over the given settings (keeping CreateTime) and writes the index.
+  // False when it could not be stored.
+  bool SaveIndex(const ConversionSettings* settings = nullptr);
+  int ChapterCount() const { return static_cast<int>(Chapters.size()); }
+  const Chapter* ChapterAt(int i) const;
+  // The content of chapter i, header removed; null when it cannot be read.
+  std::unique_ptr<EncodedText> OpenChapter(int i);
+  // Completes the archive on disk; false when that failed.
+  bool CloseProject();
+
+  static int DetectProject(const std::string& path);
+
+  std::string Path;
+  int Mode = 0;
+  int ProjectKind = kNoProject;
+  ConversionSettings Settings;
+  std::vector<Chapter> Chapters;
+  std::uint32_t LastNumber = 0;
+
+  // The largest chapter or index a project hands out; anything bigger is
+  // taken as damage rather than read into memory.
+  static constexpr std::size_t kMaxEntrySize = 256u << 20;
+
+ private:
+  std::string ResolveStoredPath(const std::string& stored) const;
+  std::string ProjectFolder() const;
+  void LoadIndex();
+
+  ZipArchive archive_;
+};
+
+}  // namespace velisto

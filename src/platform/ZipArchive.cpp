@@ -1,0 +1,196 @@
+#include "platform/ZipArchive.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/Charsets.h"
+
+namespace velisto {
+namespace {
+
+// An empty ZIP archive: the end-of-central-directory record alone.
+constexpr unsigned char kEmptyZip[22] = {0x50, 0x4B, 0x05, 0x06};
+
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+std::string SlashNames(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FoldEntryName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x80) {
+      out += static_cast<char>(c);
+      if (i + 1 < name.size()) out += name[++i];
+    } else if (c == '\\') {
+      out += '/';
+    } else if (c >= 'A' && c <= 'Z') {
+      out += static_cast<char>(c - 'A' + 'a');
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+ZipArchive::~ZipArchive() { Close(); }
+
+bool ZipArchive::Open(const std::string& path, Mode mode) {
+  Close();
+  int flags = 0;
+  switch (mode) {
+    case Mode::Create: flags = ZIP_CREATE | ZIP_TRUNCATE; break;
+    case Mode::ReadOnly: flags = ZIP_RDONLY; break;
+    case Mode::ReadWrite: flags = 0; break;
+  }
+  int error = 0;
+  archive_ = zip_open(path.c_str(), flags, &error);
+  path_ = path;
+  created_ = mode == Mode::Create;
+  namesIndexed_ = false;
+  names_.clear();
+  return archive_ != nullptr;
+}
+
+std::int64_t ZipArchive::EntryCount() const {
+  return archive_ ? zip_get_num_entries(archive_, 0) : 0;
+}
+
+std::string ZipArchive::EntryName(std::int64_t index) const {
+  if (!archive_ || index < 0) return "";
+  const char* raw = zip_get_name(archive_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW);
+  if (!raw) return "";
+  if (IsAscii(raw)) return raw;
+  // A name libzip leaves unchanged under the strict rule carries the UTF-8 flag.
+  const char* strict = zip_get_name(archive_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_STRICT);
+  if (strict && std::strcmp(strict, raw) == 0)
+    return EncodeFromUtf16(DecodeToUtf16(raw, kCodePageUtf8), kCodePageAnsi);
+  return raw;
+}
+
+void ZipArchive::IndexNames() {
+  names_.clear();
+  const std::int64_t count = EntryCount();
+  for (std::int64_t i = 0; i < count; ++i) {
+    const char* raw = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (raw) names_.emplace(FoldEntryName(EntryName(i)), i);
+  }
+  namesIndexed_ = true;
+}
+
+std::int64_t ZipArchive::FindEntry(std::string_view name) {
+  if (!archive_) return -1;
+  if (!namesIndexed_) IndexNames();
+  const auto it = names_.find(FoldEntryName(name));
+  return it == names_.end() ? -1 : it->second;
+}
+
+bool ZipArchive::ExtractEntry(std::int64_t index, std::vector<std::uint8_t>& out,
+                              std::size_t maxSize) const {
+  out.clear();
+  if (!archive_ || index < 0) return false;
+  zip_stat_t info;
+  zip_stat_init(&info);
+  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &info) != 0) return false;
+  if ((info.valid & ZIP_STAT_SIZE) && info.size > maxSize) return false;
+
+  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  if (!file) return false;
+  const std::size_t expected = (info.valid & ZIP_STAT_SIZE) ? info.size : 0;
+  out.resize(expected);
+  std::size_t got = 0;
+  bool ok = true;
+  // Read one byte past the declared size: a lying header must not get more in.
+  for (;;) {
+    if (got == out.size()) {
+      if (out.size() > maxSize) { ok = false; break; }
+      out.resize(out.size() + (out.size() < 65536 ? 65536 : out.size() / 2));
+    }
+    const zip_int64_t n = zip_fread(file, out.data() + got, out.size() - got);
+    if (n < 0) { ok = false; break; }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  zip_fclose(file);
+  if (!ok || got > maxSize) {
+    out.clear();
+    return false;
+  }
+  out.resize(got);
+  return true;
+}
+
+bool ZipArchive::DeleteEntry(std::int64_t index) {
+  if (!archive_ || index < 0) return false;
+  if (zip_delete(archive_, static_cast<zip_uint64_t>(index)) != 0) return false;
+  namesIndexed_ = false;
+  return true;
+}
+
+bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t size,
+                          Compression compression) {
+  if (!archive_) return false;
+  // libzip keeps the data until Close() and frees its own copy then.
+  void* copy = std::malloc(size > 0 ? size : 1);
+  if (!copy) return false;
+  if (size > 0) std::memcpy(copy, bytes, size);
+  zip_source_t* source = zip_source_buffer(archive_, copy, size, 1);
+  if (!source) {
+    std::free(copy);
+    return false;
+  }
+  const std::string stored = SlashNames(name);
+  const zip_int64_t index = zip_file_add(archive_, stored.c_str(), source, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(source);
+    return false;
+  }
+  zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index),
+                           compression == Compression::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+  if (namesIndexed_) names_.emplace(FoldEntryName(EntryName(index)), index);
+  return true;
+}
+
+bool ZipArchive::Close() {
+  if (!archive_) return true;
+  const bool empty = created_ && zip_get_num_entries(archive_, 0) == 0;
+  const bool closed = zip_close(archive_) == 0;
+  if (!closed) zip_discard(archive_);
+  archive_ = nullptr;
+  names_.clear();
+  namesIndexed_ = false;
+  if (closed && empty) {
+    // libzip writes no file for an archive without entries; an empty book
+    // still gets a valid archive.
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(kEmptyZip, 1, sizeof kEmptyZip, file) == sizeof kEmptyZip;
+    return std::fclose(file) == 0 && written;
+  }
+  return closed;
+}
+
+void ZipArchive::Discard() {
+  if (archive_) zip_discard(archive_);
+  archive_ = nullptr;
+  names_.clear();
+  namesIndexed_ = false;
+}
+
+}  // namespace velisto

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <zip.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velisto {
+
+// A ZIP archive opened for reading, created, or opened for changing, over
+// libzip. Changes reach the disk only in Close().
+//
+// Entry names: callers may write "\\" for "/", and lookups ignore the case
+// of ASCII letters. Names are compared as bytes in the ANSI code page: a name
+// flagged UTF-8 in the archive is converted first, any other name is taken as
+// stored (old makers wrote GBK without the flag), never through CP437.
+class ZipArchive {
+ public:
+  enum class Mode { Create, ReadOnly, ReadWrite };
+  enum class Compression { Store, Deflate };
+
+  ZipArchive() = default;
+  ZipArchive(const ZipArchive&) = delete;
+  ZipArchive& operator=(const ZipArchive&) = delete;
+  // Closes an archive still open, writing its changes.
+  ~ZipArchive();
+
+  // path is UTF-8. Create replaces an existing file at Close().
+  bool Open(const std::string& path, Mode mode);
+  bool IsOpen() const { return archive_ != nullptr; }
+
+  // Number of entry slots (deleted ones included); indexes run below it.
+  std::int64_t EntryCount() const;
+  // The index of the entry called name, or -1.
+  std::int64_t FindEntry(std::string_view name);
+  // The entry's name in the ANSI code page; "" for a deleted entry.
+  std::string EntryName(std::int64_t index) const;
+  // Reads the entry's uncompressed bytes into out; false when it cannot be
+  // read whole or holds more than maxSize bytes.
+  bool ExtractEntry(std::int64_t index, std::vector<std::uint8_t>& out, std::size_t maxSize) const;
+  bool DeleteEntry(std::int64_t index);
+  // Adds a new entry from a copy of the bytes; name is UTF-8.
+  bool AddEntry(std::string_view name, const void* bytes, std::size_t size,
+                Compression compression);
+
+  // Writes the changes and closes; false when the archive on disk may not be
+  // complete. An archive created without entries is written as an empty ZIP.
+  bool Close();
+  // Closes without writing any change.
+  void Discard();
+
+ private:
+  void IndexNames();
+
+  zip_t* archive_ = nullptr;
+  std::string path_;
+  bool created_ = false;
+  bool namesIndexed_ = false;
+  std::unordered_map<std::string, std::int64_t> names_;  // folded name -> first index
+};
+
+// The name as lookups compare it: "\\" as "/", ASCII letters lower-cased; the
+// second byte of a double-byte character is left alone.
+std::string FoldEntryName(std::string_view ansiName);
+
+}  // namespace velisto

@@ -1,0 +1,258 @@
+#include "umd/UmdBook.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "streams/FileByteStream.h"
+#include "streams/LittleEndian.h"
+#include "streams/MemoryByteStream.h"
+#include "text/Utf16Text.h"
+#include "umd/UmdFormat.h"
+
+namespace velisto {
+
+using namespace umd;
+
+int UmdBook::OpenStream(ByteStream* stream) {
+  Close();
+  stream_ = stream;
+  return Identify();
+}
+
+int UmdBook::OpenMemory(const void* buffer, std::int32_t size) {
+  Close();
+  ownedStream_ = std::make_unique<MemoryByteStream>(const_cast<void*>(buffer), size);
+  stream_ = ownedStream_.get();
+  return Identify();
+}
+
+int UmdBook::OpenFile(const std::string& path) {
+  Close();
+  auto file = std::make_unique<FileByteStream>();
+  if (!file->Open(path, "rb")) return 0;
+  ownedStream_ = std::move(file);
+  stream_ = ownedStream_.get();
+  sourcePath_ = path;
+  return Identify();
+}
+
+void UmdBook::Close() {
+  if (stream_) stream_->Close();
+  ownedStream_.reset();
+  stream_ = nullptr;
+  valid_ = 0;
+}
+
+int UmdBook::Identify() {
+  valid_ = 0;
+  info_ = UmdBookInfo{};
+  const bool umd = stream_ && ReadMagicAndKindChunk();
+  if (stream_) stream_->Seek(0, ByteStream::kSeekSet);
+  if (!umd) {
+    Close();
+    return 0;
+  }
+  valid_ = 1;
+  return info_.Kind;
+}
+
+bool UmdBook::ReadMagicAndKindChunk() {
+  std::uint8_t magic[4] = {};
+  if (!stream_->Seek(0, ByteStream::kSeekSet) || stream_->Read(magic, 1, 4) != 4 ||
+      std::memcmp(magic, kMagic, 4) != 0)
+    return false;
+  if (stream_->GetByte() != kChunkMarker) return false;
+  ReadChunk();
+  RecordChunk();
+  return info_.Kind == kTextBook || info_.Kind == kPictureBook;
+}
+
+std::uint32_t UmdBook::ReadU32() {
+  std::uint8_t bytes[4] = {};
+  const std::uint32_t got = stream_->Read(bytes, 1, 4);
+  return GetLittleEndian<std::uint32_t>(bytes, got);
+}
+
+bool UmdBook::ReadChunk() {
+  std::uint8_t head[4] = {};
+  const std::uint32_t got = stream_->Read(head, 1, 4);
+  chunkType_ = GetLittleEndian<std::uint16_t>(head, got);
+  // The data length is taken in 8 bits: a length byte below 5 wraps around.
+  const std::uint8_t dataLength = static_cast<std::uint8_t>(head[3] - kChunkHeadSize);
+  chunkData_.assign(dataLength + 2u, 0);
+  const std::uint32_t read = stream_->Read(chunkData_.data(), 1, dataLength);
+  chunkData_.resize(read);
+  chunkData_.push_back(0);
+  chunkData_.push_back(0);
+  return got == 4;
+}
+
+std::uint32_t UmdBook::ChunkNumber() const {
+  return GetLittleEndian<std::uint32_t>(chunkData_.data(), chunkData_.size() - 2);
+}
+
+void UmdBook::RecordChunk() {
+  const std::string_view data(reinterpret_cast<const char*>(chunkData_.data()),
+                              chunkData_.size() - 2);
+  switch (chunkType_) {
+    case kChunkKind:
+      info_.Kind = chunkData_[0];
+      info_.HeaderNumber =
+          GetLittleEndian<std::uint16_t>(chunkData_.data() + 1, data.size() > 1 ? data.size() - 1 : 0);
+      break;
+    case kChunkTitle:
+      info_.Title = Utf16LeBytesToAnsi(data);
+      break;
+    case kChunkNumber10:
+      info_.Number10 = ChunkNumber();
+      break;
+    case kChunkContentLength:
+      info_.ContentLength = ChunkNumber();
+      break;
+    case kChunkOffsets:
+      info_.OffsetsCheck = ChunkNumber();
+      break;
+    case kChunkContentIndex:
+    case kChunkTitles:
+      info_.ContentCheck = ChunkNumber();
+      break;
+    default:
+      if (chunkType_ >= kChunkFirstDescription && chunkType_ <= kChunkLastDescription)
+        info_.Descriptions[chunkType_ - kChunkFirstDescription] = Utf16LeBytesToAnsi(data);
+      break;
+  }
+}
+
+std::uint32_t UmdBook::ReadBlockHead() {
+  stream_->GetByte();  // the marker, not checked
+  ReadU32();           // check number, not verified
+  const std::uint32_t length = ReadU32();
+  return length > kBlockHeadSize ? length - kBlockHeadSize : 0;
+}
+
+std::vector<std::uint8_t> UmdBook::ReadPayload(std::uint32_t length) {
+  const std::int64_t left = std::int64_t{stream_->GetLength()} - stream_->Tell();
+  const std::int64_t n = std::max<std::int64_t>(0, std::min<std::int64_t>(length, left));
+  std::vector<std::uint8_t> payload(static_cast<size_t>(n));
+  if (n > 0) payload.resize(stream_->Read(payload.data(), 1, static_cast<std::uint32_t>(n)));
+  return payload;
+}
+
+void UmdBook::SkipForward(std::uint32_t length) {
+  const std::int64_t target = std::int64_t{stream_->Tell()} + length;
+  const std::int64_t end = stream_->GetLength();
+  stream_->Seek(static_cast<std::int32_t>(std::min(target, end)), ByteStream::kSeekSet);
+}
+
+void UmdBook::ReadOffsetsBlock() {
+  const std::uint32_t count = ReadBlockHead() / 4;
+  const std::vector<std::uint8_t> payload = ReadPayload(count * 4);
+  for (size_t i = 0; i + 4 <= payload.size(); i += 4)
+    info_.ChapterOffsets.push_back(GetLittleEndian<std::uint32_t>(payload.data() + i));
+}
+
+void UmdBook::ReadTitlesBlock() {
+  ReadBlockHead();  // the records, not the block length, decide how much is read
+  const size_t count = info_.ChapterOffsets.size();
+  for (size_t i = 0; i < count; ++i) {
+    const int length = stream_->GetByte();
+    if (length < 0) {
+      info_.ChapterTitles.resize(count);  // the data ended: the rest are empty
+      return;
+    }
+    const std::vector<std::uint8_t> title = ReadPayload(static_cast<std::uint32_t>(length));
+    info_.ChapterTitles.push_back(
+        Utf16LeBytesToAnsi({reinterpret_cast<const char*>(title.data()), title.size()}));
+  }
+}
+
+void UmdBook::ReadCoverBlock() {
+  info_.Cover = ReadPayload(ReadBlockHead());
+  info_.CoverKind = kCoverImageKind;
+}
+
+void UmdBook::SkipIndexBlock() { SkipForward(ReadBlockHead() / 4 * 4); }
+
+bool UmdBook::Parse(ByteStream* output) {
+  info_ = UmdBookInfo{};
+  if (!stream_ || !ReadMagicAndKindChunk()) {
+    Close();
+    return false;
+  }
+  for (;;) {
+    const int b = stream_->GetByte();
+    if ((b & 0xFF) == kEndByte) return true;
+    if (b != kChunkMarker) continue;
+    ReadChunk();
+    RecordChunk();
+    switch (chunkType_) {
+      case kChunkOffsets:
+        ReadOffsetsBlock();
+        break;
+      case kChunkTitles:
+        ReadTitlesBlock();
+        if (info_.Kind == kTextBook) ContentPhase(output);
+        break;
+      case kChunkCover:
+        ReadCoverBlock();
+        return true;
+      case kChunkEnd:
+      case kChunkContentIndex:
+        return true;
+      case kChunkPictureSection:
+      case kChunkPictureSection2:
+        PictureScan();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void UmdBook::ContentPhase(ByteStream* output) {
+  phaseWritten_ = 0;
+  for (;;) {
+    const int b = stream_->GetByte();
+    if ((b & 0xFF) == kEndByte) break;
+    if (b == kBlockMarker) {
+      ReadU32();  // check number
+      const std::uint32_t length = ReadU32();
+      const std::uint32_t payload = length > kBlockHeadSize ? length - kBlockHeadSize : 0;
+      if (output)
+        InflateBlock(ReadPayload(payload), *output);
+      else
+        SkipForward(payload);
+    } else if (b == kChunkMarker) {
+      ReadChunk();
+      RecordChunk();
+      if (chunkType_ == kChunkContentIndex) {
+        SkipIndexBlock();
+        break;
+      }
+    }
+  }
+  if (output) output->Flush();
+}
+
+void UmdBook::PictureScan() {
+  for (;;) {
+    const int b = stream_->GetByte();
+    if ((b & 0xFF) == kEndByte) return;
+    if (b == kBlockMarker) {
+      ReadU32();  // check number
+      const std::uint32_t length = ReadU32();
+      const std::uint32_t payload = length > kBlockHeadSize ? length - kBlockHeadSize : 0;
+      info_.PictureBlocks.emplace_back(stream_->Tell(), payload);
+      SkipForward(payload);
+    } else if (b == kChunkMarker) {
+      ReadChunk();
+      RecordChunk();
+      if (chunkType_ == kChunkContentIndex) {
+        SkipIndexBlock();
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace velisto

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/ReaderProgress.h"
+#include "text/EncodedText.h"
+#include "umd/BookReader.h"
+#include "umd/UmdBookInfo.h"
+
+namespace velisto {
+
+// One UMD e-book: identification (text book, picture book, not a UMD book),
+// the walk of its chunks and blocks, and extraction of a text book into a
+// book project with one chapter per UMD chapter.
+//
+// The file is read leniently after its first chunk: unknown chunks and stray
+// bytes are skipped and a short file simply ends the walk. No length the file
+// declares makes the reader allocate or read more than the file holds, and
+// the book text never grows beyond kMaxBookText.
+class UmdBook : public BookReader {
+ public:
+  UmdBook() = default;
+  ~UmdBook() override { Close(); }
+
+  // Each returns 1 for a text book, 2 for a picture book, 0 otherwise (and
+  // then keeps no stream).
+  int OpenStream(ByteStream* stream) override;
+  int OpenMemory(const void* buffer, std::int32_t size) override;
+  int OpenFile(const std::string& path) override;
+  void Close() override;
+
+  // Walks the whole file; with an output stream the content blocks are
+  // inflated into it as UTF-16LE text, cut at the content length.
+  bool Parse(ByteStream* output);
+  // Chapter i of the collected text as UTF-16LE after FF FE, with paragraph
+  // separators turned into CR LF; null for an index out of range.
+  std::unique_ptr<EncodedText> GetChapterText(int i, ByteStream* text);
+  // Extracts the book into a new project archive at projectPath (UTF-8),
+  // reporting to progress when given; closes the reader. False when the
+  // reader holds no identified book or the project could not be written.
+  bool ExtractToBook(const std::string& projectPath, ReaderProgress* progress);
+
+  const UmdBookInfo& Info() const { return info_; }
+
+  static constexpr std::uint32_t kMaxBookText = 256u << 20;
+
+ private:
+  int Identify();
+  bool ReadMagicAndKindChunk();
+  bool ReadChunk();
+  void RecordChunk();
+  std::uint32_t ChunkNumber() const;
+  std::uint32_t ReadBlockHead();  // reads marker, check and length; gives the payload length
+  std::uint32_t ReadU32();
+  std::vector<std::uint8_t> ReadPayload(std::uint32_t length);
+  void SkipForward(std::uint32_t length);
+  void ReadOffsetsBlock();
+  void ReadTitlesBlock();
+  void ReadCoverBlock();
+  void SkipIndexBlock();
+  void ContentPhase(ByteStream* output);
+  void PictureScan();
+  void InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream& output);
+  std::string FallbackTitle() const;
+
+  UmdBookInfo info_;
+  std::uint16_t chunkType_ = 0;
+  std::vector<std::uint8_t> chunkData_;  // data, then two 0 bytes
+  std::uint64_t phaseWritten_ = 0;
+  std::string sourcePath_;  // UTF-8; empty when not opened from a file
+};
+
+}  // namespace velisto
