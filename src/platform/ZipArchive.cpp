@@ -1,14 +1,20 @@
 #include "platform/ZipArchive.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "platform/Charsets.h"
+#include "platform/TempFiles.h"
 
 namespace velisto {
 namespace {
+
+constexpr char kSpoolFolder[] = "VELISTO";
+constexpr char kSpoolPrefix[] = "SPL";
 
 // An empty ZIP archive: the end-of-central-directory record alone.
 constexpr unsigned char kEmptyZip[22] = {0x50, 0x4B, 0x05, 0x06};
@@ -143,18 +149,44 @@ bool ZipArchive::DeleteEntry(std::int64_t index) {
   return true;
 }
 
+bool ZipArchive::Spool(const void* bytes, std::size_t size, std::uint64_t& offset) {
+  if (!spool_) {
+    spoolPath_ = CreateUniqueFile(PrivateFolder(SystemTempFolder(), kSpoolFolder), kSpoolPrefix);
+    if (spoolPath_.empty()) return false;
+    spool_ = std::fopen(spoolPath_.c_str(), "wb");
+    if (!spool_) {
+      DropSpool();
+      return false;
+    }
+  }
+  offset = spoolSize_;
+  // libzip checks the range against the file's size when the source is made.
+  if (std::fwrite(bytes, 1, size, spool_) != size || std::fflush(spool_) != 0) return false;
+  spoolSize_ += size;
+  return true;
+}
+
+void ZipArchive::DropSpool() {
+  if (spool_) std::fclose(spool_);
+  spool_ = nullptr;
+  if (!spoolPath_.empty()) unlink(spoolPath_.c_str());
+  spoolPath_.clear();
+  spoolSize_ = 0;
+}
+
 bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t size,
                           Compression compression) {
   if (!archive_) return false;
-  // libzip keeps the data until Close() and frees its own copy then.
-  void* copy = std::malloc(size > 0 ? size : 1);
-  if (!copy) return false;
-  if (size > 0) std::memcpy(copy, bytes, size);
-  zip_source_t* source = zip_source_buffer(archive_, copy, size, 1);
-  if (!source) {
-    std::free(copy);
-    return false;
+  zip_source_t* source;
+  if (size == 0) {
+    source = zip_source_buffer(archive_, nullptr, 0, 0);
+  } else {
+    std::uint64_t offset;
+    if (!Spool(bytes, size, offset)) return false;
+    source = zip_source_file(archive_, spoolPath_.c_str(), offset,
+                             static_cast<zip_int64_t>(size));
   }
+  if (!source) return false;
   const std::string stored = SlashNames(name);
   const zip_int64_t index = zip_file_add(archive_, stored.c_str(), source, ZIP_FL_ENC_UTF_8);
   if (index < 0) {
@@ -173,6 +205,7 @@ bool ZipArchive::Close() {
   const bool closed = zip_close(archive_) == 0;
   if (!closed) zip_discard(archive_);
   archive_ = nullptr;
+  DropSpool();
   names_.clear();
   namesIndexed_ = false;
   if (closed && empty) {
@@ -189,6 +222,7 @@ bool ZipArchive::Close() {
 void ZipArchive::Discard() {
   if (archive_) zip_discard(archive_);
   archive_ = nullptr;
+  DropSpool();
   names_.clear();
   namesIndexed_ = false;
 }

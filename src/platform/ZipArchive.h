@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,7 +13,9 @@
 namespace velisto {
 
 // A ZIP archive opened for reading, created, or opened for changing, over
-// libzip. Changes reach the disk only in Close().
+// libzip. Changes reach the disk only in Close(). Until then the bytes of
+// added entries wait in a spool file in the private temporary folder, not in
+// memory, so a whole book is never held twice.
 //
 // Entry names: callers may write "\\" for "/", and lookups ignore the case
 // of ASCII letters. Names are compared as bytes in the ANSI code page: a name
@@ -55,12 +58,17 @@ class ZipArchive {
 
  private:
   void IndexNames();
+  bool Spool(const void* bytes, std::size_t size, std::uint64_t& offset);
+  void DropSpool();
 
   zip_t* archive_ = nullptr;
   std::string path_;
   bool created_ = false;
   bool namesIndexed_ = false;
   std::unordered_map<std::string, std::int64_t> names_;  // folded name -> first index
+  std::string spoolPath_;
+  std::FILE* spool_ = nullptr;
+  std::uint64_t spoolSize_ = 0;
 };
 
 // The name as lookups compare it: "\\" as "/", ASCII letters lower-cased; the

@@ -36,7 +36,7 @@ class ScopedTmpDir {
 };
 
 // A reader that makes a project with `chapters` progress steps.
-BookReader MakingReader(std::vector<std::string>* seen, int chapters = 2) {
+ReaderFunction MakingReader(std::vector<std::string>* seen, int chapters = 2) {
   return [seen, chapters](const std::string& path, ReaderServices& services) {
     seen->push_back(path);
     std::string project = services.NewTempProjectPath();
@@ -162,7 +162,7 @@ TEST_F(ConversionRunTest, StopWhileReaderIsBusyEndsThatFileWithoutSummary) {
   std::atomic<bool> readerEntered{false};
   std::string madeProject;
   ConversionRun* runPtr = nullptr;
-  BookReader slowReader = [&](const std::string&, ReaderServices& services) {
+  ReaderFunction slowReader = [&](const std::string&, ReaderServices& services) {
     madeProject = services.NewTempProjectPath();
     readerEntered = true;
     // A reader is never interrupted: it finishes after the stop request.

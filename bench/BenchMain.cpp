@@ -1,0 +1,70 @@
+// velisto-bench [NAME...]: runs the named benchmarks, or all of them.
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <cstring>
+#include <vector>
+
+#include "Bench.h"
+
+namespace velisto::bench {
+namespace {
+
+std::vector<Benchmark>& All() {
+  static std::vector<Benchmark> all;
+  return all;
+}
+
+}  // namespace
+
+double PeakResidentMiB() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return -1;
+  char line[256];
+  double kib = -1;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atof(line + 6);
+  }
+  std::fclose(status);
+  return kib / 1024.0;
+}
+
+void ResetPeak() {
+  malloc_trim(0);
+  if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+}
+
+double BestSeconds(int repeat, const std::function<void()>& fn) {
+  double best = 1e30;
+  for (int i = 0; i < repeat; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (took.count() < best) best = took.count();
+  }
+  return best;
+}
+
+void Report(const std::string& name, const std::string& figure) {
+  std::printf("%-44s %s\n", name.c_str(), figure.c_str());
+  std::fflush(stdout);
+}
+
+void Register(Benchmark benchmark) { All().push_back(std::move(benchmark)); }
+
+}  // namespace velisto::bench
+
+int main(int argc, char** argv) {
+  using namespace velisto::bench;
+  for (const Benchmark& b : All()) {
+    bool wanted = argc == 1;
+    for (int i = 1; i < argc; ++i) wanted |= std::strcmp(argv[i], b.Name) == 0;
+    if (wanted) b.Run();
+  }
+  return 0;
+}

@@ -1,0 +1,447 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "settings/ConversionSettings.h"
+#include "settings/FixRule.h"
+#include "settings/Picture.h"
+#include "settings/SettingsFields.h"
+#include "settings/SettingsLayout.h"
+#include "settings/SettingsReader.h"
+
+namespace velisto {
+namespace {
+
+using S = ConversionSettings;
+
+FixRule Rule(int type, const std::string& text) {
+  FixRule rule;
+  rule.Type = type;
+  rule.Param1 = type + 1;
+  rule.Param2 = type + 2;
+  rule.Param3 = 3;
+  rule.Separator = ',';
+  rule.Text1 = text;
+  rule.Text2 = text + "2";
+  rule.Text3 = text + "3";
+  return rule;
+}
+
+void SetPicture(Picture& picture, const std::string& bytes, int kind) {
+  picture.SetData(reinterpret_cast<const unsigned char*>(bytes.data()),
+                  static_cast<int>(bytes.size()));
+  picture.ImageKind = kind;
+}
+
+std::string PictureBytes(const Picture& picture) {
+  if (!picture.Data()) return "<no buffer>";
+  return std::string(reinterpret_cast<const char*>(picture.Data()),
+                     static_cast<size_t>(picture.Size));
+}
+
+// ---------------------------------------------------------------------------
+// Fields by name, with the defaults of a new record
+
+struct FieldDefault {
+  const char* name;
+  int number;
+  const char* text;  // null for a number field
+};
+
+const FieldDefault kFieldDefaults[] = {
+    {"ProjectPath", 0, ""},      {"BookAuthor", 0, ""},         {"BookWhereForm", 0, ""},
+    {"Producers", 0, ""},        {"ProducersEmail", 0, ""},     {"BookTitle", 0, ""},
+    {"BookFileName", 0, ""},     {"Tag14Text", 0, ""},          {"LocationUrl", 0, ""},
+    {"LocationName", 0, ""},     {"BookFormat", 0, nullptr},    {"Tag20Text", 0, ""},
+    {"Classification", 0, ""},   {"SubClass", 0, ""},           {"BookLabel", 0, ""},
+    {"HeaderWord", 0, nullptr},  {"FixText", 1, nullptr},       {"Htm2Txt", 1, nullptr},
+    {"CodePageIn", 0, "default"}, {"CodePageOut", 0, "default"}, {"SavePath", 0, "C:\\Darnix"},
+    {"SaveFlag", 0, nullptr},    {"DnxUseCover", 0, nullptr},   {"DnxNoUseCover", 2, nullptr},
+    {"JarSplit", 0, nullptr},    {"JarSplitLength", 512, nullptr}, {"PhoneType", 0, nullptr},
+    {"JarFileName", 0, ""},      {"JarBookTitle", 0, ""},       {"bFilename", 1, nullptr},
+    {"bBookTitle", 1, nullptr},  {"JarUseCover", 0, nullptr},   {"JarNoUseCover", 0, nullptr},
+    {"Tag56Value", 0, nullptr},  {"TextHight", 10, nullptr},    {"TextColor", 0, nullptr},
+    {"BackColor", 0xEDFFFF, nullptr}, {"DeleteHhp", 1, nullptr}, {"ChmUseCover", 0, nullptr},
+    {"ChmNoUseCover", 2, nullptr}, {"TextFormat", 0, nullptr},  {"TextNameWay", 0, nullptr},
+    {"TextCompress", 0, nullptr}, {"TextMerge", 0, nullptr},    {"TextMergeChapter", 1, nullptr},
+    {"TextMergeSize", 512, nullptr}, {"UmdUseCover", 0, nullptr}, {"UmdNoUseCover", 2, nullptr},
+    {"Tag82Value", 0, nullptr},  {"Tag83Value", 0, nullptr},    {"PdfUseCover", 0, nullptr},
+    {"PdfNoUseCover", 2, nullptr},
+};
+
+TEST(SettingsFieldsTest, EveryFieldIsFoundByNameWithItsDefault) {
+  const ConversionSettings s;
+  for (const FieldDefault& d : kFieldDefaults) {
+    SCOPED_TRACE(d.name);
+    const SettingsField* field = FindSettingsField(d.name);
+    ASSERT_NE(field, nullptr);
+    if (d.text) {
+      ASSERT_NE(field->Text, nullptr);
+      EXPECT_EQ(field->Number, nullptr);
+      EXPECT_EQ(s.*field->Text, d.text);
+    } else {
+      ASSERT_NE(field->Number, nullptr);
+      EXPECT_EQ(field->Text, nullptr);
+      EXPECT_EQ(s.*field->Number, d.number);
+    }
+  }
+  EXPECT_EQ(AllSettingsFields().size(), std::size(kFieldDefaults));
+}
+
+TEST(SettingsFieldsTest, UnknownNamesAreNotFound) {
+  for (const char* name : {"", "textmergesize", "TextMergeSize ", "CreateTime", "FixRules",
+                           "CoverPicture", "Nonsense"}) {
+    EXPECT_EQ(FindSettingsField(name), nullptr) << "\"" << name << "\"";
+  }
+}
+
+// Gives every field of the table its own value: the n-th field gets 1000 + n
+// or "value n".
+void FillDistinct(ConversionSettings& s) {
+  int n = 0;
+  for (const SettingsField& field : AllSettingsFields()) {
+    if (field.Number) s.*field.Number = 1000 + n;
+    else s.*field.Text = "value " + std::to_string(n);
+    ++n;
+  }
+}
+
+TEST(SettingsFieldsTest, NoTwoNamesShareAField) {
+  ConversionSettings s;
+  FillDistinct(s);
+  int n = 0;
+  for (const SettingsField& field : AllSettingsFields()) {
+    SCOPED_TRACE(field.Name);
+    if (field.Number) EXPECT_EQ(s.*field.Number, 1000 + n);
+    else EXPECT_EQ(s.*field.Text, "value " + std::to_string(n));
+    ++n;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Construction and copying
+
+TEST(ConversionSettingsTest, ConstructionWithAPathSetsOnlyTheProjectPath) {
+  const ConversionSettings s("/tmp/book.project");
+  EXPECT_EQ(s.ProjectPath, "/tmp/book.project");
+  EXPECT_EQ(s.TextMergeSize, 512);
+  EXPECT_EQ(s.CreateTime, 0u);
+  EXPECT_TRUE(s.FixRules.empty());
+  EXPECT_FALSE(s.CoverPicture.HasData());
+}
+
+TEST(ConversionSettingsTest, CopyTakesEveryFieldButCreateTime) {
+  ConversionSettings source("/src");
+  FillDistinct(source);
+  source.CreateTime = 1111;
+  source.FixRules = {Rule(1, "a"), Rule(2, "b")};
+  SetPicture(source.CoverPicture, "cover", 3);
+  SetPicture(source.Picture2, "second", 4);
+  SetPicture(source.Picture3, "third!", 5);
+
+  ConversionSettings dest;
+  dest.CreateTime = 2222;
+  dest = source;
+
+  EXPECT_EQ(dest.CreateTime, 2222u);
+  for (const SettingsField& field : AllSettingsFields()) {
+    SCOPED_TRACE(field.Name);
+    if (field.Number) EXPECT_EQ(dest.*field.Number, source.*field.Number);
+    else EXPECT_EQ(dest.*field.Text, source.*field.Text);
+  }
+  EXPECT_EQ(dest.FixRules, source.FixRules);
+  const std::pair<Picture S::*, std::pair<std::string, int>> pictures[] = {
+      {&S::CoverPicture, {"cover", 3}}, {&S::Picture2, {"second", 4}},
+      {&S::Picture3, {"third!", 5}}};
+  for (const auto& [member, expected] : pictures) {
+    EXPECT_EQ(PictureBytes(dest.*member), expected.first);
+    EXPECT_EQ((dest.*member).ImageKind, expected.second);
+    EXPECT_NE((dest.*member).Data(), (source.*member).Data()) << "bytes must be copied";
+  }
+
+  const ConversionSettings constructed(source);
+  EXPECT_EQ(constructed.CreateTime, 0u) << "a copy starts from the defaults";
+  EXPECT_EQ(constructed.TextMergeSize, source.TextMergeSize);
+  EXPECT_EQ(PictureBytes(constructed.CoverPicture), "cover");
+}
+
+TEST(ConversionSettingsTest, CopyOfEmptyPicturesClearsTheDestinations) {
+  ConversionSettings source;
+  // A buffer without bytes counts as empty too.
+  source.Picture2.SetData(reinterpret_cast<const unsigned char*>("x"), 0);
+  source.Picture2.ImageKind = 9;
+
+  ConversionSettings dest;
+  for (Picture S::*member : {&S::CoverPicture, &S::Picture2, &S::Picture3}) {
+    SetPicture(dest.*member, "old picture", 7);
+  }
+  dest = source;
+  for (Picture S::*member : {&S::CoverPicture, &S::Picture2, &S::Picture3}) {
+    const Picture& p = dest.*member;
+    EXPECT_EQ(p.Data(), nullptr);
+    EXPECT_EQ(p.Size, 0);
+    EXPECT_EQ(p.ImageKind, 0);
+  }
+}
+
+TEST(ConversionSettingsTest, CopyIntoALargerPictureTakesTheKind) {
+  ConversionSettings source;
+  SetPicture(source.CoverPicture, "abc", 7);
+  ConversionSettings dest;
+  SetPicture(dest.CoverPicture, "a much longer picture", 5);
+  dest = source;
+  EXPECT_EQ(PictureBytes(dest.CoverPicture), "abc");
+  EXPECT_EQ(dest.CoverPicture.ImageKind, 7);
+}
+
+TEST(ConversionSettingsTest, CopyReplacesTheRules) {
+  ConversionSettings source;
+  source.FixRules = {Rule(3, "c"), Rule(1, "a"), Rule(2, "b")};
+  ConversionSettings dest;
+  for (int i = 10; i < 15; ++i) dest.FixRules.push_back(Rule(i, "old"));
+  dest = source;
+  EXPECT_EQ(dest.FixRules, (std::vector<FixRule>{Rule(3, "c"), Rule(1, "a"), Rule(2, "b")}));
+
+  dest = ConversionSettings();
+  EXPECT_TRUE(dest.FixRules.empty());
+}
+
+TEST(ConversionSettingsTest, SelfAssignmentKeepsEverything) {
+  ConversionSettings s;
+  s.FixRules = {Rule(1, "a")};
+  SetPicture(s.CoverPicture, "cover", 3);
+  s.CreateTime = 5;
+  const ConversionSettings& same = s;
+  s = same;
+  EXPECT_EQ(s.FixRules.size(), 1u);
+  EXPECT_EQ(PictureBytes(s.CoverPicture), "cover");
+  EXPECT_EQ(s.CoverPicture.ImageKind, 3);
+  EXPECT_EQ(s.CreateTime, 5u);
+}
+
+TEST(PictureTest, ReplacingATooSmallBufferResetsTheKind) {
+  const struct {
+    std::string before;  // "" leaves the picture without a buffer
+    std::string after;
+    int kind;
+  } cases[] = {
+      {"", "abcd", 0},
+      {"abcd", "abcdefgh", 0},
+      {"abcdefgh", "abcd", 5},  // fits: the kind stays
+      {"abcd", "wxyz", 5},
+  };
+  for (const auto& c : cases) {
+    Picture p;
+    if (!c.before.empty()) SetPicture(p, c.before, 5);
+    p.SetData(reinterpret_cast<const unsigned char*>(c.after.data()),
+              static_cast<int>(c.after.size()));
+    EXPECT_EQ(PictureBytes(p), c.after) << c.before << " -> " << c.after;
+    EXPECT_EQ(p.ImageKind, c.kind) << c.before << " -> " << c.after;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Rules for one chapter
+
+TEST(ConversionSettingsTest, BuildRuleArrayTable) {
+  FixRule html;  // nothing but its type
+  html.Type = 186;
+  const FixRule seven = Rule(7, "seven");
+  const FixRule nine = Rule(9, "nine");
+  const struct {
+    int htm2txt;
+    int fixText;
+    bool isHtml;
+    std::vector<FixRule> rules;
+  } cases[] = {
+      {1, 1, true, {html, seven, nine}},
+      {1, 1, false, {seven, nine}},
+      {0, 1, true, {seven, nine}},
+      {1, 0, true, {html}},
+      {1, 0, false, {}},
+      {0, 0, true, {}},
+  };
+  for (const auto& c : cases) {
+    ConversionSettings s;
+    s.FixRules = {seven, nine};
+    s.Htm2Txt = c.htm2txt;
+    s.FixText = c.fixText;
+    EXPECT_EQ(s.BuildRuleArray(c.isHtml), c.rules)
+        << "Htm2Txt " << c.htm2txt << " FixText " << c.fixText << " html " << c.isHtml;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Loading from stored settings
+
+// A store holding some values; records which values were asked for.
+class FakeStore : public SettingsReader {
+ public:
+  std::map<std::pair<std::string, std::string>, int> numbers;
+  std::map<std::pair<std::string, std::string>, std::string> texts;
+  std::set<std::string> asked;
+
+  int ReadInt(const std::string& section, const std::string& name, int fallback) override {
+    asked.insert(name);
+    auto it = numbers.find({section, name});
+    return it == numbers.end() ? fallback : it->second;
+  }
+  std::string ReadString(const std::string& section, const std::string& name,
+                         const std::string& fallback) override {
+    asked.insert(name);
+    auto it = texts.find({section, name});
+    return it == texts.end() ? fallback : it->second;
+  }
+};
+
+struct ExpectedEntry {
+  const char* section;
+  const char* name;
+  int S::*number;
+  std::string S::*text;
+  int numberDefault;
+  const char* textDefault;
+  bool textOption;
+};
+
+// The stored layout in save order.
+const ExpectedEntry kLayout[] = {
+    {"General", "CodePageIn", nullptr, &S::CodePageIn, 0, "default", true},
+    {"General", "CodePageOut", nullptr, &S::CodePageOut, 0, "default", true},
+    {"General", "BookFormat", &S::BookFormat, nullptr, 0, nullptr, false},
+    {"Fixtext", "FixText", &S::FixText, nullptr, 1, nullptr, true},
+    {"Fixtext", "Htm2Txt", &S::Htm2Txt, nullptr, 1, nullptr, true},
+    {"SavePath", "SaveFlag", &S::SaveFlag, nullptr, 0, nullptr, false},
+    {"SavePath", "SavePath", nullptr, &S::SavePath, 0, "C:\\Darnix", false},
+    {"JarInfo", "JarSplit", &S::JarSplit, nullptr, 0, nullptr, false},
+    {"JarInfo", "JarSplitLength", &S::JarSplitLength, nullptr, 512, nullptr, false},
+    {"JarInfo", "PhoneType", &S::PhoneType, nullptr, 0, nullptr, false},
+    {"JarInfo", "bBookTitle", &S::bBookTitle, nullptr, 1, nullptr, false},
+    {"JarInfo", "bFilename", &S::bFilename, nullptr, 1, nullptr, false},
+    {"ChmInfo", "TextHight", &S::TextHight, nullptr, 10, nullptr, false},
+    {"ChmInfo", "TextColor", &S::TextColor, nullptr, 0, nullptr, false},
+    {"ChmInfo", "BackColor", &S::BackColor, nullptr, 0xEDFFFF, nullptr, false},
+    {"ChmInfo", "DeleteHhp", &S::DeleteHhp, nullptr, 1, nullptr, false},
+    {"TxtInfo", "TextFormat", &S::TextFormat, nullptr, 0, nullptr, false},
+    {"TxtInfo", "TextNameWay", &S::TextNameWay, nullptr, 0, nullptr, false},
+    {"TxtInfo", "TextCompress", &S::TextCompress, nullptr, 0, nullptr, false},
+    {"TxtInfo", "TextMerge", &S::TextMerge, nullptr, 0, nullptr, false},
+    {"TxtInfo", "TextMergeChapter", &S::TextMergeChapter, nullptr, 1, nullptr, false},
+    {"TxtInfo", "TextMergeSize", &S::TextMergeSize, nullptr, 10, nullptr, false},
+};
+
+TEST(SettingsLayoutTest, LayoutListsTheStoredValuesInSaveOrder) {
+  const auto layout = StoredSettingsLayout();
+  ASSERT_EQ(layout.size(), std::size(kLayout));
+  for (size_t i = 0; i < layout.size(); ++i) {
+    const ExpectedEntry& e = kLayout[i];
+    SCOPED_TRACE(e.name);
+    EXPECT_STREQ(layout[i].Section, e.section);
+    EXPECT_STREQ(layout[i].Name, e.name);
+    EXPECT_EQ(layout[i].Number, e.number);
+    EXPECT_EQ(layout[i].Text, e.text);
+    if (e.number) EXPECT_EQ(layout[i].NumberDefault, e.numberDefault);
+    else EXPECT_STREQ(layout[i].TextDefault, e.textDefault);
+  }
+}
+
+TEST(SettingsLayoutTest, EmptyStoreGivesTheLoadDefaults) {
+  ConversionSettings s;
+  EXPECT_EQ(s.TextMergeSize, 512);
+  EmptySettingsStore store;
+  LoadSettings(s, store, true);
+  EXPECT_EQ(s.TextMergeSize, 10);
+  EXPECT_EQ(s.TextMergeChapter, 1);
+  EXPECT_EQ(s.TextCompress, 0);
+  EXPECT_TRUE(PacksIntoZip(s));
+  EXPECT_EQ(s.SavePath, "C:\\Darnix");
+  EXPECT_EQ(s.Producers, "Maker");
+  EXPECT_EQ(s.ProducersEmail, kPlaceholderProducersEmail);
+}
+
+TEST(SettingsLayoutTest, EmptyStoreResetsEveryStoredFieldToItsDefault) {
+  for (bool withTextOptions : {true, false}) {
+    ConversionSettings s;
+    for (const ExpectedEntry& e : kLayout) {
+      if (e.number) s.*e.number = -77;
+      else s.*e.text = "user value";
+    }
+    EmptySettingsStore store;
+    LoadSettings(s, store, withTextOptions);
+    for (const ExpectedEntry& e : kLayout) {
+      SCOPED_TRACE(testing::Message() << e.name << " text options " << withTextOptions);
+      const bool untouched = e.textOption && !withTextOptions;
+      if (e.number) EXPECT_EQ(s.*e.number, untouched ? -77 : e.numberDefault);
+      else EXPECT_EQ(s.*e.text, untouched ? "user value" : e.textDefault);
+    }
+  }
+}
+
+TEST(SettingsLayoutTest, EveryStoredValueReachesItsField) {
+  FakeStore store;
+  int n = 0;
+  for (const ExpectedEntry& e : kLayout) {
+    if (e.number) store.numbers[{e.section, e.name}] = 500 + n;
+    else store.texts[{e.section, e.name}] = std::string("stored ") + e.name;
+    ++n;
+  }
+  ConversionSettings s;
+  LoadSettings(s, store, true);
+  n = 0;
+  for (const ExpectedEntry& e : kLayout) {
+    SCOPED_TRACE(e.name);
+    if (e.number) EXPECT_EQ(s.*e.number, 500 + n);
+    else EXPECT_EQ(s.*e.text, std::string("stored ") + e.name);
+    ++n;
+  }
+}
+
+TEST(SettingsLayoutTest, TextOptionsAreReadOnlyWhenAskedFor) {
+  FakeStore store;
+  ConversionSettings s;
+  LoadSettings(s, store, false);
+  for (const ExpectedEntry& e : kLayout) {
+    EXPECT_EQ(store.asked.count(e.name), e.textOption ? 0u : 1u) << e.name;
+  }
+}
+
+TEST(SettingsLayoutTest, ProducerFieldsAreReadOnlyWhileTheyHoldNoOwnValue) {
+  const std::string placeholder = kPlaceholderProducersEmail;
+  std::string upperPlaceholder = placeholder;
+  for (char& ch : upperPlaceholder) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+  const struct {
+    std::string recordValue;
+    const char* stored;  // null: nothing stored
+    std::string producers;
+    std::string email;
+  } cases[] = {
+      {"", "Stored", "Stored", "Stored"},
+      {"", nullptr, "Maker", placeholder},
+      {"Maker", "Stored", "Stored", "Maker"},  // "Maker" is no placeholder for the address
+      {"mAKER", "Stored", "Stored", "mAKER"},
+      {placeholder, "Stored", placeholder, "Stored"},
+      {upperPlaceholder, "Stored", upperPlaceholder, "Stored"},
+      {"Own Name", "Stored", "Own Name", "Own Name"},
+  };
+  for (const auto& c : cases) {
+    FakeStore store;
+    if (c.stored) {
+      store.texts[{"General", "Producers"}] = c.stored;
+      store.texts[{"General", "ProducersEmail"}] = c.stored;
+    }
+    ConversionSettings s;
+    s.Producers = c.recordValue;
+    s.ProducersEmail = c.recordValue;
+    LoadSettings(s, store, true);
+    EXPECT_EQ(s.Producers, c.producers) << "record held \"" << c.recordValue << "\"";
+    EXPECT_EQ(s.ProducersEmail, c.email) << "record held \"" << c.recordValue << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace velisto
