@@ -9,6 +9,7 @@
 #include "cli/ConsoleRunView.h"
 #include "cli/ConvertOptions.h"
 #include "convert/ConversionRun.h"
+#include "convert/TxtWriter.h"
 #include "settings/SettingsLayout.h"
 
 #ifndef VELISTO_VERSION
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
   }
 
   ConsoleRunView view(options.Files, stdout, stderr);
-  ConversionRun run(view, StandardReaders(), nullptr);
+  TxtWriter writer;
+  ConversionRun run(view, StandardReaders(), &writer);
   CatchInterrupts();
   run.StartRun(options.SaveFolder, options.Settings);
   while (run.IsBusy()) {

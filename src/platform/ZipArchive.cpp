@@ -188,13 +188,16 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
   }
   if (!source) return false;
   const std::string stored = SlashNames(name);
-  const zip_int64_t index = zip_file_add(archive_, stored.c_str(), source, ZIP_FL_ENC_UTF_8);
+  // A second entry of the same name replaces the first, as a file would.
+  const zip_int64_t index =
+      zip_file_add(archive_, stored.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
   if (index < 0) {
     zip_source_free(source);
     return false;
   }
   zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index),
-                           compression == Compression::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+                           compression == Compression::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                           compression == Compression::Store ? 0 : kDeflateLevel);
   if (namesIndexed_) names_.emplace(FoldEntryName(EntryName(index)), index);
   return true;
 }

@@ -25,6 +25,8 @@ class ZipArchive {
  public:
   enum class Mode { Create, ReadOnly, ReadWrite };
   enum class Compression { Store, Deflate };
+  // zlib's balance of speed and size, used for every deflated entry.
+  static constexpr int kDeflateLevel = 6;
 
   ZipArchive() = default;
   ZipArchive(const ZipArchive&) = delete;

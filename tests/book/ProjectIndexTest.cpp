@@ -665,7 +665,7 @@ TEST(ProjectIndexTest, UnknownMagicOrVersionLeavesEverythingUntouched) {
       {good.substr(0, 6) + Le16(0xFFFF) + good.substr(8), 0},  // -1
       {"darnix" + good.substr(6), 0},
       {"PK\x03\x04" + good.substr(4), 0},
-      {good.substr(0, 19), 0},
+      {"Darn", 0},
       {"", 0},
   };
   for (const Case& c : cases) {

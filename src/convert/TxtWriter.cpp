@@ -1,0 +1,211 @@
+#include "convert/TxtWriter.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "convert/OutputNames.h"
+#include "platform/ZipArchive.h"
+#include "text/ChapterText.h"
+#include "text/CodePages.h"
+#include "text/FileSystem.h"
+#include "text/TextKind.h"
+
+namespace velisto {
+namespace {
+
+constexpr char kTxt[] = ".txt";
+constexpr char kZip[] = ".zip";
+constexpr char kLineBreak[] = "\r\n";
+
+enum MergeScheme { kNoMerge = 0, kByChapters = 1, kBySize = 2, kAllInOne = 3 };
+enum NameWay { kByTitle = 0, kNumberAndTitle = 1, kNumberOnly = 2, kFileNameAndNumber = 3 };
+
+std::string ThreeDigits(int n) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", n);
+  return digits;
+}
+
+std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// The extension of a path's file name with its dot, as written.
+std::string ExtensionOf(const std::string& path) {
+  const std::string name = FileName(path);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? "" : name.substr(dot);
+}
+
+std::string TitleOf(const std::string& path) {
+  const std::string name = FileName(path);
+  return AnsiFromUtf8(name.substr(0, name.rfind('.')));
+}
+
+// Where the files of one book go: loose files in a folder or entries of one archive.
+class BookOutput {
+ public:
+  BookOutput(std::string folder, int kind) : folder_(std::move(folder)), kind_(kind) {}
+
+  bool OpenArchive(const std::string& zipPath) {
+    archive_.emplace();
+    return archive_->Open(zipPath, ZipArchive::Mode::Create);
+  }
+
+  // name is UTF-8; content ANSI.
+  void Emit(const std::string& name, TextBuffer& content) {
+    std::unique_ptr<EncodedText> encoded = content.Encode(kind_);
+    if (!encoded) return;
+    if (archive_)
+      archive_->AddEntry(name, encoded->Data(), static_cast<size_t>(encoded->Size()),
+                         ZipArchive::Compression::Deflate);
+    else
+      encoded->WriteToFile(folder_ + name, false);
+  }
+
+  void Close() {
+    if (archive_) archive_->Close();
+  }
+
+ private:
+  std::string folder_;
+  int kind_;
+  std::optional<ZipArchive> archive_;
+};
+
+// The file name of chapter i when every chapter has its own file.
+std::string ChapterFileName(const ConversionSettings& s, const Chapter& chapter, int i) {
+  const std::string number = ThreeDigits(i + 1);
+  switch (s.TextNameWay) {
+    case kNumberAndTitle: return FileNameWithin(number + "_", SafeFileName(chapter.Title), kTxt);
+    case kNumberOnly: return "第" + number + "篇" + kTxt;
+    case kFileNameAndNumber:
+      return FileNameWithin("", SafeFileName(s.BookFileName), "_" + number + kTxt);
+    default: return FileNameWithin("", SafeFileName(chapter.Title), kTxt);
+  }
+}
+
+}  // namespace
+
+bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::string& zipPath,
+                    const std::atomic<bool>& running) {
+  if (!running) return false;
+  const ConversionSettings settings = book.Settings;
+  const int count = book.ChapterCount();
+  const int kind = settings.TextFormat != 0 ? kKindUtf16LeBom : kKindAnsi;
+  BookOutput output(outFolder, kind);
+  if (PacksIntoZip(settings)) {
+    if (!output.OpenArchive(zipPath)) return false;
+  } else {
+    CreateDirectoryTree(outFolder);
+  }
+
+  const std::string bookTitle = SafeFileName(settings.BookTitle);
+  const int perFile = settings.TextMergeChapter < 1 ? 1 : settings.TextMergeChapter;
+  const std::int64_t limit = std::int64_t{settings.TextMergeSize} * 1024;
+  TextBuffer merged;
+  int inFile = 0;
+  int seq = 0;
+  std::int64_t sized = 0;
+
+  for (int i = 0; i < count; ++i) {
+    if (!running) break;
+    const Chapter& chapter = *book.ChapterAt(i);
+    std::unique_ptr<TextBuffer> text;
+    if (std::unique_ptr<EncodedText> content = book.OpenChapter(i))
+      text = PrepareChapterText(*content, settings, &chapter);
+    const bool last = i == count - 1;
+
+    const auto append = [&] {
+      if (text) {
+        merged.AppendString((chapter.Title + kLineBreak).c_str());
+        merged.AppendString(text->Data());
+      }
+      merged.AppendString(kLineBreak);
+    };
+    const auto emitMerged = [&] {
+      output.Emit(FileNameWithin("", bookTitle, ThreeDigits(++seq) + kTxt), merged);
+      merged.Clear();
+    };
+
+    switch (settings.TextMerge) {
+      case kNoMerge:
+        if (text) output.Emit(ChapterFileName(settings, chapter, i), *text);
+        break;
+      case kByChapters:
+        append();
+        if (++inFile >= perFile || last) {
+          inFile = 0;
+          emitMerged();
+        }
+        break;
+      case kBySize: {
+        // A chapter that would overflow the current file opens the next one;
+        // the last chapter always joins the current file.
+        const std::int64_t size = (text ? text->Length() : 0) + 2;
+        bool over = false;
+        if (inFile > 0 && sized + size >= limit) {
+          over = true;
+          if (last) {
+            append();
+            sized += size;
+          }
+        } else {
+          append();
+          sized += size;
+        }
+        ++inFile;
+        if (over || merged.Length() >= limit || last) {
+          sized = 0;
+          inFile = 0;
+          emitMerged();
+          if (over && !last) {
+            append();
+            sized = size;
+            inFile = 1;
+          }
+        }
+        break;
+      }
+      case kAllInOne:
+        if (i == 0) merged.Clear();
+        append();
+        if (last) output.Emit(FileNameWithin("", bookTitle, kTxt), merged);
+        break;
+      default:
+        break;
+    }
+  }
+
+  output.Close();
+  book.CloseProject();
+  return running;
+}
+
+void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, const std::string& projectPath,
+                                  const WriteContext& context) {
+  ConversionSettings copy = context.Settings;
+  TextBook book(&copy);
+  book.OpenProject(projectPath, ModeLoad);
+  if (copy.BookTitle.empty()) copy.BookTitle = TitleOf(sourcePath);
+
+  const std::string base = context.SaveFolder + "/";
+  std::string outFolder = context.SaveFolder;
+  std::string zipPath;
+  if (PacksIntoZip(copy)) {
+    const std::string suffix = ExtensionOf(sourcePath) + kZip;
+    // Room for "_99" before the suffix.
+    const std::string stem = base + FileNameWithin("", SafeFileName(copy.BookTitle), "_99" + suffix);
+    zipPath = FreeOutputName(stem.substr(0, stem.size() - suffix.size() - 3), suffix,
+                             [](const std::string& p) { return FileExists(p) == 1; });
+  } else {
+    const std::string stem = base + FileNameWithin("", SafeFileName(copy.BookTitle), "_99");
+    outFolder = FreeOutputName(stem.substr(0, stem.size() - 3), "",
+                               [](const std::string& p) { return DirectoryExists(p) == 1; }) +
+                "/";
+  }
+  WriteBookAsTxt(book, outFolder, zipPath, context.Running);
+  book.CloseProject();
+}
+
+}  // namespace velisto

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "book/TextBook.h"
+#include "convert/ProjectWriter.h"
+
+namespace velisto {
+
+// The batch run's project writer: each book becomes TXT files, one per
+// chapter or merged, ANSI or UTF-16LE, in a folder of its own or in one ZIP
+// archive, named after the source file ("_1" to "_99" when the name is taken).
+class TxtWriter : public ProjectWriter {
+ public:
+  void WriteProjectAsTxt(const std::string& sourcePath, const std::string& projectPath,
+                         const WriteContext& context) override;
+};
+
+// Writes an opened book. outFolder (UTF-8, with a trailing "/") receives loose
+// files; zipPath is the archive for ZIP output. False when the run was
+// stopped before or during the writing or the archive could not be created.
+bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::string& zipPath,
+                    const std::atomic<bool>& running);
+
+}  // namespace velisto

@@ -1,0 +1,81 @@
+#include "text/ChapterText.h"
+
+#include <strings.h>
+
+#include <string_view>
+
+#include "platform/CodePageNames.h"
+#include "text/ChineseScript.h"
+#include "text/CodePages.h"
+#include "text/TextFixer.h"
+#include "text/TextKind.h"
+
+namespace velisto {
+namespace {
+
+bool Contains(const std::string& text, const char* word) {
+  return text.find(word) != std::string::npos;
+}
+
+bool EndsWithNoCase(const std::string& text, const char* suffix) {
+  const size_t n = std::strlen(suffix);
+  return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+bool IsHtml(const EncodedText& content, const Chapter* chapter) {
+  if (EndsWithNoCase(content.FileName, ".htm") || EndsWithNoCase(content.FileName, ".html"))
+    return true;
+  return chapter && (strcasecmp(chapter->Extension.c_str(), ".htm") == 0 ||
+                     strcasecmp(chapter->Extension.c_str(), ".html") == 0);
+}
+
+// "gbk" is tested after "big5", so it wins when both appear.
+int CodePageOf(const std::string& words) {
+  int codePage = AnsiCodePage();
+  if (Contains(words, "big5")) codePage = kCodePageBig5;
+  if (Contains(words, "gbk")) codePage = kCodePageGbk;
+  return codePage;
+}
+
+void MapScript(TextBuffer& text, const ConversionSettings& settings) {
+  const int source = CodePageOf(settings.CodePageIn);
+  const int target = CodePageOf(settings.CodePageOut);
+  const bool traditional = Contains(settings.CodePageOut, "traditional");
+  if (source == target) {
+    traditional ? MapToTraditional(text) : MapToSimplified(text);
+  } else if (target == kCodePageGbk) {
+    traditional ? Big5ToGbk(text) : Big5ToGbkSimplified(text);
+  } else if (target == kCodePageBig5) {
+    GbkToBig5Traditional(text);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TextBuffer> PrepareChapterText(EncodedText& content,
+                                               const ConversionSettings& settings,
+                                               const Chapter* chapter) {
+  const int encoding = content.Encoding;
+  const bool textChapter = !chapter || chapter->ContentKind == kContentText;
+  if (textChapter && Contains(settings.CodePageIn, "utf-8")) content.Encoding = kEncodingUtf8;
+
+  std::unique_ptr<TextBuffer> result = content.ToAnsi(kCodePageAnsi);
+  content.Encoding = encoding;
+  if (!textChapter) return result;
+
+  if (content.FileName.empty() && chapter) content.FileName = chapter->StoredName;
+  const bool html = IsHtml(content, chapter);
+  std::vector<FixRule> rules = settings.BuildRuleArray(html);
+  if (!settings.FixText && settings.Htm2Txt && html) rules.resize(1);
+  if (!rules.empty()) {
+    TextFixer fixer;
+    fixer.SetText(result->Data());
+    fixer.ApplyRules(rules);
+    const std::string_view fixed = fixer.ResultText();
+    result->Assign(fixed.substr(0, fixed.find('\0')));
+  }
+  MapScript(*result, settings);
+  return result;
+}
+
+}  // namespace velisto

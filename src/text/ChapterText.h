@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "book/Chapter.h"
+#include "settings/ConversionSettings.h"
+#include "text/EncodedText.h"
+#include "text/TextBuffer.h"
+
+namespace velisto {
+
+// Turns a chapter's stored content into output-ready ANSI text: decoded,
+// HTML turned into text and the book's fix rules applied (for text chapters),
+// then mapped between simplified and traditional characters and between GBK
+// and Big5 as CodePageIn and CodePageOut ask. chapter may be null. The only
+// lasting change to content: an empty FileName takes the chapter's StoredName.
+std::unique_ptr<TextBuffer> PrepareChapterText(EncodedText& content,
+                                               const ConversionSettings& settings,
+                                               const Chapter* chapter);
+
+}  // namespace velisto

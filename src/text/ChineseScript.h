@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "text/TextBuffer.h"
+
+namespace velisto {
+
+class TextFixer;
+
+// Simplified and traditional Chinese within GBK, and GBK against Big5.
+//
+// The script mappings replace each double-byte GBK character by its
+// counterpart when that counterpart is also a double-byte GBK character;
+// single bytes and characters without one stay, and the byte length never
+// changes. They work on GBK bytes whatever the ANSI code page is. The text
+// and length arguments follow the conversion primitives: length 0 means up to
+// the first 0 byte.
+std::string MapToSimplified(const char* text, int length);
+std::string MapToTraditional(const char* text, int length);
+// MapToTraditional, then GBK to Big5 ("?" for characters Big5 lacks).
+std::string GbkToBig5Traditional(const char* text, int length);
+// Big5 to GBK, then MapToSimplified.
+std::string Big5ToGbkSimplified(const char* text, int length);
+
+// In-place forms: an empty buffer stays; otherwise the whole content is
+// converted and the buffer receives the result up to its first 0 byte.
+void Big5ToGbk(TextBuffer& text);
+void Big5ToGbkSimplified(TextBuffer& text);
+void GbkToBig5Traditional(TextBuffer& text);
+void MapToSimplified(TextBuffer& text);
+void MapToTraditional(TextBuffer& text);
+
+// Loads "繁简表.tab" from the current directory into the fixer's cached table:
+// line 1 the search entries, line 2 their replacements, both split at "/".
+bool LoadTableFile(TextFixer& fixer);
+
+}  // namespace velisto

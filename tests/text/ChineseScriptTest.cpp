@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/Charsets.h"
+#include "text/ChineseScript.h"
+#include "text/CodePages.h"
+#include "text/TextBuffer.h"
+
+namespace velisto {
+namespace {
+
+using std::string_literals::operator""s;
+
+// Texts are written in UTF-8 here; the ANSI code page is GBK.
+std::string Gbk(std::string_view utf8) { return AnsiFromUtf8(utf8); }
+std::string Big5(std::string_view utf8) {
+  return EncodeFromUtf16(DecodeToUtf16(utf8, kCodePageUtf8), kCodePageBig5);
+}
+std::u16string FromBig5(const std::string& big5) { return DecodeToUtf16(big5, kCodePageBig5); }
+
+int Length(const std::string& s) { return static_cast<int>(s.size()); }
+
+// ---------------------------------------------------------------------------
+// Script mappings
+
+TEST(ChineseScriptTest, MapsEachCharacterToItsCounterpart) {
+  const struct {
+    std::string text;
+    std::string simplified;
+    std::string traditional;
+  } cases[] = {
+      {Gbk("後髮臺與麼"), Gbk("后发台与么"), Gbk("後髮臺與麼")},
+      {Gbk("為爲"), Gbk("为为"), Gbk("為爲")},
+      // As a phrase the transform gives 甚麼; each character on its own must not.
+      {Gbk("为什么"), Gbk("为什么"), Gbk("為什麼")},
+      // The trail byte of 搬 equals the lead byte of 後.
+      {Gbk("搬後"), Gbk("搬后"), Gbk("搬後")},
+      {Gbk("中文，。ぁā"), Gbk("中文，。ぁā"), Gbk("中文，。ぁā")},
+      {"Hello, world 123\r\n", "Hello, world 123\r\n", "Hello, world 123\r\n"},
+      // A last lead byte has no trail byte to form a character with.
+      {Gbk("後") + "\xE1", Gbk("后") + "\xE1", Gbk("後") + "\xE1"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8FromAnsi(c.text));
+    EXPECT_EQ(MapToSimplified(c.text.data(), Length(c.text)), c.simplified);
+    EXPECT_EQ(MapToTraditional(c.text.data(), Length(c.text)), c.traditional);
+  }
+}
+
+TEST(ChineseScriptTest, LengthZeroStopsAtTheFirstZeroByte) {
+  const std::string text = Gbk("後") + '\0' + Gbk("後");
+  EXPECT_EQ(MapToSimplified(text.c_str(), 0), Gbk("后"));
+  EXPECT_EQ(MapToSimplified(text.data(), Length(text)), Gbk("后") + '\0' + Gbk("后"));
+}
+
+// ---------------------------------------------------------------------------
+// Big5
+
+TEST(ChineseScriptTest, GbkToBig5GivesTraditionalFormsBig5Holds) {
+  const struct {
+    std::string gbk;
+    std::u16string big5Text;
+  } cases[] = {
+      {Gbk("为"), u"為"},
+      {Gbk("后来 abc\r\n"), u"後來 abc\r\n"},
+      // The transform's own choices here, 啓 and 鈎, are missing from Big5.
+      {Gbk("启钩"), u"啟鉤"},
+      {Gbk("ā"), u"?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8FromAnsi(c.gbk));
+    EXPECT_EQ(FromBig5(GbkToBig5Traditional(c.gbk.data(), Length(c.gbk))), c.big5Text);
+  }
+  EXPECT_EQ(GbkToBig5Traditional(Gbk("为").c_str(), 0), "\xAC\xB0"s);
+}
+
+TEST(ChineseScriptTest, Big5ToGbkSimplified) {
+  const std::string big5 = Big5("後來為 abc");
+  EXPECT_EQ(Big5ToGbkSimplified(big5.data(), Length(big5)), Gbk("后来为 abc"));
+}
+
+// ---------------------------------------------------------------------------
+// In-place forms
+
+TEST(ChineseScriptTest, InPlaceFormsReplaceTheBufferUpToTheFirstZeroByte) {
+  using InPlace = void (*)(TextBuffer&);
+  const struct {
+    const char* name;
+    InPlace convert;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"MapToSimplified", MapToSimplified, Gbk("後來"), Gbk("后来")},
+      {"MapToSimplified", MapToSimplified, Gbk("後") + '\0' + Gbk("後"), Gbk("后")},
+      {"MapToTraditional", MapToTraditional, Gbk("为后"), Gbk("為後")},
+      {"Big5ToGbk", Big5ToGbk, Big5("後來"), Gbk("後來")},
+      {"Big5ToGbkSimplified", Big5ToGbkSimplified, Big5("後來"), Gbk("后来")},
+      {"GbkToBig5Traditional", GbkToBig5Traditional, Gbk("为后"), Big5("為後")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextBuffer buffer;
+    buffer.Assign(c.text);
+    c.convert(buffer);
+    EXPECT_EQ(buffer.View(), c.expected);
+
+    TextBuffer empty;
+    c.convert(empty);
+    EXPECT_EQ(empty.Length(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace velisto
