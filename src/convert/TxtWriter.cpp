@@ -88,8 +88,8 @@ std::string ChapterFileName(const ConversionSettings& s, const Chapter& chapter,
 }  // namespace
 
 bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::string& zipPath,
-                    const std::atomic<bool>& running) {
-  if (!running) return false;
+                    const std::function<bool()>& running) {
+  if (!running()) return false;
   const ConversionSettings settings = book.Settings;
   const int count = book.ChapterCount();
   const int kind = settings.TextFormat != 0 ? kKindUtf16LeBom : kKindAnsi;
@@ -109,7 +109,7 @@ bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::str
   std::int64_t sized = 0;
 
   for (int i = 0; i < count; ++i) {
-    if (!running) break;
+    if (!running()) break;
     const Chapter& chapter = *book.ChapterAt(i);
     std::unique_ptr<TextBuffer> text;
     if (std::unique_ptr<EncodedText> content = book.OpenChapter(i))
@@ -179,7 +179,7 @@ bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::str
 
   output.Close();
   book.CloseProject();
-  return running;
+  return running();
 }
 
 void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, const std::string& projectPath,
@@ -204,7 +204,7 @@ void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, const std::stri
                                [](const std::string& p) { return DirectoryExists(p) == 1; }) +
                 "/";
   }
-  WriteBookAsTxt(book, outFolder, zipPath, context.Running);
+  WriteBookAsTxt(book, outFolder, zipPath, [&context] { return context.Running.load(); });
   book.CloseProject();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <functional>
 #include <string>
 
 #include "book/TextBook.h"
@@ -18,9 +18,10 @@ class TxtWriter : public ProjectWriter {
 };
 
 // Writes an opened book. outFolder (UTF-8, with a trailing "/") receives loose
-// files; zipPath is the archive for ZIP output. False when the run was
-// stopped before or during the writing or the archive could not be created.
+// files; zipPath is the archive for ZIP output. running is asked before
+// anything is written and before each chapter. False when the run was stopped
+// before or during the writing or the archive could not be created.
 bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::string& zipPath,
-                    const std::atomic<bool>& running);
+                    const std::function<bool()>& running);
 
 }  // namespace velisto

@@ -1,0 +1,271 @@
+#include "convert/TxtWriter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <map>
+
+#include "convert/OutputNames.h"
+#include "support/TempDir.h"
+#include "text/CodePages.h"
+#include "text/FileSystem.h"
+
+namespace velisto {
+namespace {
+
+using test::TempDir;
+using ::testing::ElementsAre;
+using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
+
+struct ChapterSource {
+  std::string Title;  // UTF-8
+  std::string Text;   // UTF-8
+  bool Readable = true;
+};
+
+// Makes a project archive holding the chapters as GBK text.
+std::string MakeProject(const TempDir& dir, const std::vector<ChapterSource>& chapters,
+                        const std::string& bookTitle = "书", const std::string& fileName = "F") {
+  const std::string path = dir / "project.tmp";
+  TextBook book;
+  book.OpenProject(path, ModeCreate | ModeZip);
+  for (const ChapterSource& c : chapters) {
+    EncodedText content;
+    const std::string gbk = AnsiFromUtf8(c.Text);
+    content.LoadBytes(gbk.data(), static_cast<std::int32_t>(gbk.size()), 0, 0);
+    book.AddChapter(content, AnsiFromUtf8(c.Title), 0, std::string(".txt"));
+    if (!c.Readable) book.Chapters.back().StoredName = "files\\missing.txt";
+  }
+  ConversionSettings settings(path);
+  settings.BookTitle = AnsiFromUtf8(bookTitle);
+  settings.BookFileName = AnsiFromUtf8(fileName);
+  book.SaveIndex(&settings);
+  book.CloseProject();
+  return path;
+}
+
+// Every file in a folder: UTF-8 name -> content as UTF-8 (from GBK).
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files[entry.path().filename().string()] = Utf8FromAnsi(test::ReadFileBytes(entry.path()));
+  return files;
+}
+
+// Entries of an archive in order: UTF-8 name -> raw bytes.
+std::vector<std::pair<std::string, std::string>> ZipEntries(const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  if (!archive) return entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    zip_stat_t info;
+    zip_stat_index(archive, i, 0, &info);
+    std::string bytes(info.size, '\0');
+    zip_file_t* file = zip_fopen_index(archive, i, 0);
+    zip_fread(file, bytes.data(), info.size);
+    zip_fclose(file);
+    entries.emplace_back(zip_get_name(archive, i, 0), bytes);
+  }
+  zip_close(archive);
+  return entries;
+}
+
+class TxtWriterTest : public ::testing::Test {
+ protected:
+  // Writes a book through the run's writer into the save folder.
+  void Write(const std::string& project, const std::string& source = "/books/Book.umd") {
+    CreateDirectoryTree(save);  // the run makes the save folder first
+    TxtWriter writer;
+    writer.WriteProjectAsTxt(source, project, {settings, save, running});
+  }
+  TempDir dir;
+  std::string save = dir / "save";
+  ConversionSettings settings;
+  std::atomic<bool> running{true};
+};
+
+const std::vector<ChapterSource> kABC = {{"A", "aaa"}, {"B", "bbb"}, {"C", "ccc"}};
+
+TEST_F(TxtWriterTest, NamingRulesForOneFilePerChapter) {
+  const struct {
+    int rule;
+    std::vector<std::string> names;
+  } cases[] = {
+      {0, {"A.txt", "B.txt", "C.txt"}},
+      {1, {"001_A.txt", "002_B.txt", "003_C.txt"}},
+      {2, {"第001篇.txt", "第002篇.txt", "第003篇.txt"}},
+      {3, {"F_001.txt", "F_002.txt", "F_003.txt"}},
+      {7, {"A.txt", "B.txt", "C.txt"}},
+  };
+  settings.TextCompress = 1;
+  for (const auto& c : cases) {
+    TempDir run;
+    save = run / "save";
+    settings.TextNameWay = c.rule;
+    Write(MakeProject(run, kABC));
+    const auto files = FolderFiles(save + "/Book");
+    ASSERT_EQ(files.size(), 3u) << c.rule;
+    EXPECT_EQ(files.at(c.names[0]), "aaa") << "only the chapter text, no title line";
+    EXPECT_EQ(files.at(c.names[1]), "bbb");
+    EXPECT_EQ(files.at(c.names[2]), "ccc");
+  }
+}
+
+TEST_F(TxtWriterTest, UnreadableChapterKeepsTheNumbersOfTheOthers) {
+  settings.TextCompress = 1;
+  settings.TextNameWay = 1;
+  Write(MakeProject(dir, {{"A", "a"}, {"B", "b", false}, {"C", "c"}}));
+  EXPECT_THAT(FolderFiles(save + "/Book"),
+              UnorderedElementsAre(Pair("001_A.txt", "a"), Pair("003_C.txt", "c")));
+}
+
+TEST_F(TxtWriterTest, SameTitleTwiceKeepsTheLaterChapter) {
+  settings.TextCompress = 1;
+  Write(MakeProject(dir, {{"A", "first"}, {"A", "second"}}));
+  EXPECT_THAT(FolderFiles(save + "/Book"), ElementsAre(Pair("A.txt", "second")));
+}
+
+std::string Block(const std::string& title, const std::string& text) {
+  return title + "\r\n" + text + "\r\n";
+}
+
+TEST_F(TxtWriterTest, MergeSchemes) {
+  const std::string k600(600, 'x');
+  const std::string k5000(5000, 'y');
+  const struct {
+    const char* name;
+    int merge, perFile, sizeKb;
+    std::vector<ChapterSource> chapters;
+    std::map<std::string, std::string> files;
+  } cases[] = {
+      {"two chapters per file", 1, 2, 0,
+       {{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}, {"5", "e"}},
+       {{"T001.txt", Block("1", "a") + Block("2", "b")},
+        {"T002.txt", Block("3", "c") + Block("4", "d")},
+        {"T003.txt", Block("5", "e")}}},
+      {"chapters below 1 per file count as 1", 1, 0, 0,
+       {{"1", "a"}, {"2", "b"}},
+       {{"T001.txt", Block("1", "a")}, {"T002.txt", Block("2", "b")}}},
+      {"by size: the last chapter joins the file it overflows", 2, 0, 1,
+       {{"1", k600}, {"2", k600}, {"3", k600}},
+       {{"T001.txt", Block("1", k600)}, {"T002.txt", Block("2", k600) + Block("3", k600)}}},
+      {"by size: a large chapter gets a file of its own", 2, 0, 1,
+       {{"1", "a"}, {"2", k5000}, {"3", "c"}, {"4", "d"}},
+       {{"T001.txt", Block("1", "a")},
+        {"T002.txt", Block("2", k5000)},
+        {"T003.txt", Block("3", "c") + Block("4", "d")}}},
+      {"by size: an unreadable chapter adds only a line break", 2, 0, 10,
+       {{"1", "a"}, {"2", "b", false}, {"3", "c"}},
+       {{"T001.txt", Block("1", "a") + "\r\n" + Block("3", "c")}}},
+      {"all in one", 3, 0, 0,
+       {{"1", "a"}, {"2", "b", false}, {"3", "c"}},
+       {{"T.txt", Block("1", "a") + "\r\n" + Block("3", "c")}}},
+      {"unknown scheme writes nothing", 4, 0, 0, {{"1", "a"}}, {}},
+  };
+  settings.TextCompress = 1;
+  for (const auto& c : cases) {
+    TempDir run;
+    save = run / "save";
+    settings.TextMerge = c.merge;
+    settings.TextMergeChapter = c.perFile;
+    settings.TextMergeSize = c.sizeKb;
+    Write(MakeProject(run, c.chapters, "T"));
+    EXPECT_EQ(FolderFiles(save + "/Book"), c.files) << c.name;
+  }
+}
+
+TEST_F(TxtWriterTest, UnicodeOutputIsUtf16WithByteOrderMark) {
+  settings.TextCompress = 1;
+  settings.TextFormat = 1;
+  Write(MakeProject(dir, {{"A", "abc"}, {"B", "甲\n"}}));
+  EXPECT_EQ(test::ReadFileBytes(save + "/Book/A.txt"),
+            std::string("\xFF\xFE" "a\0b\0c\0", 8));
+  EXPECT_EQ(test::ReadFileBytes(save + "/Book/B.txt"), std::string("\xFF\xFE\x32\x75\n\0", 6));
+}
+
+TEST_F(TxtWriterTest, ZipOutputHoldsTheFilesInOrderAndFreeNamesAreFound) {
+  const std::string project = MakeProject(dir, {{"静夜思", "床前"}, {"A", "a"}});
+  Write(project, "/books/Book.JAR");
+  Write(project, "/books/Book.JAR");
+  ASSERT_EQ(FileExists(save + "/Book.JAR.zip"), 1);
+  const auto entries = ZipEntries(save + "/Book_1.JAR.zip");
+  EXPECT_THAT(entries, ElementsAre(Pair("静夜思.txt", AnsiFromUtf8("床前")), Pair("A.txt", "a")));
+
+  // With Book_1 to Book_99 taken, the 99th is used again.
+  for (int k = 2; k <= 99; ++k) test::WriteFileBytes(save + "/Book_" + std::to_string(k) + ".JAR.zip", "old");
+  Write(MakeProject(dir, {{"B", "b"}}), "/books/Book.JAR");
+  EXPECT_THAT(ZipEntries(save + "/Book_99.JAR.zip"), ElementsAre(Pair("B.txt", "b")));
+}
+
+TEST_F(TxtWriterTest, FolderOutputFindsAFreeFolder) {
+  settings.TextCompress = 1;
+  const std::string project = MakeProject(dir, {{"A", "a"}});
+  Write(project);
+  Write(project);
+  EXPECT_EQ(FileExists(save + "/Book/A.txt"), 1);
+  EXPECT_EQ(FileExists(save + "/Book_1/A.txt"), 1);
+}
+
+TEST_F(TxtWriterTest, BookWithoutFilesLeavesAValidEmptyArchive) {
+  for (const auto& chapters : {std::vector<ChapterSource>{}, std::vector<ChapterSource>{{"A", "a"}}}) {
+    TempDir run;
+    save = run / "save";
+    settings.TextMerge = chapters.empty() ? 0 : 4;
+    Write(MakeProject(run, chapters));
+    int error = 0;
+    zip_t* archive = zip_open((save + "/Book.umd.zip").c_str(), ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(zip_get_num_entries(archive, 0), 0);
+    zip_close(archive);
+  }
+}
+
+TEST_F(TxtWriterTest, HostileTitlesStayInsideTheBookFolder) {
+  settings.TextCompress = 1;
+  Write(MakeProject(dir, {{"../x", "1"}, {"a/b", "2"}, {"..", "3"}, {"", "4"}, {"c:*?\"<>|", "5"}},
+                    "../../escape"),
+        "/books/../..");
+  std::vector<std::string> top;
+  for (const auto& e : std::filesystem::directory_iterator(save)) top.push_back(e.path().filename());
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_THAT(FolderFiles(save + "/" + top[0]),
+              UnorderedElementsAre(Pair(".._x.txt", "1"), Pair("a_b.txt", "2"),
+                                   Pair("_.txt", "4"), Pair("c_______.txt", "5")));
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.txt"));
+}
+
+TEST_F(TxtWriterTest, SafeNamesKeepDoubleByteCharactersWhole) {
+  // 0x5C and 0x7C are valid second bytes of GBK characters.
+  const std::string gbk = "\x81\x5C" "\x81\x7C" "\\";
+  EXPECT_EQ(SafeFileName(gbk), "\x81\x5C\x81\x7C_");
+  const std::string longTitle = AnsiFromUtf8(std::string(100 * 3 / 3, 'x') + std::string(200, 'y'));
+  EXPECT_LE(FileNameWithin("", longTitle, ".umd.zip").size(), 255u);
+  const std::string chinese = AnsiFromUtf8("长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
+                                           "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
+                                           "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长");
+  const std::string name = FileNameWithin("001_", chinese, ".txt");
+  EXPECT_LE(name.size(), 255u);
+  EXPECT_EQ(Utf8FromAnsi(AnsiFromUtf8(name)), name) << "cut at a character boundary";
+}
+
+TEST_F(TxtWriterTest, StopEndsTheBookWithAValidArchive) {
+  const std::string project = MakeProject(dir, {{"A", "a"}, {"B", "b"}, {"C", "c"}});
+  TextBook book;
+  ASSERT_TRUE(book.OpenProject(project, ModeLoad));
+  int asked = 0;
+  // Asked before anything is written and before each chapter: stop before the third.
+  EXPECT_FALSE(WriteBookAsTxt(book, save + "/", dir / "out.zip", [&] { return ++asked <= 3; }));
+  EXPECT_THAT(ZipEntries(dir / "out.zip"), ElementsAre(Pair("A.txt", "a"), Pair("B.txt", "b")));
+
+  TextBook again;
+  ASSERT_TRUE(again.OpenProject(project, ModeLoad));
+  EXPECT_FALSE(WriteBookAsTxt(again, save + "/", dir / "never.zip", [] { return false; }));
+  EXPECT_EQ(FileExists(dir / "never.zip"), 0);
+}
+
+}  // namespace
+}  // namespace velisto
