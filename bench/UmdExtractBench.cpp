@@ -1,13 +1,9 @@
 // Extraction of a large UMD book into a temporary project: time and peak memory.
-#include <unistd.h>
-
 #include <cstdio>
-#include <random>
 
 #include "Bench.h"
+#include "BenchBooks.h"
 #include "support/TempDir.h"
-#include "support/UmdWriter.h"
-#include "umd/UmdBook.h"
 #include "umd/UmdReader.h"
 
 namespace velisto::bench {
@@ -29,38 +25,10 @@ class BenchServices : public ReaderServices {
   NoProgress progress_;
 };
 
-// Chinese-looking text: common characters in lines of 20 to 40 with paragraph ends.
-std::string ChapterText(std::mt19937& random, size_t characters) {
-  static const char* kCharacters[] = {"的", "一", "是", "不", "了", "人", "我", "在", "有", "他",
-                                      "这", "中", "大", "来", "上", "国", "个", "到", "说", "们",
-                                      "为", "子", "和", "你", "地", "出", "道", "也", "时", "年",
-                                      "，", "。", "山", "水", "风", "月", "花", "云", "天", "心"};
-  std::string text;
-  size_t line = 0;
-  for (size_t i = 0; i < characters; ++i) {
-    text += kCharacters[random() % 40];
-    if (++line > 20 + random() % 20) {
-      text += "\n";
-      line = 0;
-    }
-  }
-  return text;
-}
-
 void LargeUmdExtraction() {
-  constexpr int kChapters = 3000;
-  constexpr size_t kCharactersPerChapter = 5000;  // 10 KB of UTF-16 each: 30 MB in all
-  test::UmdSource source;
-  source.Title = "大书";
-  std::mt19937 random(42);
-  for (int i = 0; i < kChapters; ++i)
-    source.Chapters.push_back({"第" + std::to_string(i + 1) + "章",
-                               ChapterText(random, kCharactersPerChapter)});
   test::TempDir dir;
   const std::string umdPath = dir / "large.umd";
-  test::WriteFileBytes(umdPath, test::WriteUmd(source));
-  const double textMiB = test::UmdText(source).size() / 1048576.0;
-  source = {};
+  const double textMiB = WriteLargeUmd(umdPath, 3000, 5000);  // 30 MB of UTF-16 text
   ResetPeak();
   const double before = PeakResidentMiB();
 
