@@ -187,6 +187,12 @@ void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, const std::stri
   ConversionSettings copy = context.Settings;
   TextBook book(&copy);
   book.OpenProject(projectPath, ModeLoad);
+  // The readers store their own defaults for the text options in the project;
+  // the user's choice of code pages and fixing is what counts.
+  book.Settings.CodePageIn = copy.CodePageIn;
+  book.Settings.CodePageOut = copy.CodePageOut;
+  book.Settings.FixText = copy.FixText;
+  book.Settings.Htm2Txt = copy.Htm2Txt;
   if (copy.BookTitle.empty()) copy.BookTitle = TitleOf(sourcePath);
 
   const std::string base = context.SaveFolder + "/";

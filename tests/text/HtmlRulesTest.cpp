@@ -24,14 +24,22 @@ Applied ApplyUtf8(std::string_view utf8, const FixRule& rule) {
   return {changed, Utf8FromAnsi(fixer.ResultText())};
 }
 
-const FixRule kHtmlToText{.Type = kHtmlToTextRule};
+FixRule Rule(int type, std::string text1 = "", std::string text2 = "", std::string text3 = "",
+             int param3 = 0) {
+  FixRule rule;
+  rule.Type = type;
+  rule.Param3 = param3;
+  rule.Separator = '|';
+  rule.Text1 = std::move(text1);
+  rule.Text2 = std::move(text2);
+  rule.Text3 = std::move(text3);
+  return rule;
+}
+
+const FixRule kHtmlToText = Rule(kHtmlToTextRule);
 
 FixRule TextToHtml(int param3, std::string text1, std::string text2 = "", std::string text3 = "") {
-  return FixRule{.Type = 187,
-                 .Param3 = param3,
-                 .Text1 = std::move(text1),
-                 .Text2 = std::move(text2),
-                 .Text3 = std::move(text3)};
+  return Rule(187, std::move(text1), std::move(text2), std::move(text3), param3);
 }
 
 // ---------------------------------------------------------------------------
@@ -55,7 +63,6 @@ TEST(HtmlToTextTest, ConvertsMarkupAndEntities) {
       {"title", "<title>Book</title>Text", "Text"},
       {"title in any case", "<TITLE>Book</Title>Text", "Text"},
       {"unclosed title", "<title>Book", "Book"},
-      {"lone less-than", "x<y", "x<y"},
       {"scripts and styles",
        "a<script type=x>if (a<b) f();</script>b<STYLE>p {}</style>c<SCRIPT>x</SCRIPT>d", "abcd"},
       {"source line breaks", "One\r\nTwo\r\nThree", "OneTwoThree"},
@@ -90,15 +97,18 @@ TEST(HtmlToTextTest, FirstPreformattedBlockKeepsItsLayout) {
   }
 }
 
-TEST(HtmlToTextTest, PlainTextReportsNoChange) {
-  const Applied r = ApplyUtf8("纯文本 text", kHtmlToText);
-  EXPECT_FALSE(r.changed);
-  EXPECT_EQ(r.text, "纯文本 text");
+TEST(HtmlToTextTest, TextWithoutMarkupReportsNoChange) {
+  for (const std::string text : {"纯文本 text", "x<y", "a > b", "a & b"}) {
+    SCOPED_TRACE(text);
+    const Applied r = ApplyUtf8(text, kHtmlToText);
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(r.text, text);
+  }
 }
 
 // The rule runs several steps internally; the rules after it must still read its result.
 TEST(HtmlToTextTest, LaterRulesReadItsResult) {
-  const FixRule upper{.Type = 181, .Param3 = 1, .Separator = '|', .Text1 = "a|b", .Text2 = "A|B"};
+  const FixRule upper = Rule(181, "a|b", "A|B", "", 1);
   const struct {
     std::string page;
     std::string expected;

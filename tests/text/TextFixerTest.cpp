@@ -29,29 +29,29 @@ Applied Apply(std::string_view text, const FixRule& rule) {
   return {changed, std::string(fixer.ResultText())};
 }
 
-FixRule Rule(int type) { return FixRule{.Type = type}; }
+FixRule Rule(int type, std::string text1 = "", std::string text2 = "", std::string text3 = "",
+             int param3 = 0, char separator = 0) {
+  FixRule rule;
+  rule.Type = type;
+  rule.Param3 = param3;
+  rule.Separator = separator;
+  rule.Text1 = std::move(text1);
+  rule.Text2 = std::move(text2);
+  rule.Text3 = std::move(text3);
+  return rule;
+}
 
 FixRule ReplaceListRule(std::string search, std::string replace, char separator = '|',
                         int exactCase = 1) {
-  return FixRule{.Type = 181,
-                 .Param3 = exactCase,
-                 .Separator = separator,
-                 .Text1 = std::move(search),
-                 .Text2 = std::move(replace)};
+  return Rule(181, std::move(search), std::move(replace), "", exactCase, separator);
 }
 
 FixRule RegionRule(std::string start, std::string end, std::string replacement,
                    int exactCase = 1) {
-  return FixRule{.Type = 182,
-                 .Param3 = exactCase,
-                 .Text1 = std::move(start),
-                 .Text2 = std::move(replacement),
-                 .Text3 = std::move(end)};
+  return Rule(182, std::move(start), std::move(replacement), std::move(end), exactCase);
 }
 
-FixRule MarkRule(int type, std::string marker) {
-  return FixRule{.Type = type, .Text1 = std::move(marker)};
-}
+FixRule MarkRule(int type, std::string marker) { return Rule(type, std::move(marker)); }
 
 // ---------------------------------------------------------------------------
 // Engine

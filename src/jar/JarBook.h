@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/ReaderProgress.h"
+#include "jar/JarModel.h"
+#include "platform/ZipArchive.h"
+#include "text/EncodedText.h"
+#include "text/TextBuffer.h"
+
+namespace velisto {
+
+// One chapter as a JAR's index lists it. Texts are ANSI.
+struct JarChapterEntry {
+  std::string EntryName;
+  std::string Title;
+  std::int32_t Number = 0;
+  std::int32_t Number2 = 0;
+};
+
+// A JAR e-book: its layout, its chapter list and access to its entries.
+//
+// The archive is opened for reading once and stays open until Close(), so
+// nothing is ever written to the source file. Entry names are ANSI; "\\" and
+// "/" are the same and ASCII letters match in any case. No entry is inflated
+// beyond kMaxEntrySize: a bigger one reads as absent.
+class JarBook {
+ public:
+  JarBook() = default;
+  JarBook(const JarBook&) = delete;
+  JarBook& operator=(const JarBook&) = delete;
+  virtual ~JarBook() = default;
+
+  // The layout of the JAR at path (UTF-8), or -1.
+  static JarModel Identify(const std::string& path);
+  // Opens the JAR with the given model (-1: identify it) and reads its
+  // chapter list; false when it is no known e-book or lists no chapter.
+  bool Open(const std::string& path, JarModel model);
+  // Sets the index entry, reader class and chapter kind of the book's model.
+  void ApplyModel();
+  // Reads the chapter list from the model's index; the number of chapters.
+  int ReadChapterList();
+
+  bool EntryExists(const std::string& name);
+  // The entry's bytes unchanged, or null when it is absent or unreadable.
+  std::unique_ptr<EncodedText> ReadEntry(const std::string& name);
+  // Chapter i decoded to ANSI; null past the list or for an absent entry. An
+  // entry shorter than its header is an empty text.
+  std::unique_ptr<TextBuffer> ReadChapterText(int i);
+
+  // Copies the chapters into a new project archive (or, with openExisting,
+  // the project at projectPath), reporting to progress when given.
+  bool ExtractToBook(const std::string& projectPath, bool openExisting, ReaderProgress* progress);
+  // Writes the JAD descriptor beside the JAR; an existing file is kept.
+  int WriteJad();
+  // WriteJad, then forgets the chapters and closes the archive.
+  void Close();
+
+  JarModel Model() const { return model_; }
+  const std::string& Title() const { return title_; }
+  const std::vector<JarChapterEntry>& Chapters() const { return chapters_; }
+
+  static constexpr std::size_t kMaxEntrySize = 64u << 20;
+
+ private:
+  bool OpenArchive(const std::string& path);
+  int ReadRecordIndex(bool withVersion);
+  int ReadTextIndex();
+  int ReadTitleLineIndex();
+  std::string FallbackTitle() const;
+
+  std::string jarPath_;
+  JarModel model_ = 0;
+  std::string indexEntry_ = "index";
+  std::string readerClass_ = "TolvexBook";
+  int chapterKind_ = kKindUtf16LeBomAlt;
+  std::string title_;
+  std::string fileName_;
+  std::vector<JarChapterEntry> chapters_;
+  std::optional<ZipArchive> archive_;
+};
+
+}  // namespace velisto

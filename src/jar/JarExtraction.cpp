@@ -1,0 +1,111 @@
+// Copying a JAR e-book's chapters into a book project, and its JAD descriptor.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "book/TextBook.h"
+#include "jar/JarBook.h"
+#include "text/CodePages.h"
+#include "text/FileSystem.h"
+#include "text/TextKind.h"
+
+namespace velisto {
+namespace {
+
+constexpr char kDefaultExtension[] = ".txt";
+constexpr char kJadVendor[] = "Velisto";
+constexpr int kTextChapter = 0;
+
+std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+std::string StemOf(const std::string& name) { return name.substr(0, name.rfind('.')); }
+
+// The extension of the entry's own name (not of a folder), ".txt" without one.
+std::string ExtensionOf(const std::string& entryName) {
+  const std::string name = entryName.substr(entryName.find_last_of("/\\") + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? kDefaultExtension : name.substr(dot);
+}
+
+}  // namespace
+
+// Layouts whose index gives no title are named after the JAR file.
+std::string JarBook::FallbackTitle() const {
+  return title_.empty() ? AnsiFromUtf8(StemOf(FileNameOf(jarPath_))) : title_;
+}
+
+bool JarBook::ExtractToBook(const std::string& projectPath, bool openExisting,
+                            ReaderProgress* progress) {
+  ConversionSettings settings(projectPath);
+  TextBook book(&settings);
+  if (progress) progress->Report(ProgressBegin, 0);
+  book.OpenProject(projectPath, openExisting ? ModeLoad : ModeCreate | ModeZip);
+  if (progress) progress->Report(ProgressRange, static_cast<int>(chapters_.size()));
+
+  const bool undecoded = ParametersOf(model_).CopyChaptersUndecoded;
+  for (size_t i = 0; i < chapters_.size(); ++i) {
+    const JarChapterEntry& chapter = chapters_[i];
+    std::unique_ptr<EncodedText> content;
+    if (undecoded) {
+      content = ReadEntry(chapter.EntryName);
+    } else if (std::unique_ptr<TextBuffer> text = ReadChapterText(static_cast<int>(i))) {
+      content = text->Encode(kKindUtf16LeBom);
+    }
+    // An absent or unreadable entry is skipped; its step is still reported.
+    if (content) book.AddChapter(*content, chapter.Title, kTextChapter, ExtensionOf(chapter.EntryName));
+    if (progress) progress->Report(ProgressStep, static_cast<int>(i));
+  }
+  if (progress) progress->Report(ProgressEnd, static_cast<int>(chapters_.size()));
+
+  const std::string title = FallbackTitle();
+  if (fileName_.empty()) fileName_ = title;
+  settings.BookTitle = title;
+  settings.BookFileName = title;
+  settings.JarBookTitle = title;
+  settings.JarFileName = fileName_;
+  const bool indexed = book.SaveIndex(&settings);
+  return book.CloseProject() && indexed;
+}
+
+int JarBook::WriteJad() {
+  if (jarPath_.empty()) return 0;
+  const std::string title = FallbackTitle();
+  std::FILE* jar = std::fopen(jarPath_.c_str(), "rb");
+  long size = 0;
+  if (jar) {
+    std::fseek(jar, 0, SEEK_END);
+    size = std::ftell(jar);
+    std::fclose(jar);
+  }
+  TextBuffer jad;
+  jad.AppendFormat("MIDlet-1: %s, icon.png, %s\r\n", title.c_str(), readerClass_.c_str());
+  jad.AppendFormat("MIDlet-Jar-Size: %ld\r\n", size);
+  jad.AppendFormat("MIDlet-Jar-URL: %s\r\n", AnsiFromUtf8(FileNameOf(jarPath_)).c_str());
+  jad.AppendFormat("MIDlet-Name: %s\r\n", title.c_str());
+  jad.AppendFormat("MIDlet-Vendor: %s\r\n", kJadVendor);
+  jad.AppendString("MIDlet-Version: 1.0\r\n");
+  jad.AppendString("MicroEdition-Configuration: CLDC-1.0\r\n");
+  jad.AppendString("MicroEdition-Profile: MIDP-1.0\r\n");
+  std::unique_ptr<EncodedText> encoded = jad.Encode(kKindUtf8);
+  if (!encoded) return 0;
+
+  // A file of that name is the user's: never replace it, nor follow a link.
+  const std::string path = ParentPath(jarPath_) + StemOf(FileNameOf(jarPath_)) + ".jad";
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return 0;
+  const size_t n = static_cast<size_t>(encoded->Size());
+  const bool written = write(fd, encoded->Data(), n) == static_cast<ssize_t>(n);
+  const bool closed = close(fd) == 0;
+  if (!written) unlink(path.c_str());
+  return written && closed ? 1 : 0;
+}
+
+void JarBook::Close() {
+  WriteJad();
+  chapters_.clear();
+  archive_.reset();
+}
+
+}  // namespace velisto

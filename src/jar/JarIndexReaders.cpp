@@ -1,0 +1,123 @@
+// The layouts' chapter lists.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "jar/JarBook.h"
+#include "streams/MemoryByteStream.h"
+#include "text/CodePages.h"
+#include "text/Utf16Text.h"
+
+namespace velisto {
+namespace {
+
+constexpr char kTitleNoise[] = ")i(";
+constexpr int kTextIndexHeader = 16;
+constexpr int kTitleLineHeader = 2;
+
+// A string as Java's DataOutputStream writes it: a big-endian 16-bit length,
+// then UTF-8. Past the end of the data it reads as empty.
+std::string ReadJavaString(ByteStream& stream) {
+  std::uint8_t length[2] = {0, 0};
+  if (stream.Read(length, 1, 2) != 2) return "";
+  const std::uint32_t n = static_cast<std::uint32_t>(length[0] << 8 | length[1]);
+  std::string utf8(n, '\0');
+  utf8.resize(n > 0 ? stream.Read(utf8.data(), 1, n) : 0);
+  return AnsiFromUtf8(utf8);
+}
+
+// Leading white space and a sign allowed, reading stops at the first non-digit.
+std::int32_t ToNumber(const std::string& text) {
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t ReadJavaInt(ByteStream& stream) { return ToNumber(ReadJavaString(stream)); }
+
+std::vector<std::string> Split(const std::string& s, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = s.find(separator, start);
+    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 1;
+  }
+}
+
+void RemoveAll(std::string& text, const char* noise) {
+  const size_t n = std::strlen(noise);
+  for (size_t at; (at = text.find(noise)) != std::string::npos;) text.erase(at, n);
+}
+
+std::string TrimEnd(std::string s) {
+  while (!s.empty() && std::strchr(" \t\r\n\v\f", s.back()) && s.back() != '\0') s.pop_back();
+  return s;
+}
+
+// UTF-16LE after a header, up to the first 0 unit, as ANSI.
+std::string Utf16AfterHeader(const EncodedText& entry, int header) {
+  if (entry.Size() <= header) return "";
+  return Utf16LeBytesToAnsi(entry.View().substr(static_cast<size_t>(header),
+                                                static_cast<size_t>(entry.Size() - header) / 2 * 2));
+}
+
+}  // namespace
+
+int JarBook::ReadRecordIndex(bool withVersion) {
+  std::unique_ptr<EncodedText> index = ReadEntry(indexEntry_);
+  if (!index) return 0;
+  MemoryByteStream stream(const_cast<std::uint8_t*>(index->Data()), index->Size());
+  if (withVersion) ReadJavaInt(stream);
+  title_ = ReadJavaString(stream);
+  RemoveAll(title_, kTitleNoise);
+  const std::int32_t count = ReadJavaInt(stream);
+  chapters_.clear();
+  // Records past the end of the data would all be empty: stop there.
+  for (std::int32_t i = 0; i < count && !stream.IsEof(); ++i) {
+    std::vector<std::string> parts = Split(ReadJavaString(stream), ',');
+    parts.resize(std::max<size_t>(parts.size(), 3));
+    JarChapterEntry entry;
+    entry.EntryName = parts[0];
+    entry.Number = entry.Number2 = ToNumber(parts[1]);
+    entry.Title = parts[2];
+    chapters_.push_back(std::move(entry));
+  }
+  return static_cast<int>(chapters_.size());
+}
+
+int JarBook::ReadTextIndex() {
+  std::unique_ptr<EncodedText> index = ReadEntry(indexEntry_);
+  chapters_.clear();
+  if (!index || index->Size() < kTextIndexHeader) return 0;
+  const std::vector<std::string> lines = Split(Utf16AfterHeader(*index, kTextIndexHeader), '\n');
+  if (lines.size() < 3 || ToNumber(lines[0]) < 1) return 0;
+  const size_t pairs = (lines.size() - 1) / 2;
+  for (size_t i = 0; i < pairs; ++i) {
+    JarChapterEntry entry;
+    entry.Title = TrimEnd(lines[2 * i + 1]);
+    const std::string& name = lines[2 * i + 2];
+    entry.EntryName = TrimEnd(name.empty() ? name : name.substr(1));
+    chapters_.push_back(std::move(entry));
+  }
+  return static_cast<int>(chapters_.size());
+}
+
+int JarBook::ReadTitleLineIndex() {
+  std::unique_ptr<EncodedText> index = ReadEntry(indexEntry_);
+  chapters_.clear();
+  if (!index) return 0;
+  const std::vector<std::string> lines = Split(Utf16AfterHeader(*index, kTitleLineHeader), '\n');
+  for (size_t i = 0; i < lines.size(); ++i) {
+    JarChapterEntry entry;
+    entry.Title = TrimEnd(lines[i]);
+    entry.EntryName = "ebook\\txt\\" + std::to_string(i + 1) + ".txt";
+    entry.Number2 = static_cast<std::int32_t>(i);
+    chapters_.push_back(std::move(entry));
+  }
+  return static_cast<int>(chapters_.size());
+}
+
+}  // namespace velisto

@@ -1,0 +1,83 @@
+#include "jar/MidletInfo.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace velisto {
+namespace {
+
+enum Keyword {
+  kMidlet1, kJarSize, kJarUrl, kName, kVendor, kVersion, kConfiguration, kProfile,
+  kManifestVersion, kCreatedBy, kIcon,
+};
+
+// In the order a line is tested.
+constexpr const char* kKeywords[] = {
+    "MIDlet-1:",          "MIDlet-Jar-Size:",           "MIDlet-Jar-URL",
+    "MIDlet-Name:",       "MIDlet-Vendor:",             "MIDlet-Version:",
+    "MicroEdition-Configuration:", "MicroEdition-Profile:", "Manifest-Version:",
+    "Created-By:",        "MIDlet-Icon:",
+};
+
+std::string Trim(const std::string& s) {
+  const char* blanks = " \t\r\n\v\f";
+  const size_t first = s.find_first_not_of(blanks);
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+std::vector<std::string> Split(const std::string& s, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = s.find(separator, start);
+    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 1;
+  }
+}
+
+void Store(Keyword keyword, const std::string& value, MidletInfo& info) {
+  switch (keyword) {
+    case kMidlet1: {
+      std::vector<std::string> parts = Split(value, ',');
+      parts.resize(std::max<size_t>(parts.size(), 3));
+      info.DisplayName = Trim(parts[0]);
+      if (info.Icon.empty()) info.Icon = Trim(parts[1]);
+      info.ReaderClass = Trim(parts[2]);
+      break;
+    }
+    case kJarSize:
+      if (info.JarSize == 0) info.JarSize = static_cast<std::int32_t>(std::atol(value.c_str()));
+      break;
+    case kJarUrl: info.JarUrl = value; break;
+    case kName: info.Name = value; break;
+    case kVendor: info.Vendor = value; break;
+    case kVersion: info.Version = value; break;
+    case kConfiguration: info.Configuration = value; break;
+    case kProfile: info.Profile = value; break;
+    case kManifestVersion: info.ManifestVersion = value; break;
+    case kCreatedBy: info.CreatedBy = value; break;
+    case kIcon:
+      if (info.Icon.empty()) info.Icon = value;
+      break;
+  }
+}
+
+}  // namespace
+
+void ParseManifest(const std::string& text, MidletInfo& info) {
+  info.Text = text;
+  for (const std::string& line : Split(text, '\n')) {
+    for (int k = 0; k <= kIcon; ++k) {
+      const size_t at = line.find(kKeywords[k]);
+      if (at == std::string::npos) continue;
+      Store(static_cast<Keyword>(k), Trim(line.substr(at + std::char_traits<char>::length(kKeywords[k]))),
+            info);
+      break;
+    }
+  }
+}
+
+}  // namespace velisto
