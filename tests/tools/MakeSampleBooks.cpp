@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/JarWriter.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
 
@@ -50,6 +51,19 @@ UmdSource BookOfSongs() {
   return book;
 }
 
+// The same poems in each family of JAR layouts: record index with and
+// without version, the text index and the title-line index.
+velisto::test::JarSource SongPoems(int model) {
+  velisto::test::JarSource book;
+  book.Model = model;
+  book.Title = "宋词二首";
+  book.Chapters = {
+      {"水调歌头", "苏轼\n明月几时有？把酒问青天。\n不知天上宫阙，今夕是何年。\n"},
+      {"如梦令", "李清照\n常记溪亭日暮，沉醉不知归路。\n兴尽晚回舟，误入藕花深处。\n"},
+  };
+  return book;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,5 +75,13 @@ int main(int argc, char** argv) {
   velisto::test::WriteFileBytes(dir + "/tang-poems.umd", velisto::test::WriteUmd(TangPoems()));
   velisto::test::WriteFileBytes(dir + "/book-of-songs.umd",
                                 velisto::test::WriteUmd(BookOfSongs()));
+  const struct {
+    const char* name;
+    int model;
+  } jars[] = {{"/song-lyrics-javabook.jar", 6},
+              {"/song-lyrics-javabook-old.jar", 2},
+              {"/song-lyrics-mobilet.jar", 1},
+              {"/song-lyrics-ebook.jar", 8}};
+  for (const auto& jar : jars) velisto::test::WriteJar(dir + jar.name, SongPoems(jar.model));
   return 0;
 }

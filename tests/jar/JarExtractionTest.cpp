@@ -1,0 +1,153 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "book/TextBook.h"
+#include "jar/JarBook.h"
+#include "jar/JarReader.h"
+#include "support/JarWriter.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "text/CodePages.h"
+#include "text/FileSystem.h"
+
+namespace velisto {
+namespace {
+
+using test::JarSource;
+using test::TempDir;
+using ::testing::ElementsAre;
+
+class RecordingServices : public ReaderServices, public ReaderProgress {
+ public:
+  explicit RecordingServices(std::string folder) : folder_(std::move(folder)) {}
+  std::string NewTempProjectPath() override {
+    const std::string path = folder_ + "/DNX" + std::to_string(++made) + ".tmp";
+    test::WriteFileBytes(path, "");
+    return path;
+  }
+  ReaderProgress& Progress() override { return *this; }
+  int Report(int code, int value) override {
+    reports.push_back(std::to_string(code) + ":" + std::to_string(value));
+    return 0;
+  }
+  std::vector<std::string> reports;
+  int made = 0;
+
+ private:
+  std::string folder_;
+};
+
+JarSource TwoChapters(int model) {
+  JarSource source;
+  source.Model = model;
+  source.Title = "诗集";
+  source.Chapters = {{"第一", "甲乙\n丙"}, {"第二", "丁"}};
+  return source;
+}
+
+std::string ChapterUtf8(TextBook& book, int i) {
+  std::unique_ptr<EncodedText> text = book.OpenChapter(i);
+  return text ? Utf8FromAnsi(text->ToAnsi(0)->View()) : "<null>";
+}
+
+TEST(JarExtractionTest, EveryLayoutBecomesAProject) {
+  for (int model = 0; model <= 8; ++model) {
+    SCOPED_TRACE("model " + std::to_string(model));
+    TempDir dir;
+    test::WriteJar(dir / "Tale.jar", TwoChapters(model));
+    RecordingServices services(dir.Path());
+
+    const std::string project = JarToTempProject(dir / "Tale.jar", services);
+    ASSERT_FALSE(project.empty());
+    EXPECT_THAT(services.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
+    TextBook book;
+    ASSERT_TRUE(book.OpenProject(project, ModeLoad));
+    ASSERT_EQ(book.ChapterCount(), 2);
+    EXPECT_EQ(book.ChapterAt(0)->Title, AnsiFromUtf8("第一"));
+    EXPECT_EQ(ChapterUtf8(book, 0), "甲乙\r\n丙");
+    EXPECT_EQ(ChapterUtf8(book, 1), "丁");
+    // Layouts 1 and 8 keep no title: the book is named after its file.
+    const std::string title = model == 1 || model == 8 ? "Tale" : "诗集";
+    EXPECT_EQ(book.Settings.BookTitle, AnsiFromUtf8(title));
+    EXPECT_EQ(book.Settings.BookFileName, AnsiFromUtf8(title));
+    EXPECT_EQ(book.Settings.JarBookTitle, AnsiFromUtf8(title));
+    EXPECT_EQ(book.Settings.JarFileName, AnsiFromUtf8(title));
+    EXPECT_EQ(book.ChapterAt(1)->StoredName, "files\\002.txt");
+  }
+}
+
+TEST(JarExtractionTest, WritesTheJadBesideTheJarAndKeepsAnExistingOne) {
+  TempDir dir;
+  const std::string jar = dir / "Tale.jar";
+  test::WriteJar(jar, TwoChapters(6));
+  RecordingServices services(dir.Path());
+  ASSERT_FALSE(JarToTempProject(jar, services).empty());
+
+  const std::string size = std::to_string(std::filesystem::file_size(jar));
+  EXPECT_EQ(test::ReadFileBytes(dir / "Tale.jad"),
+            "MIDlet-1: 诗集, icon.png, JavaBook\r\n"
+            "MIDlet-Jar-Size: " + size + "\r\n"
+            "MIDlet-Jar-URL: Tale.jar\r\n"
+            "MIDlet-Name: 诗集\r\n"
+            "MIDlet-Vendor: Velisto\r\n"
+            "MIDlet-Version: 1.0\r\n"
+            "MicroEdition-Configuration: CLDC-1.0\r\n"
+            "MicroEdition-Profile: MIDP-1.0\r\n");
+
+  test::WriteFileBytes(dir / "Tale.jad", "the user's own descriptor");
+  ASSERT_FALSE(JarToTempProject(jar, services).empty());
+  EXPECT_EQ(test::ReadFileBytes(dir / "Tale.jad"), "the user's own descriptor");
+}
+
+TEST(JarExtractionTest, AbsentChapterEntriesAreSkippedWithTheirStep) {
+  TempDir dir;
+  auto entries = test::JarEntries(TwoChapters(5));
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [](const auto& e) { return e.first == "c1.txt"; }),
+                entries.end());
+  test::WriteZip(dir / "gap.jar", entries);
+  RecordingServices services(dir.Path());
+  TextBook book;
+  ASSERT_TRUE(book.OpenProject(JarToTempProject(dir / "gap.jar", services), ModeLoad));
+  EXPECT_THAT(services.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
+  ASSERT_EQ(book.ChapterCount(), 1);
+  EXPECT_EQ(ChapterUtf8(book, 0), "丁");
+}
+
+TEST(JarExtractionTest, FilesThatAreNoJarBookGiveNothing) {
+  TempDir dir;
+  JarSource unknown = TwoChapters(0);
+  unknown.ReaderClass = "com.example.Game";
+  test::WriteJar(dir / "game.jar", unknown);
+  test::WriteZip(dir / "nomanifest.jar", {{"index", test::JavaString("1")}});
+  test::WriteFileBytes(dir / "notzip.jar", "PK\x03\x04 but not really a zip file");
+  test::WriteFileBytes(dir / "empty.jar", "");
+  std::filesystem::create_directory(dir / "folder.jar");
+
+  TempDir temp;
+  RecordingServices services(temp.Path());
+  for (const char* name : {"game.jar", "nomanifest.jar", "notzip.jar", "empty.jar", "folder.jar",
+                           "missing.jar"})
+    EXPECT_EQ(JarToTempProject(dir / name, services), "") << name;
+  EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+  EXPECT_FALSE(std::filesystem::exists(dir / "game.jad"));
+}
+
+TEST(JarExtractionTest, EveryLayoutConvertsThroughTheCommandLine) {
+  for (int model = 0; model <= 8; ++model) {
+    SCOPED_TRACE("model " + std::to_string(model));
+    TempDir dir;
+    test::WriteJar(dir / "Tale.jar", TwoChapters(model));
+    const test::ProgramResult r = test::RunProgram(
+        VELISTO_CONVERT_BIN, {"-o", "out", "--set", "TextCompress=1", "Tale.jar"}, dir.Path());
+    EXPECT_EQ(r.ExitCode, 0) << r.Out;
+    EXPECT_EQ(test::ReadFileBytes(dir / "out/Tale/第一.txt"), AnsiFromUtf8("甲乙\r\n丙"));
+    EXPECT_EQ(test::ReadFileBytes(dir / "out/Tale/第二.txt"), AnsiFromUtf8("丁"));
+    EXPECT_EQ(FileExists(dir / "Tale.jad"), 1);
+  }
+}
+
+}  // namespace
+}  // namespace velisto
