@@ -52,9 +52,9 @@ std::string Records(std::initializer_list<std::string> texts) {
 // ---------------------------------------------------------------------------
 
 struct ManifestFields {
-  std::string DisplayName, Icon, ReaderClass;
+  std::string DisplayName{}, Icon{}, ReaderClass{};
   std::int32_t JarSize = 0;
-  std::string JarUrl, Name;
+  std::string JarUrl{}, Name{};
   bool operator==(const ManifestFields&) const = default;
 };
 
@@ -237,7 +237,9 @@ TEST(JarIndexTest, ReadsTheChapterListOfEachIndexForm) {
       return chapters;
     }();
     EXPECT_EQ(got, c.expected) << c.name;
-    if (!c.expected.empty()) EXPECT_EQ(book.Title(), c.title) << c.name;
+    if (!c.expected.empty()) {
+      EXPECT_EQ(book.Title(), c.title) << c.name;
+    }
   }
 }
 
