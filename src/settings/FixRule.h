@@ -11,9 +11,9 @@ struct FixRule {
   int Param2 = 0;    // 16 bits stored
   int Param3 = 0;    // one byte stored
   char Separator = 0;
-  std::string Text1;
-  std::string Text2;
-  std::string Text3;
+  std::string Text1{};
+  std::string Text2{};
+  std::string Text3{};
 
   bool operator==(const FixRule&) const = default;
 };

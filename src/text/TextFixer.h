@@ -38,9 +38,6 @@ class TextFixer {
   // The cached correspondence table of the table-file rule.
   ReplaceTable& CachedTable() { return cachedTable_; }
   bool& ReloadTable() { return reloadTable_; }
-  // Scratch lists of the punctuation rules.
-  std::vector<std::string>& ScratchKeys() { return scratchKeys_; }
-  std::vector<std::string>& ScratchValues() { return scratchValues_; }
 
  private:
   TextBuffer a_;
@@ -49,8 +46,6 @@ class TextFixer {
   TextBuffer* result_;
   ReplaceTable cachedTable_;
   bool reloadTable_ = true;
-  std::vector<std::string> scratchKeys_;
-  std::vector<std::string> scratchValues_;
 };
 
 }  // namespace velisto

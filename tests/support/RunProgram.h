@@ -11,8 +11,9 @@ struct ProgramResult {
   std::string Err;
 };
 
-// Runs program with args in workDir (no shell), stdin from /dev/null.
+// Runs program with args in workDir (no shell), stdin from stdinPath
+// (default /dev/null).
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& workDir);
+                         const std::string& workDir, const std::string& stdinPath = "/dev/null");
 
 }  // namespace velisto::test

@@ -1,0 +1,63 @@
+// velisto-fix: the text fixer on the command line.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "cli/FixOptions.h"
+#include "text/CodePages.h"
+#include "text/TextFixer.h"
+
+#ifndef VELISTO_VERSION
+#define VELISTO_VERSION "0"
+#endif
+
+namespace {
+
+bool ReadAll(const std::string& file, std::string& text) {
+  if (file.empty() || file == "-") {
+    std::ostringstream in;
+    in << std::cin.rdbuf();
+    text = in.str();
+    return !std::cin.bad();
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace velisto;
+  const FixOptions options = ParseFixOptions(argc, argv);
+  switch (options.What) {
+    case FixOptions::Action::Help:
+      std::fputs(FixUsage(), stdout);
+      return 0;
+    case FixOptions::Action::Version:
+      std::printf("velisto-fix %s\n", VELISTO_VERSION);
+      return 0;
+    case FixOptions::Action::UsageError:
+      std::fprintf(stderr, "velisto-fix: %s\n%s", options.Error.c_str(), FixUsage());
+      return 2;
+    case FixOptions::Action::Fix:
+      break;
+  }
+
+  std::string text;
+  if (!ReadAll(options.File, text)) {
+    std::fprintf(stderr, "velisto-fix: cannot read %s\n", options.File.c_str());
+    return 1;
+  }
+  TextFixer fixer;
+  fixer.SetText(options.Utf8 ? AnsiFromUtf8(text) : text);
+  fixer.ApplyRules(options.Rules);
+  const std::string result(fixer.ResultText());
+  const std::string out = options.Utf8 ? Utf8FromAnsi(result) : result;
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,267 @@
+// Layout rules: removing blanks, indenting, blank lines and joins, hard wrap,
+// dropping lines.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/FixRules.h"
+#include "text/TextFixer.h"
+#include "text/TextScan.h"
+
+namespace velisto {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+bool IsFullWidthSpaceAt(const char* text, std::int32_t length, std::int32_t pos) {
+  return text[pos] == '\xA1' && pos + 1 < length && text[pos + 1] == '\xA1';
+}
+
+// Length of the selected blank character at pos, or 0. Only ever asked at a
+// character start, so the trail byte of a double-byte character never counts.
+std::int32_t BlankLength(const char* text, std::int32_t length, std::int32_t pos, int kinds) {
+  if ((kinds & kTrimSpace) && text[pos] == ' ') return 1;
+  if ((kinds & kTrimTab) && text[pos] == '\t') return 1;
+  if ((kinds & kTrimFullWidthSpace) && IsFullWidthSpaceAt(text, length, pos)) return 2;
+  return 0;
+}
+
+std::int32_t BreakRunEnd(const char* text, std::int32_t length, std::int32_t pos) {
+  while (pos < length && scan::IsBreak(text, length, pos)) ++pos;
+  return pos;
+}
+
+bool RemoveBlanks(TextFixer& fixer, int kinds) {
+  const TextBuffer& input = fixer.Input();
+  const char* text = input.Data();
+  const std::int32_t length = input.Length();
+  scan::TextWriter out(fixer.Output(), length);
+  bool removed = false;
+  std::int32_t pos = 0;
+  while (pos < length) {
+    const std::int32_t blank = BlankLength(text, length, pos, kinds);
+    if (blank > 0) {
+      pos += blank;
+      removed = true;
+    } else {
+      scan::CopyChar(text, length, pos, out);
+    }
+  }
+  out.Finish();
+  return removed;
+}
+
+void PutIndent(scan::TextWriter& out, int kinds, int count) {
+  if (kinds & kTrimSpace)
+    for (int i = 0; i < count; ++i) out.Put(' ');
+  if (kinds & kTrimFullWidthSpace)
+    for (int i = 0; i < count; ++i) out.Put("\xA1\xA1");
+  if (kinds & kTrimTab)
+    for (int i = 0; i < count; ++i) out.Put('\t');
+}
+
+bool IndentLines(TextFixer& fixer, int kinds, int count) {
+  if (count <= 0) return false;
+  const TextBuffer& input = fixer.Input();
+  const char* text = input.Data();
+  const std::int32_t length = input.Length();
+  scan::TextWriter out(fixer.Output(), length + length / 8);
+  PutIndent(out, kinds, count);
+  std::int32_t pos = 0;
+  while (pos < length) {
+    // Blank lines travel inside the break run, so they stay unindented.
+    scan::CopyLine(text, length, pos, out, true);
+    if (pos < length) PutIndent(out, kinds, count);
+  }
+  out.Finish();
+  return true;
+}
+
+// Copies every line and lets rewriteRun replace the break run that follows it;
+// rewriteRun leaves pos past the run. A break run always has text after it,
+// since the last two bytes of a text are never break bytes. Reports a change
+// by the length alone, so a run rewritten into as many bytes counts as none.
+template <typename RunRewriter>
+bool RewriteBreakRuns(TextFixer& fixer, RunRewriter rewriteRun) {
+  const TextBuffer& input = fixer.Input();
+  const char* text = input.Data();
+  const std::int32_t length = input.Length();
+  scan::TextWriter out(fixer.Output(), length + length / 8);
+  std::int32_t pos = 0;
+  while (pos < length) {
+    scan::CopyLine(text, length, pos, out, false);
+    if (pos < length) rewriteRun(text, length, pos, out);
+  }
+  out.Finish();
+  return out.Length() != length;
+}
+
+bool ReplaceBreakRuns(TextFixer& fixer, int lineBreaks) {
+  return RewriteBreakRuns(fixer, [lineBreaks](const char* text, std::int32_t length,
+                                              std::int32_t& pos, scan::TextWriter& out) {
+    pos = BreakRunEnd(text, length, pos);
+    for (int i = 0; i < lineBreaks; ++i) out.Put(kCrLf);
+  });
+}
+
+// Assumes two-byte breaks: a lone LF is replaced together with the byte it
+// carries, as every other rule moves it.
+bool KeepAtMostTwoBreaks(TextFixer& fixer) {
+  return RewriteBreakRuns(
+      fixer, [](const char* text, std::int32_t length, std::int32_t& pos, scan::TextWriter& out) {
+        out.Put(kCrLf);
+        pos += 2;
+        if (scan::IsBreak(text, length, pos)) {
+          out.Put(kCrLf);
+          pos += 2;
+        }
+        pos = BreakRunEnd(text, length, pos);
+      });
+}
+
+bool StartsIndented(const char* text, std::int32_t length, std::int32_t pos) {
+  return text[pos] == ' ' || text[pos] == '\t' || IsFullWidthSpaceAt(text, length, pos);
+}
+
+// Hard-wrapped text breaks inside paragraphs, and its paragraphs are set off by
+// an indent or a blank line; only those breaks are kept.
+bool RepairParagraphs(TextFixer& fixer) {
+  return RewriteBreakRuns(
+      fixer, [](const char* text, std::int32_t length, std::int32_t& pos, scan::TextWriter& out) {
+        const std::int32_t end = BreakRunEnd(text, length, pos);
+        const std::int32_t runLength = end - pos;
+        if (runLength <= 2) {
+          if (StartsIndented(text, length, end)) out.Put(kCrLf);
+        } else {
+          for (std::int32_t i = 0; i < runLength / 2; ++i) out.Put(kCrLf);
+        }
+        pos = end;
+      });
+}
+
+bool AddBlankLines(TextFixer& fixer) {
+  const TextBuffer& input = fixer.Input();
+  const char* text = input.Data();
+  const std::int32_t length = input.Length();
+  scan::TextWriter out(fixer.Output(), length + length / 4);
+  bool added = false;
+  std::int32_t pos = 0;
+  while (pos < length) {
+    scan::CopyLine(text, length, pos, out, true);
+    if (pos < length) {
+      out.Put(kCrLf);
+      added = true;
+    }
+  }
+  out.Finish();
+  return added;
+}
+
+// A double-byte character needs two bytes of room, so it moves to the next line
+// one byte earlier than a single byte does.
+bool HardWrap(TextFixer& fixer, int width) {
+  const TextBuffer& input = fixer.Input();
+  const char* text = input.Data();
+  const std::int32_t length = input.Length();
+  scan::TextWriter out(fixer.Output(), length + length / 4);
+  bool broke = false;
+  std::int64_t lineBytes = 0;
+  std::int32_t pos = 0;
+  while (pos < length) {
+    if (scan::IsBreak(text, length, pos)) {
+      lineBytes = 0;
+    } else {
+      const std::int32_t size = scan::UnitLength(text, length, pos);
+      if (lineBytes >= std::int64_t{width} - (size - 1)) {
+        out.Put(kCrLf);
+        lineBytes = 0;
+        broke = true;
+      }
+      lineBytes += size;
+    }
+    scan::CopyChar(text, length, pos, out);
+  }
+  out.Finish();
+  return broke;
+}
+
+// CR LF, LF LF and LF CR each count as one break.
+bool DropFirstLines(TextFixer& fixer, int count) {
+  const TextBuffer& input = fixer.Input();
+  const char* text = input.Data();
+  const std::int32_t length = input.Length();
+  scan::TextWriter out(fixer.Output(), length);
+  std::int32_t pos = 0;
+  for (int dropped = 0; dropped < count && pos < length; ++dropped) {
+    while (pos < length && !scan::IsBreak(text, length, pos)) ++pos;
+    // Fewer lines than asked for leaves nothing at all, rather than a stray
+    // last byte.
+    if (pos == length) break;
+    pos += scan::IsBreak(text, length, pos + 1) ? 2 : 1;
+  }
+  out.Put(text + pos, length - pos);
+  out.Finish();
+  return true;
+}
+
+// Lines are counted by two-byte breaks, as CR LF text has them.
+bool DropLastLines(TextFixer& fixer, int count) {
+  const TextBuffer& input = fixer.Input();
+  const char* text = input.Data();
+  const std::int32_t length = input.Length();
+  scan::TextWriter out(fixer.Output(), length);
+  std::int64_t breakBytes = 0;
+  for (std::int32_t i = 0; i < length; ++i)
+    if (scan::IsBreak(text, length, i)) ++breakBytes;
+  const std::int64_t keptLines = breakBytes / 2 - count + 1;
+  std::int32_t pos = 0;
+  for (std::int64_t line = 0; line < keptLines && pos < length; ++line) {
+    scan::CopyLine(text, length, pos, out, false);
+    if (pos < length) {
+      out.Put(kCrLf);
+      pos += 2;
+    }
+  }
+  out.Finish();
+  return true;
+}
+
+}  // namespace
+
+bool RemoveBlanksRule(TextFixer& f, const FixRule&) {
+  return RemoveBlanks(f, kTrimSpace | kTrimFullWidthSpace | kTrimTab);
+}
+bool RemoveSpacesRule(TextFixer& f, const FixRule&) { return RemoveBlanks(f, kTrimSpace); }
+bool RemoveFullWidthRule(TextFixer& f, const FixRule&) {
+  return RemoveBlanks(f, kTrimFullWidthSpace);
+}
+bool RemoveTabsRule(TextFixer& f, const FixRule&) { return RemoveBlanks(f, kTrimTab); }
+
+bool IndentRule(TextFixer& f, const FixRule& r) { return IndentLines(f, r.Param1, r.Param2); }
+bool IndentSpaceRule(TextFixer& f, const FixRule&) { return IndentLines(f, kTrimSpace, 1); }
+bool IndentFullWidthRule(TextFixer& f, const FixRule&) {
+  return IndentLines(f, kTrimFullWidthSpace, 1);
+}
+bool IndentTabRule(TextFixer& f, const FixRule&) { return IndentLines(f, kTrimTab, 1); }
+
+bool NoBlankLinesRule(TextFixer& f, const FixRule&) { return ReplaceBreakRuns(f, 1); }
+bool AtMostOneBlankLineRule(TextFixer& f, const FixRule&) { return KeepAtMostTwoBreaks(f); }
+bool OneBlankLineRule(TextFixer& f, const FixRule&) { return ReplaceBreakRuns(f, 2); }
+
+bool JoinLinesRule(TextFixer& f, const FixRule&) {
+  // The join reads the trimmed text, yet its result has to end up in the
+  // output buffer like any rule's.
+  const bool trimmed = TrimLines(f, TrimEnds::Both, kTrimSpace | kTrimFullWidthSpace | kTrimTab);
+  if (trimmed) f.Swap();
+  const bool joined = ReplaceBreakRuns(f, 0);
+  return trimmed || joined;
+}
+
+bool RepairParagraphsRule(TextFixer& f, const FixRule&) { return RepairParagraphs(f); }
+bool HardWrapRule(TextFixer& f, const FixRule& r) { return HardWrap(f, r.Param1); }
+bool AddBlankLinesRule(TextFixer& f, const FixRule&) { return AddBlankLines(f); }
+
+bool DropFirstLinesRule(TextFixer& f, const FixRule& r) { return DropFirstLines(f, r.Param1); }
+bool DropLastLinesRule(TextFixer& f, const FixRule& r) { return DropLastLines(f, r.Param1); }
+
+}  // namespace velisto

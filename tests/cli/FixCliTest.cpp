@@ -1,0 +1,102 @@
+// velisto-fix: its rule syntax, and the program itself.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "cli/FixOptions.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "text/CodePages.h"
+
+namespace velisto {
+namespace {
+
+using test::ProgramResult;
+using test::TempDir;
+using ::testing::HasSubstr;
+
+TEST(FixRuleSyntaxTest, ParsesCodesItemsAndEscapes) {
+  const struct {
+    const char* spec;
+    FixRule expected;
+  } cases[] = {
+      {"115", {.Type = 115}},
+      {"111,Param1=7,Param2=2", {.Type = 111, .Param1 = 7, .Param2 = 2}},
+      {"181,Text1=a|b,Text2=x|y,Separator=|,Param3=1",
+       {.Type = 181, .Param3 = 1, .Separator = '|', .Text1 = "a|b", .Text2 = "x|y"}},
+      {"181,Text1=a\\,b,Text2=c\\\\d", {.Type = 181, .Text1 = "a,b", .Text2 = "c\\d"}},
+      {"182,Text1=<,Text3=>,Text2=", {.Type = 182, .Text1 = "<", .Text3 = ">"}},
+      {"181,Separator=0xFF,Text1=诗", {.Type = 181, .Separator = '\xFF', .Text1 = AnsiFromUtf8("诗")}},
+      {"181,Separator=,,Text1=x", {}},  // an empty Separator is malformed
+      {"999", {.Type = 999}},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const std::optional<FixRule> rule = ParseFixRule(c.spec, error);
+    if (c.expected.Type == 0) {
+      EXPECT_FALSE(rule) << c.spec;
+      continue;
+    }
+    ASSERT_TRUE(rule) << c.spec << ": " << error;
+    EXPECT_EQ(*rule, c.expected) << c.spec;
+  }
+}
+
+TEST(FixRuleSyntaxTest, RejectsMalformedRules) {
+  for (const char* spec : {"", "abc", "115x", "115,", "115,Param1", "115,Param1=x", "115,Param4=1",
+                           "115,Separator=ab", "115,Separator=0x100", "115,Text1=a\\"}) {
+    std::string error;
+    EXPECT_FALSE(ParseFixRule(spec, error)) << spec;
+    EXPECT_FALSE(error.empty()) << spec;
+  }
+}
+
+class FixCliTest : public ::testing::Test {
+ protected:
+  ProgramResult Fix(const std::vector<std::string>& args, const std::string& input = "") {
+    test::WriteFileBytes(dir / "in.txt", input);
+    return test::RunProgram(VELISTO_FIX_BIN, args, dir.Path(), dir / "in.txt");
+  }
+  TempDir dir;
+};
+
+TEST_F(FixCliTest, AppliesRulesInOrderInGbkOrUtf8) {
+  const struct {
+    std::vector<std::string> args;
+    std::string input, output;
+  } cases[] = {
+      // GBK in and out by default, from standard input.
+      {{"-r", "105"}, AnsiFromUtf8("  甲  \r\n\t乙"), AnsiFromUtf8("甲\r\n乙")},
+      {{"--utf8", "-r", "181,Text1=甲|乙,Text2=丙|丁,Separator=|"}, "甲乙", "丙丁"},
+      // Rules apply in the order given: the second sees the first's result.
+      {{"--utf8", "-r", "181,Text1=a,Text2=b", "-r", "181,Text1=b,Text2=c"}, "ab", "cc"},
+      {{"--utf8", "-r", "186"}, "<p>One</p>Two&amp;", "\r\nOne\r\nTwo&"},
+      {{"--utf8", "-r", "140", "-r", "4242"}, "unknown codes change nothing", "unknown codes change nothing"},
+      {{"--utf8"}, "no rules", "no rules"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = Fix(c.args, c.input);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, c.output);
+  }
+}
+
+TEST_F(FixCliTest, ReadsAFileAndReportsErrors) {
+  test::WriteFileBytes(dir / "book.txt", "x  y");
+  const ProgramResult file = Fix({"-r", "102", "book.txt"});
+  EXPECT_EQ(file.ExitCode, 0);
+  EXPECT_EQ(file.Out, "xy");
+
+  const ProgramResult missing = Fix({"-r", "102", "missing.txt"});
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_THAT(missing.Err, HasSubstr("cannot read missing.txt"));
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-r", "12a"}, {"-r"}, {"--frob"}, {"a.txt", "b.txt"}}) {
+    const ProgramResult r = Fix(args);
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_THAT(r.Err, HasSubstr("Usage: velisto-fix"));
+  }
+}
+
+}  // namespace
+}  // namespace velisto

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+
+#include "settings/FixRule.h"
+#include "text/CodePages.h"
+#include "text/TextFixer.h"
+
+namespace velisto {
+namespace {
+
+// Texts are written in UTF-8 and run through the rules in GBK, where "　" is
+// A1 A1, "啊" is B0 A1 and "“" is A1 B0.
+struct Row {
+  FixRule rule;
+  std::string text;
+  std::string expected;
+  bool changed;
+};
+
+// Designated initializers would leave the texts unnamed and trip -Wextra.
+FixRule Rule(int type, int param1 = 0, int param2 = 0) {
+  FixRule rule;
+  rule.Type = type;
+  rule.Param1 = param1;
+  rule.Param2 = param2;
+  return rule;
+}
+
+void ExpectRows(std::span<const Row> rows) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "rule " << row.rule.Type << " (" << row.rule.Param1 << ", "
+                                    << row.rule.Param2 << ") on \"" << row.text << "\"");
+    TextFixer fixer;
+    fixer.SetText(AnsiFromUtf8(row.text));
+    EXPECT_EQ(fixer.ApplyRule(row.rule), row.changed);
+    EXPECT_EQ(fixer.ResultText(), AnsiFromUtf8(row.expected));
+  }
+}
+
+TEST(LayoutRuleBlanksTest, RemovesSelectedBlanksAtCharacterStarts) {
+  const Row rows[] = {
+      {Rule(101), "a  b\tc", "abc", true},
+      {Rule(102), "a  b\tc", "ab\tc", true},
+      {Rule(103), "a　　b c", "ab c", true},
+      {Rule(104), "a\t\tb c", "ab c", true},
+      {Rule(101), "a \r\n 　b", "a\r\nb", true},
+      {Rule(103), "啊　", "啊", true},
+      // The trail byte of 啊 and the lead byte of “ look like a full-width space.
+      {Rule(103), "啊“", "啊“", false},
+      // A lone LF carries the space after it.
+      {Rule(102), "a\n bc", "a\n bc", false},
+      {Rule(102), "abc", "abc", false},
+  };
+  ExpectRows(rows);
+}
+
+TEST(LayoutRuleIndentTest, IndentsEveryLineButBlankOnes) {
+  const Row rows[] = {
+      {Rule(112), "a\r\n\r\nbcd", " a\r\n\r\n bcd", true},
+      {Rule(113), "a\r\nbc", "　a\r\n　bc", true},
+      {Rule(114), "ab", "\tab", true},
+      {Rule(111, 7, 2), "a\r\nbc", "  　　\t\ta\r\n  　　\t\tbc", true},
+      {Rule(111, 2, 1), "a\r\nbc", "　a\r\n　bc", true},
+      {Rule(111, 7, 0), "ab", "ab", false},
+      // A final CR LF is part of the last line, so nothing follows it.
+      {Rule(112), "ab\r\n", " ab\r\n", true},
+  };
+  ExpectRows(rows);
+}
+
+TEST(LayoutRuleBreakRunsTest, RewritesBlankLinesAndJoins) {
+  const Row rows[] = {
+      {Rule(115), "a\r\n\r\n\r\nbcd", "a\r\nbcd", true},
+      {Rule(116), "a\r\n\r\n\r\nbcd", "a\r\n\r\nbcd", true},
+      {Rule(117), "a\r\n\r\n\r\nbcd", "a\r\n\r\nbcd", true},
+      {Rule(118), "a\r\n\r\n\r\nbcd", "abcd", true},
+      // The last LF has only one byte after it, so it is no break.
+      {Rule(115), "a\r\n\r\n\r\nb", "a\r\n\nb", true},
+      {Rule(115), "a\nbc", "a\r\nbc", true},
+      {Rule(115), "a\r\nbc", "a\r\nbc", false},
+      // Only the length tells a change.
+      {Rule(115), "a\n\rbc", "a\n\rbc", false},
+      {Rule(116), "a\r\n\r\nbc", "a\r\n\r\nbc", false},
+      {Rule(116), "a\n\n\n\n\nbc", "a\r\n\r\nbc", true},
+      {Rule(117), "a\r\nb\r\n\r\n\r\n\r\ncd", "a\r\n\r\nb\r\n\r\ncd", true},
+      {Rule(117), "a\r\n\r\nbc", "a\r\n\r\nbc", false},
+      {Rule(118), " a \r\n\t　bc", "abc", true},
+      // The trimming alone is a change.
+      {Rule(118), " ab", "ab", true},
+      {Rule(118), "ab\r\n", "ab\r\n", false},
+      {Rule(119), "one\r\ntwo\r\n\r\n　three", "onetwo\r\n\r\n　three", true},
+      {Rule(119), "one\r\n two\r\n\tthree", "one\r\n two\r\n\tthree", false},
+      {Rule(119), "one\n　two", "one\r\n　two", true},
+      {Rule(119), "a\n\n\nbc", "a\r\nbc", true},
+      {Rule(119), "a\r\n\r\n\r\nbc", "a\r\n\r\n\r\nbc", false},
+      {Rule(121), "a\r\nb\r\n\r\ncd", "a\r\n\r\nb\r\n\r\n\r\ncd", true},
+      {Rule(121), "abc\r\n", "abc\r\n", false},
+  };
+  ExpectRows(rows);
+}
+
+TEST(LayoutRuleBreakRunsTest, JoinedTextFeedsTheNextRule) {
+  const FixRule rules[] = {Rule(118), Rule(112)};
+  TextFixer fixer;
+  fixer.SetText(" a \r\n bc");
+  EXPECT_TRUE(fixer.ApplyRules(rules));
+  EXPECT_EQ(fixer.ResultText(), " abc");
+}
+
+TEST(LayoutRuleHardWrapTest, BreaksLinesAtTheWidth) {
+  const Row rows[] = {
+      {Rule(120, 4), "abcdef", "abcd\r\nef", true},
+      {Rule(120, 4), "abc啊", "abc\r\n啊", true},
+      {Rule(120, 4), "ab啊c", "ab啊\r\nc", true},
+      {Rule(120, 4), "啊啊啊", "啊啊\r\n啊", true},
+      {Rule(120, 4), "abcd", "abcd", false},
+      {Rule(120, 4), "abc\r\ndefg", "abc\r\ndefg", false},
+      {Rule(120, 0), "ab", "\r\na\r\nb", true},
+      {Rule(120, -1), "啊a", "\r\n啊\r\na", true},
+  };
+  ExpectRows(rows);
+}
+
+TEST(LayoutRuleDropLinesTest, DropsFirstOrLastLines) {
+  const Row rows[] = {
+      {Rule(188, 1), "a\r\nb\r\ncde", "b\r\ncde", true},
+      {Rule(188, 2), "a\r\nb\r\ncde", "cde", true},
+      {Rule(188, 3), "a\r\nb\r\ncde", "", true},
+      {Rule(188, 1), "a\n\nb\ncd", "b\ncd", true},
+      {Rule(188, 0), "ab", "ab", true},
+      {Rule(189, 1), "a\r\nb\r\ncde", "a\r\nb\r\n", true},
+      {Rule(189, 2), "a\r\nb\r\ncde", "a\r\n", true},
+      {Rule(189, 3), "a\r\nb\r\ncde", "", true},
+      {Rule(189, 0), "a\r\nb\r\ncde", "a\r\nb\r\ncde", true},
+      {Rule(189, 1), "a\r\n\r\nbc", "a\r\n\r\n", true},
+  };
+  ExpectRows(rows);
+}
+
+}  // namespace
+}  // namespace velisto

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "settings/FixRule.h"
+#include "text/TextFixer.h"
+
+namespace velisto {
+namespace {
+
+struct Case {
+  std::string text;
+  std::string expected;
+};
+
+void ExpectLayout(const Case& c) {
+  SCOPED_TRACE(c.text);
+  FixRule rule;
+  rule.Type = 185;
+  TextFixer fixer;
+  fixer.SetText(c.text);
+  EXPECT_TRUE(fixer.ApplyRule(rule));
+  EXPECT_EQ(fixer.ResultText(), c.expected);
+}
+
+TEST(SourceLayoutRuleTest, PutsBracesOnTheirOwnLinesAndIndentsBlocks) {
+  const Case cases[] = {
+      {"if(x){y;}", "if(x)\r\n{\r\n\ty;\r\n}"},
+      {"a{b{c;}d;}", "a\r\n{\r\n\tb\r\n\t{\r\n\t\tc;\r\n\t}\r\n\td;\r\n}"},
+      {"a{b{c;}}", "a\r\n{\r\n\tb\r\n\t{\r\n\t\tc;\r\n\t}\r\n}"},
+      {"if (x) { y; }", "if (x)\r\n{\r\n\ty;\r\n}"},
+      {"  if (x)\t\r\n  {\r\n y;\r\n}", "if (x)\r\n{\r\n\ty;\r\n}"},
+      {"f()\n{\ny;\n}\nz;", "f()\r\n{\r\n\ty;\r\n}\r\nz;"},
+      {"a;\n\nb;", "a;\r\n\r\nb;"},
+      {"x;", "x;"},
+  };
+  for (const Case& c : cases) ExpectLayout(c);
+}
+
+TEST(SourceLayoutRuleTest, LeavesLiteralsAndCommentsAlone) {
+  const Case cases[] = {
+      {"s = \"{a}\";", "s = \"{a}\";"},
+      {"s = \"a\\\"{\";", "s = \"a\\\"{\";"},
+      {"c = '\\\\'; d = '{';", "c = '\\\\'; d = '{';"},
+      // A double-byte character whose second byte is a backslash escapes nothing.
+      {"s = \"\x81\\\"; t = \"{\";", "s = \"\x81\\\"; t = \"{\";"},
+      {"// {x}\r\n/* {y}\r\n} */z;", "// {x}\r\n/* {y}\r\n} */z;"},
+      {"x; // {\r\ny;", "x; // {\r\ny;"},
+      {"u = \"a//b\";\r\nc;", "u = \"a//b\";\r\nc;"},
+  };
+  for (const Case& c : cases) ExpectLayout(c);
+}
+
+TEST(SourceLayoutRuleTest, IndentsContinuedLines) {
+  const Case cases[] = {
+      {"x = a +\r\nb;", "x = a +\r\n\tb;"},
+      {"x = a + // sum\r\nb;", "x = a + // sum\r\n\tb;"},
+      {"x = a +\r\n\r\nb;", "x = a +\r\n\r\n\tb;"},
+      {"f(){g(a,\r\nb);}", "f()\r\n{\r\n\tg(a,\r\n\t\tb);\r\n}"},
+      {"while (x)\r\n{\r\n}", "while (x)\r\n{\r\n}"},
+  };
+  for (const Case& c : cases) ExpectLayout(c);
+}
+
+}  // namespace
+}  // namespace velisto
