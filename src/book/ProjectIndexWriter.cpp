@@ -6,6 +6,7 @@
 #include "streams/MemoryByteStream.h"
 #include "streams/FileByteStream.h"
 #include "text/CodePages.h"
+#include "text/PathNames.h"
 #include "text/Utf16Text.h"
 
 namespace velisto {
@@ -13,16 +14,8 @@ namespace {
 
 std::uint32_t Now() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
-// The file name of a path without folder and extension, as ANSI text.
-std::string FileTitleOf(const std::string& utf8Path) {
-  std::string name = utf8Path.substr(utf8Path.find_last_of('/') + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.resize(dot);
-  return AnsiFromUtf8(name);
-}
-
 void FillEmptyFields(ConversionSettings& s) {
-  if (s.BookTitle.empty()) s.BookTitle = FileTitleOf(s.ProjectPath);
+  if (s.BookTitle.empty()) s.BookTitle = AnsiFromUtf8(FileTitleOf(s.ProjectPath));
   if (s.LocationUrl.empty()) s.LocationUrl = s.ProjectPath;
   if (s.LocationName.empty()) s.LocationName = s.BookTitle;
   if (s.BookFileName.empty()) s.BookFileName = s.BookTitle;

@@ -9,28 +9,16 @@
 #include "book/ProjectIndex.h"
 #include "text/CodePages.h"
 #include "text/FileSystem.h"
+#include "text/PathNames.h"
 
 namespace velisto {
 namespace {
 
 constexpr char kArchiveFolder[] = "files\\";
 
-std::string FileTitle(const std::string& name) {
-  std::string title = name.substr(name.find_last_of("/\\") + 1);
-  const size_t dot = title.rfind('.');
-  if (dot != std::string::npos) title.resize(dot);
-  return title;
-}
-
-std::string ExtensionOf(const std::string& name) {
-  const std::string file = name.substr(name.find_last_of("/\\") + 1);
-  const size_t dot = file.rfind('.');
-  return dot == std::string::npos ? "" : file.substr(dot);
-}
-
 std::string ExtensionForKind(int kind, const EncodedText& content) {
   switch (kind) {
-    case -1: return ExtensionOf(content.FileName);
+    case -1: return ExtensionOf(content.FileName, kStoredNameSeparators);
     case 1: return ".htm";
     case 2: return ".bmp";
     case 3: return ".dnx";
@@ -137,7 +125,7 @@ bool TextBook::AddChapter(const EncodedText& content, const std::optional<std::s
   std::snprintf(number, sizeof number, "%03u", chapter.Number);
   const std::string base = ProjectKind == kProjectArchive
                                ? std::string(kArchiveFolder) + number
-                               : AnsiFromUtf8(FileTitle(Path)) + "\\" + number;
+                               : AnsiFromUtf8(FileTitleOf(Path)) + "\\" + number;
   chapter.StoredName = base + ext;
 
   if (ProjectKind == kProjectArchive) {
@@ -156,7 +144,7 @@ bool TextBook::AddChapter(const EncodedText& content, const std::optional<std::s
   chapter.Size = chapter.OriginalSize = static_cast<std::uint32_t>(content.Size());
   chapter.CreateTime = chapter.ModifyTime = now;
   chapter.ContentKind = static_cast<std::uint8_t>(kind);
-  chapter.Title = title ? *title : FileTitle(content.FileName);
+  chapter.Title = title ? *title : FileTitleOf(content.FileName, kStoredNameSeparators);
   chapter.SourceName = content.FileName;
   chapter.Caption = chapter.Title;
   chapter.Extension = ext;

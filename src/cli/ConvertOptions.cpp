@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "cli/WholeNumber.h"
 #include "platform/CodePageNames.h"
 #include "settings/SettingsFields.h"
 #include "text/CodePages.h"
@@ -12,13 +13,6 @@ namespace {
 
 constexpr char kAnsiCodePageName[] = "AnsiCodePage";
 
-bool ParseInt(const std::string& text, int& value) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
-  const auto [end, error] = std::from_chars(first, last, value);
-  return first != last && error == std::errc() && end == last;
-}
 
 ConvertOptions UsageError(ConvertOptions options, std::string message) {
   options.What = ConvertOptions::Action::UsageError;
@@ -55,7 +49,7 @@ std::string ApplySetting(ConversionSettings& settings, int& ansiCodePage,
 
   if (name == kAnsiCodePageName) {
     int codePage;
-    if (!ParseInt(value, codePage) || codePage <= 0 || !IsSupportedCodePage(codePage))
+    if (!ParseWholeNumber(value, codePage) || codePage <= 0 || !IsSupportedCodePage(codePage))
       return "AnsiCodePage needs a code page number this system can convert, got '" + value + "'";
     ansiCodePage = codePage;
     return "";
@@ -64,7 +58,7 @@ std::string ApplySetting(ConversionSettings& settings, int& ansiCodePage,
   if (!field) return "unknown setting '" + name + "'";
   if (field->Number) {
     int number;
-    if (!ParseInt(value, number)) return name + " needs a whole number, got '" + value + "'";
+    if (!ParseWholeNumber(value, number)) return name + " needs a whole number, got '" + value + "'";
     settings.*field->Number = number;
   } else {
     settings.*field->Text = value;  // converted to ANSI once the code page is known

@@ -3,27 +3,21 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "cli/WholeNumber.h"
 #include "text/CodePages.h"
 
 namespace velisto {
 namespace {
 
-bool ParseInt(const std::string& text, int& value) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
-  const auto [end, error] = std::from_chars(first, last, value);
-  return first != last && error == std::errc() && end == last;
-}
 
 // Splits at unescaped commas and removes the escapes; false for a "\\" at the end.
-bool SplitItems(const std::string& spec, std::vector<std::string>& items) {
+bool SplitItems(const std::string& ruleText, std::vector<std::string>& items) {
   items.assign(1, "");
-  for (size_t i = 0; i < spec.size(); ++i) {
-    const char c = spec[i];
+  for (size_t i = 0; i < ruleText.size(); ++i) {
+    const char c = ruleText[i];
     if (c == '\\') {
-      if (++i == spec.size()) return false;
-      items.back() += spec[i];
+      if (++i == ruleText.size()) return false;
+      items.back() += ruleText[i];
     } else if (c == ',') {
       items.emplace_back();
     } else {
@@ -50,15 +44,15 @@ bool ParseSeparator(const std::string& utf8, char& separator) {
 
 }  // namespace
 
-std::optional<FixRule> ParseFixRule(const std::string& spec, std::string& error) {
+std::optional<FixRule> ParseFixRule(const std::string& ruleText, std::string& error) {
   std::vector<std::string> items;
-  if (!SplitItems(spec, items)) {
-    error = "rule '" + spec + "' ends in a lone \\";
+  if (!SplitItems(ruleText, items)) {
+    error = "rule '" + ruleText + "' ends in a lone \\";
     return std::nullopt;
   }
   FixRule rule;
-  if (!ParseInt(items[0], rule.Type)) {
-    error = "rule '" + spec + "' does not start with a rule code";
+  if (!ParseWholeNumber(items[0], rule.Type)) {
+    error = "rule '" + ruleText + "' does not start with a rule code";
     return std::nullopt;
   }
   for (size_t i = 1; i < items.size(); ++i) {
@@ -68,11 +62,11 @@ std::optional<FixRule> ParseFixRule(const std::string& spec, std::string& error)
     bool ok = equals != std::string::npos;
     if (!ok) {
     } else if (name == "Param1") {
-      ok = ParseInt(value, rule.Param1);
+      ok = ParseWholeNumber(value, rule.Param1);
     } else if (name == "Param2") {
-      ok = ParseInt(value, rule.Param2);
+      ok = ParseWholeNumber(value, rule.Param2);
     } else if (name == "Param3") {
-      ok = ParseInt(value, rule.Param3);
+      ok = ParseWholeNumber(value, rule.Param3);
     } else if (name == "Separator") {
       ok = ParseSeparator(value, rule.Separator);
     } else if (name == "Text1") {
@@ -85,7 +79,7 @@ std::optional<FixRule> ParseFixRule(const std::string& spec, std::string& error)
       ok = false;
     }
     if (!ok) {
-      error = "rule '" + spec + "': bad item '" + items[i] + "'";
+      error = "rule '" + ruleText + "': bad item '" + items[i] + "'";
       return std::nullopt;
     }
   }

@@ -9,6 +9,7 @@
 #include "platform/TempFiles.h"
 #include "text/CodePages.h"
 #include "text/FileSystem.h"
+#include "text/PathNames.h"
 
 namespace velisto {
 namespace {
@@ -16,17 +17,9 @@ namespace {
 constexpr char kTempFolderName[] = "VELISTO";
 constexpr char kTempProjectPrefix[] = "DNX";
 
-std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The extension with its dot, lower-cased; multibyte characters stay intact.
 std::string LowerExtension(const std::string& path) {
-  const std::string name = FileNameOf(path);
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return "";
-  std::string ext = name.substr(dot);
+  std::string ext = ExtensionOf(path);
   for (char& c : ext) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }

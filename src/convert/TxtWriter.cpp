@@ -10,6 +10,7 @@
 #include "text/ChapterText.h"
 #include "text/CodePages.h"
 #include "text/FileSystem.h"
+#include "text/PathNames.h"
 #include "text/TextKind.h"
 
 namespace velisto {
@@ -26,20 +27,6 @@ std::string ThreeDigits(int n) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", n);
   return digits;
-}
-
-std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
-// The extension of a path's file name with its dot, as written.
-std::string ExtensionOf(const std::string& path) {
-  const std::string name = FileName(path);
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? "" : name.substr(dot);
-}
-
-std::string TitleOf(const std::string& path) {
-  const std::string name = FileName(path);
-  return AnsiFromUtf8(name.substr(0, name.rfind('.')));
 }
 
 // Where the files of one book go: loose files in a folder or entries of one archive.
@@ -193,7 +180,7 @@ void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, const std::stri
   book.Settings.CodePageOut = copy.CodePageOut;
   book.Settings.FixText = copy.FixText;
   book.Settings.Htm2Txt = copy.Htm2Txt;
-  if (copy.BookTitle.empty()) copy.BookTitle = TitleOf(sourcePath);
+  if (copy.BookTitle.empty()) copy.BookTitle = AnsiFromUtf8(FileTitleOf(sourcePath));
 
   const std::string base = context.SaveFolder + "/";
   std::string outFolder = context.SaveFolder;

@@ -9,6 +9,7 @@
 #include "jar/JarBook.h"
 #include "text/CodePages.h"
 #include "text/FileSystem.h"
+#include "text/PathNames.h"
 #include "text/TextKind.h"
 
 namespace velisto {
@@ -18,22 +19,17 @@ constexpr char kDefaultExtension[] = ".txt";
 constexpr char kJadVendor[] = "Velisto";
 constexpr int kTextChapter = 0;
 
-std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
-std::string StemOf(const std::string& name) { return name.substr(0, name.rfind('.')); }
-
 // The extension of the entry's own name (not of a folder), ".txt" without one.
-std::string ExtensionOf(const std::string& entryName) {
-  const std::string name = entryName.substr(entryName.find_last_of("/\\") + 1);
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? kDefaultExtension : name.substr(dot);
+std::string ChapterExtension(const std::string& entryName) {
+  const std::string extension = ExtensionOf(entryName, kStoredNameSeparators);
+  return extension.empty() ? kDefaultExtension : extension;
 }
 
 }  // namespace
 
 // Layouts whose index gives no title are named after the JAR file.
 std::string JarBook::FallbackTitle() const {
-  return title_.empty() ? AnsiFromUtf8(StemOf(FileNameOf(jarPath_))) : title_;
+  return title_.empty() ? AnsiFromUtf8(FileTitleOf(jarPath_)) : title_;
 }
 
 bool JarBook::ExtractToBook(const std::string& projectPath, bool openExisting,
@@ -54,7 +50,7 @@ bool JarBook::ExtractToBook(const std::string& projectPath, bool openExisting,
       content = text->Encode(kKindUtf16LeBom);
     }
     // An absent or unreadable entry is skipped; its step is still reported.
-    if (content) book.AddChapter(*content, chapter.Title, kTextChapter, ExtensionOf(chapter.EntryName));
+    if (content) book.AddChapter(*content, chapter.Title, kTextChapter, ChapterExtension(chapter.EntryName));
     if (progress) progress->Report(ProgressStep, static_cast<int>(i));
   }
   if (progress) progress->Report(ProgressEnd, static_cast<int>(chapters_.size()));
@@ -92,7 +88,7 @@ int JarBook::WriteJad() {
   if (!encoded) return 0;
 
   // A file of that name is the user's: never replace it, nor follow a link.
-  const std::string path = ParentPath(jarPath_) + StemOf(FileNameOf(jarPath_)) + ".jad";
+  const std::string path = ParentPath(jarPath_) + FileTitleOf(jarPath_) + ".jad";
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return 0;
   const size_t n = static_cast<size_t>(encoded->Size());

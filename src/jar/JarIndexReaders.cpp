@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "jar/FieldSplit.h"
 #include "jar/JarBook.h"
 #include "streams/MemoryByteStream.h"
 #include "text/CodePages.h"
@@ -36,17 +37,6 @@ std::int32_t ToNumber(const std::string& text) {
 
 std::int32_t ReadJavaInt(ByteStream& stream) { return ToNumber(ReadJavaString(stream)); }
 
-std::vector<std::string> Split(const std::string& s, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t at = s.find(separator, start);
-    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
-}
-
 void RemoveAll(std::string& text, const char* noise) {
   const size_t n = std::strlen(noise);
   for (size_t at; (at = text.find(noise)) != std::string::npos;) text.erase(at, n);
@@ -77,8 +67,7 @@ int JarBook::ReadRecordIndex(bool withVersion) {
   chapters_.clear();
   // Records past the end of the data would all be empty: stop there.
   for (std::int32_t i = 0; i < count && !stream.IsEof(); ++i) {
-    std::vector<std::string> parts = Split(ReadJavaString(stream), ',');
-    parts.resize(std::max<size_t>(parts.size(), 3));
+    const std::vector<std::string> parts = SplitFields(ReadJavaString(stream), ',', 3);
     JarChapterEntry entry;
     entry.EntryName = parts[0];
     entry.Number = entry.Number2 = ToNumber(parts[1]);
@@ -92,7 +81,7 @@ int JarBook::ReadTextIndex() {
   std::unique_ptr<EncodedText> index = ReadEntry(indexEntry_);
   chapters_.clear();
   if (!index || index->Size() < kTextIndexHeader) return 0;
-  const std::vector<std::string> lines = Split(Utf16AfterHeader(*index, kTextIndexHeader), '\n');
+  const std::vector<std::string> lines = SplitFields(Utf16AfterHeader(*index, kTextIndexHeader), '\n');
   if (lines.size() < 3 || ToNumber(lines[0]) < 1) return 0;
   const size_t pairs = (lines.size() - 1) / 2;
   for (size_t i = 0; i < pairs; ++i) {
@@ -109,7 +98,7 @@ int JarBook::ReadTitleLineIndex() {
   std::unique_ptr<EncodedText> index = ReadEntry(indexEntry_);
   chapters_.clear();
   if (!index) return 0;
-  const std::vector<std::string> lines = Split(Utf16AfterHeader(*index, kTitleLineHeader), '\n');
+  const std::vector<std::string> lines = SplitFields(Utf16AfterHeader(*index, kTitleLineHeader), '\n');
   for (size_t i = 0; i < lines.size(); ++i) {
     JarChapterEntry entry;
     entry.Title = TrimEnd(lines[i]);

@@ -1,5 +1,7 @@
 #include "jar/MidletInfo.h"
 
+#include "jar/FieldSplit.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -27,22 +29,10 @@ std::string Trim(const std::string& s) {
   return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
-std::vector<std::string> Split(const std::string& s, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t at = s.find(separator, start);
-    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
-}
-
 void Store(Keyword keyword, const std::string& value, MidletInfo& info) {
   switch (keyword) {
     case kMidlet1: {
-      std::vector<std::string> parts = Split(value, ',');
-      parts.resize(std::max<size_t>(parts.size(), 3));
+      const std::vector<std::string> parts = SplitFields(value, ',', 3);
       info.DisplayName = Trim(parts[0]);
       if (info.Icon.empty()) info.Icon = Trim(parts[1]);
       info.ReaderClass = Trim(parts[2]);
@@ -69,7 +59,7 @@ void Store(Keyword keyword, const std::string& value, MidletInfo& info) {
 
 void ParseManifest(const std::string& text, MidletInfo& info) {
   info.Text = text;
-  for (const std::string& line : Split(text, '\n')) {
+  for (const std::string& line : SplitFields(text, '\n')) {
     for (int k = 0; k <= kIcon; ++k) {
       const size_t at = line.find(kKeywords[k]);
       if (at == std::string::npos) continue;

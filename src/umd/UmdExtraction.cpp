@@ -8,6 +8,7 @@
 #include "settings/ConversionSettings.h"
 #include "streams/MemoryByteStream.h"
 #include "text/CodePages.h"
+#include "text/PathNames.h"
 #include "umd/UmdBook.h"
 #include "umd/UmdFormat.h"
 
@@ -87,12 +88,7 @@ std::unique_ptr<EncodedText> UmdBook::GetChapterText(int i, ByteStream* text) {
   return chapter;
 }
 
-std::string UmdBook::FallbackTitle() const {
-  std::string name = sourcePath_.substr(sourcePath_.find_last_of('/') + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.resize(dot);
-  return AnsiFromUtf8(name);
-}
+std::string UmdBook::FallbackTitle() const { return AnsiFromUtf8(FileTitleOf(sourcePath_)); }
 
 bool UmdBook::ExtractToBook(const std::string& projectPath, ReaderProgress* progress) {
   if (!stream_ || valid_ != 1 ||
