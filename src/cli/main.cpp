@@ -10,6 +10,8 @@
 #include "cli/ConvertOptions.h"
 #include "convert/ConversionRun.h"
 #include "convert/TxtWriter.h"
+#include "platform/SettingsFile.h"
+#include "settings/RegistryStore.h"
 #include "settings/SettingsLayout.h"
 
 #ifndef VELISTO_VERSION
@@ -42,8 +44,10 @@ void CatchInterrupts() {
 int main(int argc, char** argv) {
   using namespace velisto;
 
+  // The stored settings of the desktop program, --set overriding them.
   ConversionSettings defaults;
-  EmptySettingsStore store;
+  RegistryStore store(SettingsFilePath());
+  store.BaseKey = kVelistoBaseKey;
   LoadSettings(defaults, store, true);
 
   ConvertOptions options = ParseConvertOptions(argc, argv, defaults);

@@ -1,6 +1,13 @@
 #include "settings/ConversionSettings.h"
 
+#include <cstdlib>
+
 namespace velisto {
+
+std::string DefaultSavePath() {
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "") + "/Darnix";
+}
 
 ConversionSettings::ConversionSettings(std::string projectPath)
     : ProjectPath(std::move(projectPath)) {}

@@ -14,6 +14,9 @@ namespace velisto {
 // names are the registry's value names. Texts are ANSI (GBK by default).
 // Many fields belong to other output kinds; they are only carried, so that
 // records and project indexes keep their whole content.
+// "Darnix" in the user's home folder.
+std::string DefaultSavePath();
+
 class ConversionSettings {
  public:
   explicit ConversionSettings(std::string projectPath = "");
@@ -49,7 +52,7 @@ class ConversionSettings {
   std::vector<FixRule> FixRules;
   std::string CodePageIn = "default";
   std::string CodePageOut = "default";
-  std::string SavePath = "C:\\Darnix";
+  std::string SavePath = DefaultSavePath();  // a UTF-8 path
   int SaveFlag = 0;
   Picture CoverPicture;
   Picture Picture2;

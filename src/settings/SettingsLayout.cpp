@@ -3,6 +3,8 @@
 #include <array>
 #include <strings.h>
 
+#include "settings/RegistryStore.h"
+
 namespace velisto {
 namespace {
 
@@ -23,7 +25,7 @@ const std::array kLayout = {
     Num("Fixtext", "FixText", &S::FixText, 1),
     Num("Fixtext", "Htm2Txt", &S::Htm2Txt, 1),
     Num("SavePath", "SaveFlag", &S::SaveFlag, 0),
-    Txt("SavePath", "SavePath", &S::SavePath, "C:\\Darnix"),
+    Txt("SavePath", "SavePath", &S::SavePath, nullptr),
     Num("JarInfo", "JarSplit", &S::JarSplit, 0),
     Num("JarInfo", "JarSplitLength", &S::JarSplitLength, 512),
     Num("JarInfo", "PhoneType", &S::PhoneType, 0),
@@ -40,6 +42,8 @@ const std::array kLayout = {
     Num("TxtInfo", "TextMergeChapter", &S::TextMergeChapter, 1),
     Num("TxtInfo", "TextMergeSize", &S::TextMergeSize, 10),
 };
+
+constexpr char kConfigKey[] = "\\Config";
 
 bool IsTextOption(const StoredSetting& s) {
   return s.Text == &S::CodePageIn || s.Text == &S::CodePageOut || s.Number == &S::FixText ||
@@ -65,8 +69,31 @@ void LoadSettings(ConversionSettings& record, SettingsReader& store, bool withTe
     if (!withTextOptions && IsTextOption(s)) continue;
     if (s.Number)
       record.*s.Number = store.ReadInt(s.Section, s.Name, s.NumberDefault);
+    else if (!s.TextDefault)
+      record.*s.Text = store.ReadPath(s.Section, s.Name, DefaultSavePath());
     else
       record.*s.Text = store.ReadString(s.Section, s.Name, s.TextDefault);
+  }
+}
+
+void LoadSettings(ConversionSettings& record, RegistryStore& store, bool withTextOptions) {
+  store.CurrentKey = store.BaseKey + kConfigKey;
+  LoadSettings(record, static_cast<SettingsReader&>(store), withTextOptions);
+}
+
+void SaveSettings(const ConversionSettings& record, RegistryStore& store) {
+  store.CurrentKey = store.BaseKey + kConfigKey;
+  if (HoldsNoOwnValue(store.ReadString("General", "Producers", ""), kDefaultProducers))
+    store.WriteString("General", "Producers", record.Producers);
+  if (HoldsNoOwnValue(store.ReadString("General", "ProducersEmail", ""), kPlaceholderProducersEmail))
+    store.WriteString("General", "ProducersEmail", record.ProducersEmail);
+  for (const StoredSetting& s : kLayout) {
+    if (s.Number)
+      store.WriteInt(s.Section, s.Name, record.*s.Number);
+    else if (!s.TextDefault)
+      store.WritePath(s.Section, s.Name, record.*s.Text);
+    else
+      store.WriteString(s.Section, s.Name, record.*s.Text);
   }
 }
 

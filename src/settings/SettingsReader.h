@@ -13,6 +13,11 @@ class SettingsReader {
   // Texts are ANSI.
   virtual std::string ReadString(const std::string& section, const std::string& name,
                                  const std::string& fallback) = 0;
+  // Paths are UTF-8, as the file system has them.
+  virtual std::string ReadPath(const std::string& section, const std::string& name,
+                               const std::string& fallback) {
+    return ReadString(section, name, fallback);
+  }
 };
 
 // A store that holds nothing: every value reads as its default, as on a first start.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cctype>
 #include <map>
 #include <set>
@@ -53,6 +55,10 @@ struct FieldDefault {
   const char* text;  // null for a number field
 };
 
+// The save folder's default lies in the user's home folder.
+const char* const kHomeSavePath = "~/Darnix";
+std::string Expected(const char* text) { return text == kHomeSavePath ? DefaultSavePath() : text; }
+
 const FieldDefault kFieldDefaults[] = {
     {"ProjectPath", 0, ""},      {"BookAuthor", 0, ""},         {"BookWhereForm", 0, ""},
     {"Producers", 0, ""},        {"ProducersEmail", 0, ""},     {"BookTitle", 0, ""},
@@ -60,7 +66,7 @@ const FieldDefault kFieldDefaults[] = {
     {"LocationName", 0, ""},     {"BookFormat", 0, nullptr},    {"Tag20Text", 0, ""},
     {"Classification", 0, ""},   {"SubClass", 0, ""},           {"BookLabel", 0, ""},
     {"HeaderWord", 0, nullptr},  {"FixText", 1, nullptr},       {"Htm2Txt", 1, nullptr},
-    {"CodePageIn", 0, "default"}, {"CodePageOut", 0, "default"}, {"SavePath", 0, "C:\\Darnix"},
+    {"CodePageIn", 0, "default"}, {"CodePageOut", 0, "default"}, {"SavePath", 0, kHomeSavePath},
     {"SaveFlag", 0, nullptr},    {"DnxUseCover", 0, nullptr},   {"DnxNoUseCover", 2, nullptr},
     {"JarSplit", 0, nullptr},    {"JarSplitLength", 512, nullptr}, {"PhoneType", 0, nullptr},
     {"JarFileName", 0, ""},      {"JarBookTitle", 0, ""},       {"bFilename", 1, nullptr},
@@ -83,7 +89,7 @@ TEST(SettingsFieldsTest, EveryFieldIsFoundByNameWithItsDefault) {
     if (d.text) {
       ASSERT_NE(field->Text, nullptr);
       EXPECT_EQ(field->Number, nullptr);
-      EXPECT_EQ(s.*field->Text, d.text);
+      EXPECT_EQ(s.*field->Text, Expected(d.text));
     } else {
       ASSERT_NE(field->Number, nullptr);
       EXPECT_EQ(field->Text, nullptr);
@@ -317,7 +323,7 @@ const ExpectedEntry kLayout[] = {
     {"Fixtext", "FixText", &S::FixText, nullptr, 1, nullptr, true},
     {"Fixtext", "Htm2Txt", &S::Htm2Txt, nullptr, 1, nullptr, true},
     {"SavePath", "SaveFlag", &S::SaveFlag, nullptr, 0, nullptr, false},
-    {"SavePath", "SavePath", nullptr, &S::SavePath, 0, "C:\\Darnix", false},
+    {"SavePath", "SavePath", nullptr, &S::SavePath, 0, kHomeSavePath, false},
     {"JarInfo", "JarSplit", &S::JarSplit, nullptr, 0, nullptr, false},
     {"JarInfo", "JarSplitLength", &S::JarSplitLength, nullptr, 512, nullptr, false},
     {"JarInfo", "PhoneType", &S::PhoneType, nullptr, 0, nullptr, false},
@@ -346,6 +352,7 @@ TEST(SettingsLayoutTest, LayoutListsTheStoredValuesInSaveOrder) {
     EXPECT_EQ(layout[i].Number, e.number);
     EXPECT_EQ(layout[i].Text, e.text);
     if (e.number) EXPECT_EQ(layout[i].NumberDefault, e.numberDefault);
+    else if (e.textDefault == kHomeSavePath) EXPECT_EQ(layout[i].TextDefault, nullptr);
     else EXPECT_STREQ(layout[i].TextDefault, e.textDefault);
   }
 }
@@ -359,7 +366,8 @@ TEST(SettingsLayoutTest, EmptyStoreGivesTheLoadDefaults) {
   EXPECT_EQ(s.TextMergeChapter, 1);
   EXPECT_EQ(s.TextCompress, 0);
   EXPECT_TRUE(PacksIntoZip(s));
-  EXPECT_EQ(s.SavePath, "C:\\Darnix");
+  EXPECT_EQ(s.SavePath, DefaultSavePath());
+  EXPECT_EQ(s.SavePath, std::string(std::getenv("HOME")) + "/Darnix");
   EXPECT_EQ(s.Producers, "Maker");
   EXPECT_EQ(s.ProducersEmail, kPlaceholderProducersEmail);
 }
@@ -377,7 +385,7 @@ TEST(SettingsLayoutTest, EmptyStoreResetsEveryStoredFieldToItsDefault) {
       SCOPED_TRACE(testing::Message() << e.name << " text options " << withTextOptions);
       const bool untouched = e.textOption && !withTextOptions;
       if (e.number) EXPECT_EQ(s.*e.number, untouched ? -77 : e.numberDefault);
-      else EXPECT_EQ(s.*e.text, untouched ? "user value" : e.textDefault);
+      else EXPECT_EQ(s.*e.text, untouched ? "user value" : Expected(e.textDefault));
     }
   }
 }

@@ -33,8 +33,18 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  // Programs under test keep their settings in the work folder, never the user's.
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e) {
+    if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0) variables.push_back(*e);
+  }
+  variables.push_back("XDG_CONFIG_HOME=" + workDir + "/.config");
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+
   pid_t pid;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + program);
 
