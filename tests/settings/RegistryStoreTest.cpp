@@ -1,0 +1,171 @@
+#include "settings/RegistryStore.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/SettingsFile.h"
+#include "settings/SettingsLayout.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "support/UmdWriter.h"
+#include "text/CodePages.h"
+
+namespace velisto {
+namespace {
+
+using test::TempDir;
+
+class RegistryStoreTest : public ::testing::Test {
+ protected:
+  RegistryStoreTest() : store(dir / "config/velisto/settings.reg") {
+    store.BaseKey = kVelistoBaseKey;
+    store.CurrentKey = store.BaseKey;
+  }
+  TempDir dir;
+  RegistryStore store;
+};
+
+TEST_F(RegistryStoreTest, ValuesRoundTripByTypeAndKey) {
+  EXPECT_EQ(store.WriteInt("Config", "OpenDialog", 1), 1);
+  EXPECT_EQ(store.WriteString("", "OpenPath", AnsiFromUtf8("书")), 1);
+  EXPECT_EQ(store.WritePath("Config\\SavePath", "SavePath", "/home/me/输出"), 1);
+  EXPECT_EQ(store.WriteInt("Config", "Negative", -5), 1);
+
+  EXPECT_EQ(store.ReadInt("Config", "OpenDialog", 0), 1);
+  EXPECT_EQ(store.ReadInt("Config", "Negative", 0), -5);
+  EXPECT_EQ(store.ReadString("", "OpenPath", "x"), AnsiFromUtf8("书"));
+  EXPECT_EQ(store.ReadPath("Config\\SavePath", "SavePath", "x"), "/home/me/输出");
+  // Another key, another name, another type: the default.
+  EXPECT_EQ(store.ReadInt("", "OpenDialog", 7), 7);
+  EXPECT_EQ(store.ReadInt("Config", "Missing", 7), 7);
+  EXPECT_EQ(store.ReadString("Config", "OpenDialog", "text"), "text");
+  EXPECT_EQ(store.ReadInt("", "OpenPath", 9), 9);
+
+  const std::string file = test::ReadFileBytes(store.FilePath());
+  EXPECT_THAT(file, ::testing::HasSubstr("[Software\\DarnixSoft\\Velisto\\Config]\n"
+                                         "\"Negative\"=dword:fffffffb\n"
+                                         "\"OpenDialog\"=dword:00000001\n"));
+}
+
+TEST_F(RegistryStoreTest, NumbersStoredAsTextOrEightBytesReadAsTheDefault) {
+  std::filesystem::create_directories(dir / "config/velisto");
+  test::WriteFileBytes(store.FilePath(),
+                       "Velisto settings 1\r\n"
+                       "[Software\\DarnixSoft\\Velisto\\Config\\TxtInfo]\r\n"
+                       "\"TextFormat\"=\"1\"\r\n"
+                       "\"TextMerge\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+                       "\"TextNameWay\"=dword:00000002\r\n");
+  store.CurrentKey = store.BaseKey + "\\Config";
+  EXPECT_EQ(store.ReadInt("TxtInfo", "TextFormat", 0), 0);
+  EXPECT_EQ(store.ReadInt("TxtInfo", "TextMerge", 0), 0);
+  EXPECT_EQ(store.ReadInt("TxtInfo", "TextNameWay", 0), 2);
+  // An 8-byte value survives a later save untouched.
+  store.WriteInt("TxtInfo", "TextCompress", 1);
+  EXPECT_THAT(test::ReadFileBytes(store.FilePath()),
+              ::testing::HasSubstr("\"TextMerge\"=hex(b):01,00,00,00,00,00,00,00\n"));
+}
+
+TEST_F(RegistryStoreTest, MalformedFileReadsAsDefaultsAndStaysUntilTheNextSave) {
+  std::filesystem::create_directories(dir / "config/velisto");
+  const std::string broken = "Velisto settings 1\n[Software\\DarnixSoft\\Velisto]\n\"OpenPath\"=\"unterminated\n";
+  for (const std::string& content : {broken, std::string("not our file"), std::string("")}) {
+    test::WriteFileBytes(store.FilePath(), content);
+    ConversionSettings record;
+    LoadSettings(record, store, true);
+    EXPECT_EQ(record.TextMergeSize, 10);
+    EXPECT_EQ(store.ReadString("", "OpenPath", "default"), "default");
+    EXPECT_EQ(test::ReadFileBytes(store.FilePath()), content) << "reading never rewrites";
+  }
+  store.CurrentKey = store.BaseKey;
+  EXPECT_EQ(store.WriteInt("Config", "OpenDialog", 1), 1);
+  EXPECT_EQ(store.ReadInt("Config", "OpenDialog", 0), 1);
+}
+
+TEST_F(RegistryStoreTest, SavesAtomicallyAndUnreachableFilesFailQuietly) {
+  store.WriteInt("Config", "OpenDialog", 1);
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "config/velisto"))
+    files.push_back(e.path().filename());
+  EXPECT_THAT(files, ::testing::ElementsAre("settings.reg")) << "no temporary file is left";
+
+  test::WriteFileBytes(dir / "blocker", "x");
+  RegistryStore unreachable(dir / "blocker/velisto/settings.reg");
+  EXPECT_EQ(unreachable.WriteInt("Config", "OpenDialog", 1), 0);
+  EXPECT_EQ(unreachable.ReadInt("Config", "OpenDialog", 3), 3);
+}
+
+TEST_F(RegistryStoreTest, SettingsSurviveASaveAndALoad) {
+  ConversionSettings saved;
+  saved.TextFormat = 1;
+  saved.TextMergeSize = 64;
+  saved.CodePageOut = "big5";
+  saved.SavePath = "/data/书";
+  saved.Producers = AnsiFromUtf8("某人");
+  SaveSettings(saved, store);
+
+  ConversionSettings loaded;
+  LoadSettings(loaded, store, true);
+  EXPECT_EQ(loaded.TextFormat, 1);
+  EXPECT_EQ(loaded.TextMergeSize, 64);
+  EXPECT_EQ(loaded.CodePageOut, "big5");
+  EXPECT_EQ(loaded.SavePath, "/data/书");
+  EXPECT_EQ(loaded.Producers, AnsiFromUtf8("某人"));
+
+  ConversionSettings withoutText;
+  LoadSettings(withoutText, store, false);
+  EXPECT_EQ(withoutText.CodePageOut, "default") << "text options only when asked";
+  EXPECT_EQ(withoutText.TextMergeSize, 64);
+}
+
+TEST_F(RegistryStoreTest, ProducerNamesOnceStoredAreKept) {
+  ConversionSettings first;
+  first.Producers = "Alice";
+  first.ProducersEmail = "alice@example.org";
+  SaveSettings(first, store);
+
+  ConversionSettings second;
+  second.Producers = "Bob";
+  second.ProducersEmail = "bob@example.org";
+  SaveSettings(second, store);
+
+  ConversionSettings fresh;
+  LoadSettings(fresh, store, true);
+  EXPECT_EQ(fresh.Producers, "Alice");
+  EXPECT_EQ(fresh.ProducersEmail, "alice@example.org");
+
+  ConversionSettings own;
+  own.Producers = "Carol";
+  LoadSettings(own, store, true);
+  EXPECT_EQ(own.Producers, "Carol") << "a record's own name is not replaced by loading";
+
+  ConversionSettings maker;
+  maker.Producers = "maker";
+  LoadSettings(maker, store, true);
+  EXPECT_EQ(maker.Producers, "Alice");
+}
+
+TEST(StoredSettingsCliTest, ConvertStartsFromStoredSettingsAndSetOverrides) {
+  TempDir dir;
+  RegistryStore store(dir / ".config/velisto/settings.reg");
+  store.BaseKey = kVelistoBaseKey;
+  ConversionSettings stored;
+  LoadSettings(stored, store, true);
+  stored.TextCompress = 1;  // loose files instead of a ZIP
+  SaveSettings(stored, store);
+  test::UmdSource book;
+  book.Chapters = {{"甲", "一\n"}};
+  test::WriteFileBytes(dir / "book.umd", test::WriteUmd(book));
+
+  EXPECT_EQ(test::RunProgram(VELISTO_CONVERT_BIN, {"-o", "out", "book.umd"}, dir.Path()).ExitCode, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "out/book"));
+  EXPECT_EQ(test::RunProgram(VELISTO_CONVERT_BIN, {"-o", "out", "--set", "TextCompress=0", "book.umd"},
+                             dir.Path())
+                .ExitCode,
+            0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "out/book.umd.zip"));
+}
+
+}  // namespace
+}  // namespace velisto
