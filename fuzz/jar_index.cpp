@@ -1,0 +1,59 @@
+// JAR index readers and chapter decoding over arbitrary entries. The input
+// picks a layout and splits into an index entry and two chapter entries,
+// which go into a real archive with that layout's manifest.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "FuzzTarget.h"
+#include "book/TextBook.h"
+#include "jar/JarBook.h"
+#include "jar/JarModel.h"
+#include "support/JarWriter.h"
+
+namespace {
+
+const char* const kClasses[] = {"TolvexBook",  "Mobilet.MEMIDlet", "javabook.JavaBook",
+                                "cbook.FBook", "PhoneBook",        "FormBook",
+                                "JavaBook",    "javabook.JavaBook", "ebook.EBook"};
+
+std::string Folder() {
+  static const std::string folder = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velisto-fuzz-XXXXXX";
+    return std::string(mkdtemp(pattern.data()) ? pattern : "/tmp");
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3 || size > kMaxFuzzInput) return 0;
+  const int model = data[0] % 9;
+  const std::string rest(reinterpret_cast<const char*>(data + 3), size - 3);
+  const std::size_t cut1 = std::min<std::size_t>(rest.size(), data[1] * 16u);
+  const std::size_t cut2 = std::min<std::size_t>(rest.size(), cut1 + data[2] * 16u);
+  const velisto::JarModelParameters& p = velisto::ParametersOf(model);
+  std::string index = p.IndexEntry;
+  for (char& c : index) c = c == '\\' ? '/' : c;
+  const std::string first = model == 8 ? "ebook/txt/1.txt" : model == 1 ? "a.txt" : "c1.txt";
+
+  const std::string jar = Folder() + "/book.jar";
+  const std::string project = Folder() + "/project.tmp";
+  velisto::test::WriteZip(jar, {{"META-INF/MANIFEST.MF", velisto::test::Manifest(kClasses[model])},
+                                {index, rest.substr(0, cut1)},
+                                {first, rest.substr(cut1, cut2 - cut1)},
+                                {"1", rest.substr(cut2)}});
+  velisto::JarBook book;
+  if (book.Open(jar, model)) {
+    book.ExtractToBook(project, false, nullptr);
+    velisto::TextBook reread;
+    if (reread.OpenProject(project, velisto::ModeLoad)) {
+      for (int i = 0; i < reread.ChapterCount() && i < 64; ++i) reread.OpenChapter(i);
+    }
+  }
+  unlink(project.c_str());
+  return 0;
+}

@@ -1,0 +1,81 @@
+// Writes the fuzz targets' seed corpora from the test fixtures' writers.
+// Usage: make-fuzz-seeds FUZZ_CORPUS_DIR
+#include <filesystem>
+#include <string>
+
+#include "support/JarWriter.h"
+#include "support/TempDir.h"
+#include "support/UmdWriter.h"
+#include "book/ProjectIndex.h"
+#include "text/CodePages.h"
+
+namespace {
+
+using namespace velisto;
+
+void Seed(const std::string& dir, const std::string& target, const std::string& name,
+          const std::string& bytes) {
+  std::filesystem::create_directories(dir + "/" + target);
+  test::WriteFileBytes(dir + "/" + target + "/" + name, bytes);
+}
+
+test::UmdSource Book() {
+  test::UmdSource book;
+  book.Chapters = {{"甲", "一二\n三"}, {"乙", "四"}};
+  book.Cover = "cover";
+  return book;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const std::string dir = argv[1];
+
+  Seed(dir, "umd_walk", "seed-text-book", test::WriteUmd(Book()));
+  test::UmdSource picture = Book();
+  picture.Kind = 2;
+  Seed(dir, "umd_walk", "seed-picture-book", test::WriteUmd(picture));
+
+  ConversionSettings settings("/tmp/p.tmp");
+  settings.BookTitle = AnsiFromUtf8("书");
+  settings.FixRules = {{.Type = 181, .Separator = '|', .Text1 = "a|b", .Text2 = "x"}};
+  std::vector<Chapter> chapters(2);
+  chapters[0].Title = "A";
+  chapters[0].StoredName = "files\\001.txt";
+  const std::vector<std::uint8_t> index = WriteProjectIndexToMemory(settings, chapters);
+  Seed(dir, "project_index", "seed-index", std::string(index.begin(), index.end()));
+
+  Seed(dir, "manifest", "seed-manifest", test::Manifest("javabook.JavaBook"));
+  Seed(dir, "manifest", "seed-crlf-bom", "\xEF\xBB\xBFMIDlet-1:A,B,C\r\nMIDlet-Jar-Size: 12\r\n");
+
+  for (int model = 0; model <= 8; ++model) {
+    test::JarSource source;
+    source.Model = model;
+    source.Chapters = {{"一", "甲乙"}, {"二", "丙"}};
+    const auto entries = test::JarEntries(source);
+    // The target's layout: model byte, index length/16, chapter length/16, then the bytes.
+    const std::string& indexEntry = entries[1].second;
+    const std::string& chapter = entries[2].second;
+    std::string input{static_cast<char>(model), static_cast<char>((indexEntry.size() + 15) / 16),
+                      static_cast<char>((chapter.size() + 15) / 16)};
+    input += indexEntry + std::string((16 - indexEntry.size() % 16) % 16, '\0') + chapter;
+    Seed(dir, "jar_index", "seed-model-" + std::to_string(model), input);
+  }
+
+  Seed(dir, "text_kind", "seed-detect-utf16", std::string("\0\xFF\xFE" "a\0b\0", 7));
+  Seed(dir, "text_kind", "seed-length-header", std::string("\x07\xFF\xFE" "0000000002\r\0\n\0a\0", 19));
+  Seed(dir, "text_kind", "seed-gbk", "\x01" + AnsiFromUtf8("中文 abc"));
+
+  // One rule record: 181 with texts "a" and "b", then the text.
+  Seed(dir, "text_fixer", "seed-replace", std::string("\x01\x51\x00\x00\x00|\x01\x01\x00" "ab", 11) + "abc");
+  Seed(dir, "text_fixer", "seed-html", std::string("\x01\x56\x00\x00\x00\x00\x00\x00\x00", 9) +
+                                           "<p>One</p>&amp;<pre> x </pre>");
+  Seed(dir, "text_fixer", "seed-layout",
+       std::string("\x02\x0F\x00\x00\x00\x00\x00\x00\x00\x55\x00\x00\x00\x00\x00\x00\x00", 17) +
+           AnsiFromUtf8("  甲\r\n\r\n\r\n{x;}"));
+
+  Seed(dir, "fix_rule_parser", "seed-rule", "181,Text1=a\\,b|c,Text2=x|y,Separator=|,Param3=1");
+  Seed(dir, "fix_rule_parser", "seed-hex-separator", "181,Separator=0xFF,Text1=a");
+  return 0;
+}
