@@ -45,7 +45,9 @@ ConversionRun::~ConversionRun() {
 }
 
 bool ConversionRun::IsBusy() const {
-  return stopRequested_ || workerSet_ || running_ || workerAlive_;
+  // The stop routine's last reports wait for the owner thread: a run started
+  // before it returns would join it from that thread and never return.
+  return stopRequested_ || workerSet_ || running_ || workerAlive_ || stopperAlive_;
 }
 
 bool ConversionRun::StartRun(const std::string& saveFolder, const ConversionSettings& settings) {
@@ -71,7 +73,11 @@ void ConversionRun::RequestStop() {
   if (workerSet_ && running_ && !stopRequested_) {
     stopRequested_ = true;
     if (stopper_.joinable()) stopper_.join();
-    stopper_ = std::thread([this] { StopWorker(); });
+    stopperAlive_ = true;
+    stopper_ = std::thread([this] {
+      StopWorker();
+      stopperAlive_ = false;
+    });
   }
 }
 

@@ -83,6 +83,7 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> workerSet_{false};    // the run's worker handle is held
   std::atomic<bool> workerAlive_{false};  // the worker thread has not yet returned
+  std::atomic<bool> stopperAlive_{false}; // the stop routine has not yet returned
   std::thread worker_;
   std::thread stopper_;
 

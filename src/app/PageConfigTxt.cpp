@@ -1,0 +1,168 @@
+#include "app/PageConfigTxt.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <climits>
+#include <cstdlib>
+
+#include "app/DialogFont.h"
+#include "app/DialogUnits.h"
+#include "settings/ConversionSettings.h"
+#include "settings/RegistryStore.h"
+
+namespace velisto {
+namespace {
+
+constexpr int kWidthUnits = 282;
+constexpr int kHeightUnits = 189;
+
+}  // namespace
+
+CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
+    : QDialog(parent), store_(store) {
+  setWindowTitle(QStringLiteral("TXT 文本输出选项"));
+  setFont(DialogFont());
+  const DialogUnits du(fontMetrics());
+  setFixedSize(du.X(kWidthUnits), du.Y(kHeightUnits));
+
+  // Controls are made in the order of the layout table, which is also the
+  // keyboard order.
+  auto box = [&](const char* text, QRect place) {
+    auto* group = new QGroupBox(QString::fromUtf8(text), this);
+    group->setGeometry(place);
+  };
+  auto label = [&](const char* text, QRect place) {
+    auto* l = new QLabel(QString::fromUtf8(text), this);
+    l->setGeometry(place);
+  };
+  auto radio = [&](QButtonGroup* group, const char* text, QRect place) {
+    auto* button = new QRadioButton(QString::fromUtf8(text), this);
+    button->setGeometry(place);
+    group->addButton(button, static_cast<int>(group->buttons().size()));
+  };
+  auto edit = [&](QRect place) {
+    auto* e = new QLineEdit(this);
+    e->setGeometry(place);
+    return e;
+  };
+
+  formatGroup_ = new QButtonGroup(this);
+  nameWayGroup_ = new QButtonGroup(this);
+  mergeGroup_ = new QButtonGroup(this);
+  compressGroup_ = new QButtonGroup(this);
+
+  box("选定生成TXT文件格式", du.Rect(5, 4, 156, 41));
+  radio(formatGroup_, "ANSI格式，多字节编码", du.Rect(13, 16, 143, 10));
+  radio(formatGroup_, "UNICODE格式，宽字节编码", du.Rect(13, 30, 144, 10));
+  box("确定TXT文件命名规则", du.Rect(5, 49, 156, 69));
+  radio(nameWayGroup_, "以章节标题名命名", du.Rect(13, 62, 143, 10));
+  radio(nameWayGroup_, "章节标题前加数序（如前加001_ ）", du.Rect(13, 76, 140, 10));
+  radio(nameWayGroup_, "按“第nnn篇”命名", du.Rect(13, 90, 143, 10));
+  radio(nameWayGroup_, "按“文件名_nnn”命名", du.Rect(13, 103, 143, 10));
+  box("确定文本合并方案", du.Rect(167, 4, 110, 113));
+  radio(mergeGroup_, "不合并", du.Rect(171, 19, 101, 10));
+  radio(mergeGroup_, "按指定章节数合并", du.Rect(171, 33, 101, 10));
+  chaptersEdit_ = edit(du.Rect(184, 44, 33, 14));
+  label("章节", du.Rect(220, 48, 53, 8));
+  radio(mergeGroup_, "按指定大小合并", du.Rect(171, 64, 101, 10));
+  label("不大于", du.Rect(175, 80, 40, 8));
+  sizeEdit_ = edit(du.Rect(220, 76, 30, 14));
+  label("KB", du.Rect(252, 80, 15, 8));
+  radio(mergeGroup_, "合并为一个文件", du.Rect(171, 98, 101, 10));
+  box("输出压缩方案", du.Rect(5, 124, 271, 31));
+  radio(compressGroup_, "压缩文本输出ZIP文件", du.Rect(13, 139, 128, 10));
+  radio(compressGroup_, "不压缩，直接保存为TXT文件", du.Rect(145, 139, 127, 10));
+
+  noAskBox_ = new QCheckBox(QStringLiteral("运行前不弹出此窗口"), this);
+  noAskBox_->setGeometry(du.Rect(6, 159, 110, 10));
+  auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+  ok->setGeometry(du.Rect(119, 167, 50, 14));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+  cancel->setGeometry(du.Rect(194, 167, 50, 14));
+  connect(ok, &QPushButton::clicked, this, &CPageConfigTxt::accept);
+  connect(cancel, &QPushButton::clicked, this, &CPageConfigTxt::reject);
+
+  connect(formatGroup_, &QButtonGroup::idClicked, this,
+          [this] { format = ReadRadioGroup(*formatGroup_); });
+  connect(nameWayGroup_, &QButtonGroup::idClicked, this,
+          [this] { nameWay = ReadRadioGroup(*nameWayGroup_); });
+  connect(compressGroup_, &QButtonGroup::idClicked, this,
+          [this] { compress = ReadRadioGroup(*compressGroup_); });
+  connect(mergeGroup_, &QButtonGroup::idClicked, this, [this] {
+    merge = ReadRadioGroup(*mergeGroup_);
+    EnableMergeEdits();
+  });
+}
+
+int CPageConfigTxt::SetRadioGroup(int index, QButtonGroup& group) {
+  if (index < 0 || index >= static_cast<int>(group.buttons().size())) index = 0;
+  if (QAbstractButton* button = group.button(index)) button->setChecked(true);
+  return index;
+}
+
+int CPageConfigTxt::ReadRadioGroup(const QButtonGroup& group) {
+  const int id = group.checkedId();
+  return id < 0 ? 0 : id;
+}
+
+int CPageConfigTxt::LeadingNumber(const QString& text) {
+  const long value = std::strtol(text.toUtf8().constData(), nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+void CPageConfigTxt::showEvent(QShowEvent* event) {
+  if (!initialised_) {
+    initialised_ = true;
+    InitDialog();
+  }
+  QDialog::showEvent(event);
+}
+
+void CPageConfigTxt::InitDialog() {
+  format = SetRadioGroup(format, *formatGroup_);
+  nameWay = SetRadioGroup(nameWay, *nameWayGroup_);
+  compress = SetRadioGroup(compress, *compressGroup_);
+  merge = SetRadioGroup(merge, *mergeGroup_);
+  EnableMergeEdits();
+
+  // 0 is no usable limit; a negative one is shown as the user left it.
+  if (chapters == 0 || chapters == 1) chapters = 1;
+  if (sizeKB == 0 || sizeKB == 1) sizeKB = 1;
+  chaptersEdit_->setText(QString::number(chapters));
+  sizeEdit_->setText(QString::number(sizeKB));
+
+  store_.CurrentKey = store_.BaseKey;
+  noAskBox_->setChecked(store_.ReadInt("Config", "OpenDialog", 0) != 0);
+}
+
+void CPageConfigTxt::EnableMergeEdits() {
+  chaptersEdit_->setEnabled(merge == 1);
+  sizeEdit_->setEnabled(merge == 2);
+}
+
+void CPageConfigTxt::accept() {
+  if (settings) {
+    settings->TextFormat = format;
+    settings->TextNameWay = nameWay;
+    settings->TextMerge = merge;
+    settings->TextCompress = compress;
+    chapters = LeadingNumber(chaptersEdit_->text());
+    sizeKB = LeadingNumber(sizeEdit_->text());
+    settings->TextMergeChapter = chapters;
+    settings->TextMergeSize = sizeKB;
+  }
+  store_.CurrentKey = store_.BaseKey;
+  store_.WriteInt("Config", "OpenDialog", noAskBox_->isChecked() ? 1 : 0);
+  QDialog::accept();
+}
+
+}  // namespace velisto

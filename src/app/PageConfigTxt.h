@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+
+namespace velisto {
+
+class ConversionSettings;
+class RegistryStore;
+
+// The TXT options: encoding, naming rule, merge scheme with its two limits,
+// ZIP or loose files, and whether Run asks for them first. The caller fills
+// the fields from its record before showing the dialog; OK writes them back
+// into `settings` (saving the record stays the caller's job).
+class CPageConfigTxt : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CPageConfigTxt(RegistryStore& store, QWidget* parent = nullptr);
+
+  ConversionSettings* settings = nullptr;
+  int format = 0;
+  int nameWay = 0;
+  int compress = 0;
+  int merge = 0;
+  int chapters = 1;
+  int sizeKB = 1;
+
+  // Checks the radio at index (0 when index lies outside the group) and
+  // returns the index used.
+  static int SetRadioGroup(int index, QButtonGroup& group);
+  // The index of the checked radio, 0 when none is.
+  static int ReadRadioGroup(const QButtonGroup& group);
+  // The value a C atoi gives for text: blanks, a sign, digits; 0 without digits.
+  static int LeadingNumber(const QString& text);
+
+  QButtonGroup& FormatGroup() { return *formatGroup_; }
+  QButtonGroup& NameWayGroup() { return *nameWayGroup_; }
+  QButtonGroup& CompressGroup() { return *compressGroup_; }
+  QButtonGroup& MergeGroup() { return *mergeGroup_; }
+  QLineEdit& ChaptersEdit() { return *chaptersEdit_; }
+  QLineEdit& SizeEdit() { return *sizeEdit_; }
+  QCheckBox& NoAskBox() { return *noAskBox_; }
+
+ public slots:
+  void accept() override;
+
+ protected:
+  // The fields are set after construction, so the controls take them when
+  // the dialog first shows.
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void InitDialog();
+  void EnableMergeEdits();
+
+  RegistryStore& store_;
+  QButtonGroup* formatGroup_;
+  QButtonGroup* nameWayGroup_;
+  QButtonGroup* compressGroup_;
+  QButtonGroup* mergeGroup_;
+  QLineEdit* chaptersEdit_;
+  QLineEdit* sizeEdit_;
+  QCheckBox* noAskBox_;
+  bool initialised_ = false;
+};
+
+}  // namespace velisto

@@ -1,0 +1,731 @@
+// The TXT options dialog and the main window, driven as a user would, with
+// the settings in a file of the test's own and the modal windows answered by
+// the test.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QNetworkAccessManager>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
+#include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ConvertDlg.h"
+#include "app/PageConfigTxt.h"
+#include "app/PxLogo.h"
+#include "app/PxStaticBanner.h"
+#include "app/QtRunView.h"
+#include "convert/ConversionRun.h"
+#include "convert/ReaderTable.h"
+#include "convert/RunMessages.h"
+#include "settings/RegistryStore.h"
+#include "support/TempDir.h"
+#include "support/UmdWriter.h"
+#include "text/CodePages.h"
+#include "text/FileSystem.h"
+
+namespace velisto {
+namespace {
+
+using test::TempDir;
+
+constexpr int kWaitMillis = 20000;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// "enabled visible", "disabled hidden", ...
+std::string State(const QWidget* w) {
+  return std::string(w->isEnabled() ? "enabled" : "disabled") + (w->isHidden() ? " hidden" : " visible");
+}
+
+QStringList Items(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
+}
+
+// The TxtInfo fields the options dialog edits.
+struct TxtFields {
+  int format, nameWay, compress, merge, chapters, sizeKB;
+  bool operator==(const TxtFields&) const = default;
+};
+
+TxtFields FieldsOf(const ConversionSettings& s) {
+  return {s.TextFormat, s.TextNameWay, s.TextCompress, s.TextMerge, s.TextMergeChapter,
+          s.TextMergeSize};
+}
+
+void PutFields(ConversionSettings& s, const TxtFields& f) {
+  s.TextFormat = f.format;
+  s.TextNameWay = f.nameWay;
+  s.TextCompress = f.compress;
+  s.TextMerge = f.merge;
+  s.TextMergeChapter = f.chapters;
+  s.TextMergeSize = f.sizeKB;
+}
+
+// The run keeps its temporary projects below TMPDIR; point it into the test's folder.
+class ScopedTmpDir {
+ public:
+  explicit ScopedTmpDir(const std::string& dir) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old, hadOld_ = true;
+    setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~ScopedTmpDir() { hadOld_ ? setenv("TMPDIR", old_.c_str(), 1) : unsetenv("TMPDIR"); }
+
+ private:
+  std::string old_;
+  bool hadOld_ = false;
+};
+
+// Holds every reader call at its start until Release(), then lets the
+// standard reader do the work: a reader that stays busy exactly as long as
+// the test wants. Release it before the window goes, which waits for the run.
+class ReaderGate {
+ public:
+  ~ReaderGate() { Release(); }
+
+  ReaderTable Readers() const {
+    ReaderTable readers = StandardReaders();
+    for (auto& [extension, reader] : readers) {
+      reader = [state = state_, inner = reader](const std::string& path, ReaderServices& services) {
+        {
+          std::unique_lock lock(state->mutex);
+          state->entered = true;
+          state->opened.wait(lock, [&] { return state->open; });
+        }
+        return inner(path, services);
+      };
+    }
+    return readers;
+  }
+  bool Entered() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->entered;
+  }
+  void Release() {
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->open = true;
+    }
+    state_->opened.notify_all();
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool entered = false, open = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+class DialogTestBase : public ::testing::Test {
+ protected:
+  DialogTestBase() { store.BaseKey = kVelistoBaseKey; }
+
+  int StoredOpenDialog() {
+    store.CurrentKey = store.BaseKey;
+    return store.ReadInt("Config", "OpenDialog", -1);
+  }
+  void StoreOpenDialog(int value) {
+    store.CurrentKey = store.BaseKey;
+    store.WriteInt("Config", "OpenDialog", value);
+  }
+
+  TempDir dir;
+  ScopedTmpDir tmp{dir.Path()};
+  RegistryStore store{dir / "settings.reg"};
+};
+
+// --- TXT options dialog ---------------------------------------------------
+
+class PageConfigTxtTest : public DialogTestBase {
+ protected:
+  // A dialog for record, filled the way the main window fills it, and shown.
+  std::unique_ptr<CPageConfigTxt> Open(ConversionSettings& record) {
+    auto dialog = std::make_unique<CPageConfigTxt>(store);
+    dialog->settings = &record;
+    dialog->format = record.TextFormat;
+    dialog->nameWay = record.TextNameWay;
+    dialog->compress = record.TextCompress;
+    dialog->merge = record.TextMerge;
+    dialog->chapters = record.TextMergeChapter;
+    dialog->sizeKB = record.TextMergeSize;
+    dialog->show();
+    return dialog;
+  }
+};
+
+TEST_F(PageConfigTxtTest, ShowsStoredChoicesAndOkWritesWhatItShows) {
+  const struct {
+    TxtFields record;
+    TxtFields checked;  // radios checked, edits shown; OK stores exactly this
+    bool chaptersEditable, sizeEditable;
+  } cases[] = {
+      {{1, 2, 1, 3, 5, 20}, {1, 2, 1, 3, 5, 20}, false, false},
+      {{0, 0, 0, 7, 4, 4}, {0, 0, 0, 0, 4, 4}, false, false},
+      {{-1, 4, 2, 1, 0, 1}, {0, 0, 0, 1, 1, 1}, true, false},
+      {{0, 3, 0, 2, -3, 0}, {0, 3, 0, 2, -3, 1}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record.merge);
+    ConversionSettings record;
+    PutFields(record, c.record);
+    auto dialog = Open(record);
+    EXPECT_EQ(dialog->FormatGroup().checkedId(), c.checked.format);
+    EXPECT_EQ(dialog->NameWayGroup().checkedId(), c.checked.nameWay);
+    EXPECT_EQ(dialog->CompressGroup().checkedId(), c.checked.compress);
+    EXPECT_EQ(dialog->MergeGroup().checkedId(), c.checked.merge);
+    EXPECT_EQ(dialog->ChaptersEdit().text(), QString::number(c.checked.chapters));
+    EXPECT_EQ(dialog->SizeEdit().text(), QString::number(c.checked.sizeKB));
+    EXPECT_EQ(dialog->ChaptersEdit().isEnabled(), c.chaptersEditable);
+    EXPECT_EQ(dialog->SizeEdit().isEnabled(), c.sizeEditable);
+
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(FieldsOf(record), c.checked);
+  }
+}
+
+TEST_F(PageConfigTxtTest, OkReadsTheLimitsLikeAtoi) {
+  const struct {
+    const char* text;
+    int value;
+  } cases[] = {{"abc", 0}, {"12KB", 12}, {"  -7 KB", -7}, {"+15", 15}, {"", 0}, {"99999999999", INT_MAX}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ConversionSettings record;
+    auto dialog = Open(record);
+    dialog->ChaptersEdit().setText(U(c.text));
+    dialog->SizeEdit().setText(U(c.text));
+    dialog->accept();
+    EXPECT_EQ(record.TextMergeChapter, c.value);
+    EXPECT_EQ(record.TextMergeSize, c.value);
+  }
+}
+
+TEST_F(PageConfigTxtTest, ClicksChangeOnlyTheirOwnGroupAndTheMergeEdits) {
+  ConversionSettings record;
+  record.TextMergeSize = 30;
+  auto dialog = Open(record);
+  dialog->FormatGroup().button(1)->click();
+  dialog->NameWayGroup().button(3)->click();
+  dialog->CompressGroup().button(1)->click();
+
+  dialog->MergeGroup().button(1)->click();
+  EXPECT_TRUE(dialog->ChaptersEdit().isEnabled());
+  EXPECT_FALSE(dialog->SizeEdit().isEnabled());
+  dialog->MergeGroup().button(2)->click();
+  EXPECT_FALSE(dialog->ChaptersEdit().isEnabled());
+  EXPECT_TRUE(dialog->SizeEdit().isEnabled());
+
+  EXPECT_EQ(dialog->FormatGroup().checkedId(), 1);
+  EXPECT_EQ(dialog->NameWayGroup().checkedId(), 3);
+  EXPECT_EQ(dialog->CompressGroup().checkedId(), 1);
+  dialog->accept();
+  EXPECT_EQ(FieldsOf(record), (TxtFields{1, 3, 1, 2, 1, 30}));
+}
+
+TEST_F(PageConfigTxtTest, CheckBoxShowsAndOkWritesOpenDialog) {
+  const struct {
+    int stored;  // -1: nothing stored
+    bool shownChecked;
+    bool check;
+  } cases[] = {{-1, false, true}, {1, true, true}, {1, true, false}, {0, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    TempDir own;
+    RegistryStore fresh(own / "settings.reg");
+    fresh.BaseKey = kVelistoBaseKey;
+    fresh.CurrentKey = fresh.BaseKey;
+    if (c.stored >= 0) fresh.WriteInt("Config", "OpenDialog", c.stored);
+    // Each step sets the key it works below, whatever another caller left.
+    fresh.CurrentKey = "Software\\Elsewhere";
+    CPageConfigTxt dialog(fresh);
+    dialog.show();
+    EXPECT_EQ(dialog.NoAskBox().isChecked(), c.shownChecked);
+    if (dialog.NoAskBox().isChecked() != c.check) dialog.NoAskBox().click();
+    fresh.CurrentKey = "Software\\Elsewhere";
+    dialog.accept();
+    fresh.CurrentKey = fresh.BaseKey;
+    EXPECT_EQ(fresh.ReadInt("Config", "OpenDialog", -1), c.check ? 1 : 0);
+  }
+}
+
+TEST_F(PageConfigTxtTest, OkWithoutRecordWritesOnlyOpenDialog) {
+  CPageConfigTxt dialog(store);
+  dialog.show();
+  dialog.NoAskBox().click();
+  dialog.accept();
+  EXPECT_EQ(StoredOpenDialog(), 1);
+}
+
+TEST_F(PageConfigTxtTest, CancelLeavesRecordAndOpenDialog) {
+  StoreOpenDialog(1);
+  ConversionSettings record;
+  const TxtFields before{1, 2, 0, 1, 3, 40};
+  PutFields(record, before);
+  auto dialog = Open(record);
+  dialog->FormatGroup().button(0)->click();
+  dialog->MergeGroup().button(3)->click();
+  dialog->ChaptersEdit().setText(QStringLiteral("9"));
+  dialog->NoAskBox().click();
+  dialog->reject();
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_EQ(FieldsOf(record), before);
+  EXPECT_EQ(StoredOpenDialog(), 1);
+}
+
+// --- Main window ----------------------------------------------------------
+
+// A message box as the run or the window showed it, with the Run and Stop
+// buttons as they were at that moment.
+struct Shown {
+  QString text;
+  std::string run, stop;
+};
+
+class ConvertDlgTest : public DialogTestBase {
+ protected:
+  ConvertDlgTest() {
+    store.CurrentKey = store.BaseKey + "\\Config";
+    store.WritePath("SavePath", "SavePath", saveFolder);
+  }
+
+  // A window whose modal windows answer by the test's rules.
+  std::unique_ptr<CConvertDlg> Open(ReaderTable readers = StandardReaders()) {
+    auto dialog = std::make_unique<CConvertDlg>(store, std::move(readers));
+    CConvertDlg* d = dialog.get();
+    d->SetMessageBox([this, d](const QString& text) {
+      shown.push_back({text, State(Button(*d, "runButton")), State(Button(*d, "stopButton"))});
+    });
+    d->SetModalRunner([this](QDialog& modal) {
+      modals.push_back(modal.windowTitle());
+      modal.show();
+      if (auto* options = qobject_cast<CPageConfigTxt*>(&modal)) {
+        optionsMerge = options->merge;
+        if (acceptOptions) {
+          options->MergeGroup().button(2)->click();
+          options->accept();
+        } else {
+          options->reject();
+        }
+      } else {
+        modal.accept();
+      }
+      return modal.result();
+    });
+    d->show();
+    return dialog;
+  }
+
+  static QAbstractButton* Button(CConvertDlg& d, const char* name) {
+    return d.findChild<QAbstractButton*>(QString::fromLatin1(name));
+  }
+  static QListWidget* List(CConvertDlg& d, const char* name) {
+    return d.findChild<QListWidget*>(QString::fromLatin1(name));
+  }
+
+  // Adds files through the Add button with the file dialog answering paths.
+  QString AddFiles(CConvertDlg& d, const QStringList& paths) {
+    QString start;
+    d.SetFileChooser([&](QWidget*, const QString&, const QString& s, const QString&) {
+      start = s;
+      return paths;
+    });
+    Button(d, "addButton")->click();
+    return start;
+  }
+
+  std::string WriteBook(const std::string& name) {
+    test::UmdSource source;
+    source.Chapters = {{"第一章", "春眠不觉晓\n处处闻啼鸟"}, {"第二章", "夜来风雨声\n花落知多少"}};
+    const std::string path = dir / name;
+    test::WriteFileBytes(path, test::WriteUmd(source));
+    return path;
+  }
+
+  bool WaitUntilIdle(CConvertDlg& d) {
+    return QTest::qWaitFor([&] { return !d.BatchRun().IsBusy(); }, kWaitMillis);
+  }
+
+  bool HasMessage(const char* utf8) const {
+    for (const Shown& s : shown) {
+      if (s.text == U(utf8)) return true;
+    }
+    return false;
+  }
+
+  std::string saveFolder = dir / "out";
+  std::vector<Shown> shown;
+  QStringList modals;
+  bool acceptOptions = true;
+  int optionsMerge = -1;
+};
+
+TEST_F(ConvertDlgTest, OpensIdleWithTheFolderFromTheStoreOrTheCurrentOne) {
+  const struct {
+    bool stored;
+    std::string folder;
+  } cases[] = {{true, saveFolder}, {false, CurrentDirectory()}};
+  for (const auto& c : cases) {
+    TempDir own;
+    RegistryStore fresh(own / "settings.reg");
+    fresh.BaseKey = kVelistoBaseKey;
+    fresh.CurrentKey = fresh.BaseKey + "\\Config";
+    if (c.stored) fresh.WritePath("SavePath", "SavePath", c.folder);
+    CConvertDlg d(fresh);
+    const auto* edit = d.findChild<QLineEdit*>(QStringLiteral("saveFolderEdit"));
+    EXPECT_EQ(edit->text(), Q(c.folder));
+    EXPECT_EQ(d.SaveFolder(), Q(c.folder));
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(State(Button(d, "runButton")), "disabled visible");
+    EXPECT_EQ(State(Button(d, "stopButton")), "disabled hidden");
+    EXPECT_FALSE(Button(d, "deleteButton")->isEnabled());
+    EXPECT_EQ(d.findChild<CPxLogo*>()->text(), U("青禾E书-JAR，UMD反转TXT V1.0"));
+    EXPECT_EQ(Button(d, "runButton")->geometry(), Button(d, "stopButton")->geometry());
+    EXPECT_EQ(Button(d, "stopButton")->cursor().shape(), Button(d, "runButton")->cursor().shape());
+    EXPECT_NE(Button(d, "runButton")->cursor().shape(), d.cursor().shape());
+  }
+}
+
+TEST_F(ConvertDlgTest, AddKeepsEachPathOnceAndRemembersTheLastOne) {
+  auto d = Open();
+  EXPECT_EQ(AddFiles(*d, {}), Q(CurrentDirectory()));
+  EXPECT_FALSE(Button(*d, "runButton")->isEnabled());
+
+  AddFiles(*d, {"/books/a.umd", "/books/b.jar", "/books/A.umd", "/books/a.umd"});
+  EXPECT_EQ(Items(List(*d, "sourceList")),
+            QStringList({"/books/a.umd", "/books/b.jar", "/books/A.umd"}));
+  EXPECT_TRUE(Button(*d, "runButton")->isEnabled());
+
+  // The next dialog starts at the last file chosen; a cancel forgets nothing.
+  EXPECT_EQ(AddFiles(*d, {"/books/b.jar"}), QStringLiteral("/books/a.umd"));
+  EXPECT_EQ(List(*d, "sourceList")->count(), 3);
+  EXPECT_EQ(AddFiles(*d, {}), QStringLiteral("/books/b.jar"));
+}
+
+TEST_F(ConvertDlgTest, DeleteRemovesTheSelectedEntriesAndClearEmptiesTheList) {
+  const struct {
+    std::vector<int> selected;
+    QStringList left;
+  } cases[] = {{{1, 3}, {"/b/0.umd", "/b/2.umd", "/b/4.umd"}},
+               {{1, 2}, {"/b/0.umd", "/b/3.umd", "/b/4.umd"}},
+               {{0, 1, 2, 3, 4}, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selected.size());
+    auto d = Open();
+    QListWidget* list = List(*d, "sourceList");
+    AddFiles(*d, {"/b/0.umd", "/b/1.umd", "/b/2.umd", "/b/3.umd", "/b/4.umd"});
+    for (int i : c.selected) list->item(i)->setSelected(true);
+    EXPECT_TRUE(Button(*d, "deleteButton")->isEnabled());
+
+    Button(*d, "deleteButton")->click();
+    EXPECT_EQ(Items(list), c.left);
+    EXPECT_FALSE(Button(*d, "deleteButton")->isEnabled());
+    EXPECT_EQ(Button(*d, "runButton")->isEnabled(), !c.left.isEmpty());
+  }
+}
+
+TEST_F(ConvertDlgTest, ClearEmptiesTheListAndDisablesRunAndDelete) {
+  auto d = Open();
+  QListWidget* list = List(*d, "sourceList");
+  AddFiles(*d, {"/b/0.umd", "/b/1.umd"});
+  list->item(0)->setSelected(true);
+  Button(*d, "clearButton")->click();
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_FALSE(Button(*d, "runButton")->isEnabled());
+  EXPECT_FALSE(Button(*d, "deleteButton")->isEnabled());
+}
+
+TEST_F(ConvertDlgTest, DroppedFilesAreAddedOnceAndFoldersIgnored) {
+  const std::string a = WriteBook("a.umd"), b = WriteBook("b.jar");
+  auto d = Open();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(Q(a)), QUrl::fromLocalFile(Q(dir.Path())),
+                QUrl::fromLocalFile(Q(a)), QUrl::fromLocalFile(Q(b))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(d.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(d.get(), &drop);
+  EXPECT_EQ(Items(List(*d, "sourceList")), QStringList({Q(a), Q(b)}));
+  EXPECT_TRUE(Button(*d, "runButton")->isEnabled());
+}
+
+TEST_F(ConvertDlgTest, OptionsOkSavesTheRecordAndCancelKeepsIt) {
+  auto d = Open();
+  acceptOptions = false;
+  Button(*d, "optionsButton")->click();
+  EXPECT_EQ(modals, QStringList({U("TXT 文本输出选项")}));
+  store.CurrentKey = store.BaseKey + "\\Config";
+  EXPECT_EQ(store.ReadInt("TxtInfo", "TextMerge", -1), -1);
+  EXPECT_EQ(d->Settings().TextMerge, 0);
+
+  acceptOptions = true;
+  Button(*d, "optionsButton")->click();
+  EXPECT_EQ(d->Settings().TextMerge, 2);
+  store.CurrentKey = store.BaseKey + "\\Config";
+  EXPECT_EQ(store.ReadInt("TxtInfo", "TextMerge", -1), 2);
+
+  // The next showing starts from the record as saved.
+  acceptOptions = false;
+  Button(*d, "optionsButton")->click();
+  EXPECT_EQ(optionsMerge, 2);
+}
+
+TEST_F(ConvertDlgTest, RunAsksForTheOptionsFirstUnlessToldNotTo) {
+  const struct {
+    int openDialog;
+    bool accept;
+    bool asked, started;
+  } cases[] = {{1, true, false, true}, {0, false, true, false}, {0, true, true, true}};
+  const std::string book = WriteBook("book.umd");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.openDialog * 10 + c.accept);
+    StoreOpenDialog(c.openDialog);
+    shown.clear();
+    modals.clear();
+    acceptOptions = c.accept;
+    auto d = Open();
+    AddFiles(*d, {Q(book)});
+    Button(*d, "runButton")->click();
+    EXPECT_EQ(modals.size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(d->BatchRun().IsBusy(), c.started);
+    ASSERT_TRUE(WaitUntilIdle(*d));
+    EXPECT_EQ(shown.size(), c.started ? 1u : 0u);
+    EXPECT_EQ(State(Button(*d, "runButton")), "enabled visible");
+    EXPECT_EQ(State(Button(*d, "stopButton")), "disabled hidden");
+  }
+}
+
+TEST_F(ConvertDlgTest, ButtonsFollowTheRunFromIdleThroughRunningAndBack) {
+  StoreOpenDialog(1);
+  const std::string book = WriteBook("book.umd");
+  auto d = Open();
+  AddFiles(*d, {Q(book)});
+  QAbstractButton* run = Button(*d, "runButton");
+  QAbstractButton* stop = Button(*d, "stopButton");
+  EXPECT_EQ(State(run), "enabled visible");
+  EXPECT_EQ(State(stop), "disabled hidden");
+
+  run->click();
+  // Starting: the worker has not been answered yet.
+  EXPECT_EQ(State(run), "disabled hidden");
+  EXPECT_EQ(State(stop), "disabled visible");
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, kWaitMillis));
+  // Running while the summary is up.
+  EXPECT_EQ(shown[0].run, "disabled hidden");
+  EXPECT_EQ(shown[0].stop, "enabled visible");
+  char summary[256];
+  std::snprintf(summary, sizeof summary, messages::kSummaryFormat, 1, 1, 0);
+  EXPECT_EQ(shown[0].text, U(summary));
+
+  ASSERT_TRUE(WaitUntilIdle(*d));
+  EXPECT_EQ(State(run), "enabled visible");
+  EXPECT_EQ(State(stop), "disabled hidden");
+  EXPECT_EQ(Items(List(*d, "logList")),
+            QStringList({U("处理 book.umd"), U(" OK!book.umd处理完毕! ")}));
+  const auto* overall = d->findChild<QProgressBar*>(QStringLiteral("overallBar"));
+  EXPECT_EQ(overall->maximum(), 1);
+  EXPECT_EQ(overall->value(), 1);
+  const auto* file = d->findChild<QProgressBar*>(QStringLiteral("fileBar"));
+  EXPECT_EQ(file->maximum(), 2);
+  bool wroteZip = false;
+  for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+    wroteZip = wroteZip || entry.path().extension() == ".zip";
+  EXPECT_TRUE(wroteZip);
+}
+
+TEST_F(ConvertDlgTest, StopWhileTheReaderIsBusyEndsWithoutSummary) {
+  StoreOpenDialog(1);
+  ReaderGate gate;
+  auto d = Open(gate.Readers());
+  const auto release = qScopeGuard([&] { gate.Release(); });
+  AddFiles(*d, {Q(WriteBook("slow.umd")), Q(WriteBook("next.umd"))});
+  QAbstractButton* run = Button(*d, "runButton");
+  QAbstractButton* stop = Button(*d, "stopButton");
+  run->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Entered() && stop->isEnabled(); }, kWaitMillis));
+
+  stop->click();
+  EXPECT_EQ(State(stop), "disabled hidden");
+  EXPECT_EQ(State(run), "disabled visible");
+  EXPECT_TRUE(d->BatchRun().IsStopRequested());
+
+  // The reader comes back only after the stop has been seen.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !d->BatchRun().IsRunning(); }, kWaitMillis));
+  gate.Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HasMessage(messages::kInterrupted); }, kWaitMillis));
+  ASSERT_TRUE(WaitUntilIdle(*d));
+  EXPECT_EQ(Items(List(*d, "logList")),
+            QStringList({U("处理 slow.umd"), U(messages::kStoppedByUser)}));
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return State(run) == "enabled visible"; }, kWaitMillis));
+  EXPECT_EQ(State(stop), "disabled hidden");
+  EXPECT_TRUE(std::filesystem::is_empty(saveFolder));
+}
+
+TEST_F(ConvertDlgTest, ExitIsRefusedWhileTheRunIsBusyAndSavesAfterwards) {
+  StoreOpenDialog(1);
+  ReaderGate gate;
+  auto d = Open(gate.Readers());
+  const auto release = qScopeGuard([&] { gate.Release(); });
+  AddFiles(*d, {Q(WriteBook("book.umd"))});
+  Button(*d, "runButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Entered(); }, kWaitMillis));
+
+  Button(*d, "exitButton")->click();
+  d->close();
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_EQ(shown.size(), 3u);
+  for (const Shown& s : shown) EXPECT_EQ(s.text, U(" 正在运行！请停止后才能退出程序！"));
+  EXPECT_TRUE(d->isVisible());
+  store.CurrentKey = store.BaseKey + "\\Config";
+  EXPECT_EQ(store.ReadInt("TxtInfo", "TextMergeSize", -1), -1);
+
+  gate.Release();
+  ASSERT_TRUE(WaitUntilIdle(*d));
+  Button(*d, "exitButton")->click();
+  EXPECT_FALSE(d->isVisible());
+  store.CurrentKey = store.BaseKey + "\\Config";
+  EXPECT_EQ(store.ReadInt("TxtInfo", "TextMergeSize", -1), d->Settings().TextMergeSize);
+}
+
+TEST_F(ConvertDlgTest, ChosenFolderBecomesSaveFolderAndTheFolderToView) {
+  auto d = Open();
+  QString start;
+  QString answer = QStringLiteral("/home/reader/books");
+  d->SetFolderChooser([&](QWidget*, const QString&, const QString& s) {
+    start = s;
+    return answer;
+  });
+  QUrl opened;
+  d->SetFolderOpener([&](const QUrl& url) { opened = url; });
+
+  Button(*d, "folderButton")->click();
+  EXPECT_EQ(start, Q(saveFolder));
+  EXPECT_EQ(d->SaveFolder(), answer);
+  EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("saveFolderEdit"))->text(), answer);
+  EXPECT_EQ(d->Settings().SavePath, answer.toStdString());
+  Button(*d, "viewFolderButton")->click();
+  EXPECT_EQ(opened, QUrl::fromLocalFile(answer));
+
+  answer.clear();  // cancelled
+  Button(*d, "folderButton")->click();
+  EXPECT_EQ(d->SaveFolder(), QStringLiteral("/home/reader/books"));
+}
+
+TEST_F(ConvertDlgTest, WebBannerReplacesTheRotatingOneOnlyWhenItLoads) {
+  test::WriteFileBytes(dir / "banner.html", "<p>新书上架</p>");
+  const struct {
+    std::string address;
+    bool requested, failed, pageShown;
+  } cases[] = {{"", false, false, false},
+               {QUrl::fromLocalFile(Q(dir / "banner.html")).toString().toStdString(), true, false, true},
+               {QUrl::fromLocalFile(Q(dir / "missing.html")).toString().toStdString(), true, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    store.CurrentKey = store.BaseKey;
+    store.WritePath("Config", "BannerUrl", c.address);
+    auto d = Open();
+    const auto* banner = d->findChild<CPxStaticBanner*>();
+    const auto* page = d->findChild<QTextBrowser*>();
+    EXPECT_EQ(d->findChild<QNetworkAccessManager*>() != nullptr, c.requested);
+    if (c.requested) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return d->BannerNavigateFailed() || page->isVisible(); },
+                                  kWaitMillis));
+    }
+    EXPECT_EQ(d->BannerNavigateFailed(), c.failed);
+    EXPECT_EQ(page->isVisible(), c.pageShown);
+    EXPECT_EQ(banner->isVisible(), !c.pageShown);
+    if (c.pageShown) {
+      EXPECT_TRUE(page->toPlainText().contains(U("新书上架")));
+    }
+  }
+}
+
+TEST_F(ConvertDlgTest, F1AndTheContextMenuOpenTheAboutBox) {
+  auto d = Open();
+  QAction* about = d->findChild<QAction*>(QStringLiteral("aboutAction"));
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(d->actions().contains(about));
+  EXPECT_EQ(d->contextMenuPolicy(), Qt::ActionsContextMenu);
+  EXPECT_EQ(about->shortcut(), QKeySequence(Qt::Key_F1));
+  about->trigger();
+  EXPECT_EQ(modals, QStringList({U("关于 Velisto")}));
+}
+
+// --- The run's view, called from a thread of its own as the run calls it ---
+
+TEST(ConvertDlgRunView, CarriesCallsToTheWindowInOrderAndKeepsBarsNativeLike) {
+  QWidget window;
+  QListWidget sources(&window), log(&window);
+  QProgressBar overall(&window), file(&window);
+  QPushButton run(&window), stop(&window);
+  sources.addItems({QStringLiteral("/books/一.umd"), QStringLiteral("/books/two.jar")});
+  QStringList messages;
+  QtRunView view(&window, {&sources, &log, &overall, &file, &run, &stop},
+                 [&](const QString& text) { messages << text; });
+
+  struct Seen {
+    int count;
+    std::string first, beyond;
+  } seen{};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    seen = {view.SourceCount(), view.SourcePath(0), view.SourcePath(2)};
+    view.ClearLog();
+    view.AddLogLine(AnsiFromUtf8("处理 一.umd"));
+    view.AddLogLine(AnsiFromUtf8(" OK!"));
+    view.SetOverallRange(0);
+    view.SetOverallPos(3);
+    view.SetFileRange(0x10000 + 5);
+    view.SetFilePos(9);
+    view.ShowMessage(AnsiFromUtf8("用户中断！"));
+    view.SetButtonState(RunButton::Stop, true, false);
+    done = true;
+  });
+  log.addItem(QStringLiteral("left from before"));
+  const bool finished = QTest::qWaitFor([&] { return done.load(); }, kWaitMillis);
+  worker.join();
+  ASSERT_TRUE(finished);
+
+  EXPECT_EQ(seen.count, 2);
+  EXPECT_EQ(Q(seen.first), QStringLiteral("/books/一.umd"));
+  EXPECT_EQ(seen.beyond, "");
+  EXPECT_EQ(Items(&log), QStringList({U("处理 一.umd"), U(" OK!")}));
+  // An empty range shows an empty bar, not a busy one; positions stop at the ends.
+  EXPECT_GT(overall.maximum(), overall.minimum());
+  EXPECT_EQ(overall.value(), 0);
+  EXPECT_EQ(file.maximum(), 5);
+  EXPECT_EQ(file.value(), 5);
+  EXPECT_EQ(messages, QStringList({U("用户中断！")}));
+  EXPECT_EQ(State(&stop), "enabled hidden");
+}
+
+}  // namespace
+}  // namespace velisto
