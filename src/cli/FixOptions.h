@@ -14,7 +14,7 @@ namespace velisto {
 // UTF-8 and are converted to ANSI; a Separator is one character or a number
 // written 0xHH (0xFF: the two texts are one pair). Nullopt with error set
 // when the rule is malformed.
-std::optional<FixRule> ParseFixRule(const std::string& spec, std::string& error);
+std::optional<FixRule> ParseFixRule(const std::string& ruleText, std::string& error);
 
 struct FixOptions {
   enum class Action { Fix, Help, Version, UsageError };

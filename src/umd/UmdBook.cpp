@@ -13,6 +13,15 @@ namespace velisto {
 
 using namespace umd;
 
+namespace {
+
+// A block's length counts its own head; a shorter length means no payload.
+std::uint32_t PayloadLength(std::uint32_t blockLength) {
+  return blockLength > kBlockHeadSize ? blockLength - kBlockHeadSize : 0;
+}
+
+}  // namespace
+
 int UmdBook::OpenStream(ByteStream* stream) {
   Close();
   stream_ = stream;
@@ -126,8 +135,7 @@ void UmdBook::RecordChunk() {
 std::uint32_t UmdBook::ReadBlockHead() {
   stream_->GetByte();  // the marker, not checked
   ReadU32();           // check number, not verified
-  const std::uint32_t length = ReadU32();
-  return length > kBlockHeadSize ? length - kBlockHeadSize : 0;
+  return PayloadLength(ReadU32());
 }
 
 std::vector<std::uint8_t> UmdBook::ReadPayload(std::uint32_t length) {
@@ -209,41 +217,16 @@ bool UmdBook::Parse(ByteStream* output) {
   }
 }
 
-void UmdBook::ContentPhase(ByteStream* output) {
-  phaseWritten_ = 0;
-  for (;;) {
-    const int b = stream_->GetByte();
-    if ((b & 0xFF) == kEndByte) break;
-    if (b == kBlockMarker) {
-      ReadU32();  // check number
-      const std::uint32_t length = ReadU32();
-      const std::uint32_t payload = length > kBlockHeadSize ? length - kBlockHeadSize : 0;
-      if (output)
-        InflateBlock(ReadPayload(payload), *output);
-      else
-        SkipForward(payload);
-    } else if (b == kChunkMarker) {
-      ReadChunk();
-      RecordChunk();
-      if (chunkType_ == kChunkContentIndex) {
-        SkipIndexBlock();
-        break;
-      }
-    }
-  }
-  if (output) output->Flush();
-}
-
-void UmdBook::PictureScan() {
+// The loop shared by the content phase and the picture-section scan: blocks go
+// to onBlock with their payload length (the stream stands at the payload),
+// chunks are recorded, and a content index chunk or the end byte ends it.
+void UmdBook::WalkBlocks(const std::function<void(std::uint32_t payload)>& onBlock) {
   for (;;) {
     const int b = stream_->GetByte();
     if ((b & 0xFF) == kEndByte) return;
     if (b == kBlockMarker) {
-      ReadU32();  // check number
-      const std::uint32_t length = ReadU32();
-      const std::uint32_t payload = length > kBlockHeadSize ? length - kBlockHeadSize : 0;
-      info_.PictureBlocks.emplace_back(stream_->Tell(), payload);
-      SkipForward(payload);
+      ReadU32();  // check number, not verified
+      onBlock(PayloadLength(ReadU32()));
     } else if (b == kChunkMarker) {
       ReadChunk();
       RecordChunk();
@@ -253,6 +236,24 @@ void UmdBook::PictureScan() {
       }
     }
   }
+}
+
+void UmdBook::ContentPhase(ByteStream* output) {
+  phaseWritten_ = 0;
+  WalkBlocks([&](std::uint32_t payload) {
+    if (output)
+      InflateBlock(ReadPayload(payload), *output);
+    else
+      SkipForward(payload);
+  });
+  if (output) output->Flush();
+}
+
+void UmdBook::PictureScan() {
+  WalkBlocks([&](std::uint32_t payload) {
+    info_.PictureBlocks.emplace_back(stream_->Tell(), payload);
+    SkipForward(payload);
+  });
 }
 
 }  // namespace velisto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,7 @@ class UmdBook : public BookReader {
   void ReadTitlesBlock();
   void ReadCoverBlock();
   void SkipIndexBlock();
+  void WalkBlocks(const std::function<void(std::uint32_t payload)>& onBlock);
   void ContentPhase(ByteStream* output);
   void PictureScan();
   void InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream& output);

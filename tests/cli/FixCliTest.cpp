@@ -16,7 +16,7 @@ using ::testing::HasSubstr;
 
 TEST(FixRuleSyntaxTest, ParsesCodesItemsAndEscapes) {
   const struct {
-    const char* spec;
+    const char* ruleText;
     FixRule expected;
   } cases[] = {
       {"115", {.Type = 115}},
@@ -31,22 +31,22 @@ TEST(FixRuleSyntaxTest, ParsesCodesItemsAndEscapes) {
   };
   for (const auto& c : cases) {
     std::string error;
-    const std::optional<FixRule> rule = ParseFixRule(c.spec, error);
+    const std::optional<FixRule> rule = ParseFixRule(c.ruleText, error);
     if (c.expected.Type == 0) {
-      EXPECT_FALSE(rule) << c.spec;
+      EXPECT_FALSE(rule) << c.ruleText;
       continue;
     }
-    ASSERT_TRUE(rule) << c.spec << ": " << error;
-    EXPECT_EQ(*rule, c.expected) << c.spec;
+    ASSERT_TRUE(rule) << c.ruleText << ": " << error;
+    EXPECT_EQ(*rule, c.expected) << c.ruleText;
   }
 }
 
 TEST(FixRuleSyntaxTest, RejectsMalformedRules) {
-  for (const char* spec : {"", "abc", "115x", "115,", "115,Param1", "115,Param1=x", "115,Param4=1",
+  for (const char* ruleText : {"", "abc", "115x", "115,", "115,Param1", "115,Param1=x", "115,Param4=1",
                            "115,Separator=ab", "115,Separator=0x100", "115,Text1=a\\"}) {
     std::string error;
-    EXPECT_FALSE(ParseFixRule(spec, error)) << spec;
-    EXPECT_FALSE(error.empty()) << spec;
+    EXPECT_FALSE(ParseFixRule(ruleText, error)) << ruleText;
+    EXPECT_FALSE(error.empty()) << ruleText;
   }
 }
 
