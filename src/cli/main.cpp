@@ -1,5 +1,6 @@
 // velisto-convert: the batch conversion on the command line.
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "convert/ConversionRun.h"
 #include "convert/TxtWriter.h"
 #include "platform/SettingsFile.h"
+#include "platform/TempFiles.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsLayout.h"
 
@@ -24,19 +26,22 @@ constexpr int kExitAllBooks = 0;
 constexpr int kExitSomeFailed = 1;
 constexpr int kExitUsage = 2;
 
-std::atomic<bool> gInterrupted{false};
+constexpr int kExitInterrupted = 130;
 
-void OnInterrupt(int) { gInterrupted = true; }
+std::atomic<int> gInterrupts{0};
+
+void OnInterrupt(int) { ++gInterrupts; }
 
 // The first Ctrl-C asks the run to stop like the Stop button; a second one
-// ends the program at once.
-void CatchInterrupts() {
+// ends the program at once (see main). A file that grows past the user's
+// size limit is a failed write, not the end of the program.
+void CatchSignals() {
   struct sigaction action = {};
   action.sa_handler = OnInterrupt;
-  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace
@@ -68,10 +73,21 @@ int main(int argc, char** argv) {
   ConsoleRunView view(options.Files, stdout, stderr);
   TxtWriter writer;
   ConversionRun run(view, StandardReaders(), &writer);
-  CatchInterrupts();
+  CatchSignals();
   run.StartRun(options.SaveFolder, options.Settings);
+  bool stopAsked = false;
   while (run.IsBusy()) {
-    if (gInterrupted.exchange(false)) run.RequestStop();
+    const int interrupts = gInterrupts.load();
+    if (interrupts >= 2) {
+      // Leave at once, but not the temporary projects behind.
+      RemoveStaleTempFiles(run.TempFolder(), true);
+      std::fflush(stdout);
+      _exit(kExitInterrupted);
+    }
+    if (interrupts == 1 && !stopAsked) {
+      stopAsked = true;
+      run.RequestStop();
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   run.WaitUntilIdle();

@@ -102,6 +102,9 @@ void ConversionRun::RunWorker() {
     return;
   }
 
+  // Projects left behind by a run that was killed.
+  RemoveStaleTempFiles(TempFolder());
+
   int failed = 0;
   for (int i = 0; i < view_.SourceCount(); ++i) {
     if (!running_) break;

@@ -50,9 +50,8 @@ class BookOutput {
       encoded->WriteToFile(folder_ + name, false);
   }
 
-  void Close() {
-    if (archive_) archive_->Close();
-  }
+  // False when the archive could not be written whole (and so was not written).
+  bool Close() { return !archive_ || archive_->Close(); }
 
  private:
   std::string folder_;
@@ -164,9 +163,9 @@ bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::str
     }
   }
 
-  output.Close();
+  const bool written = output.Close();
   book.CloseProject();
-  return running();
+  return written && running();
 }
 
 void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, const std::string& projectPath,

@@ -13,14 +13,17 @@ std::string JarToTempProject(const std::string& path, ReaderServices& services) 
   if (!book.Open(path, kNoJarModel)) return "";
   const std::string temp = services.NewTempProjectPath();
   if (temp.empty()) return "";
+  bool written = false;
   try {
-    book.ExtractToBook(temp, false, &services.Progress());
+    written = book.ExtractToBook(temp, false, &services.Progress());
   } catch (const std::runtime_error&) {
-    unlink(temp.c_str());  // the project archive could not be created: no book
-    return "";
+    // the project archive could not be created
   }
   book.Close();
-  return temp;
+  // A project that could not be written whole is no book.
+  if (written) return temp;
+  unlink(temp.c_str());
+  return "";
 }
 
 }  // namespace velisto

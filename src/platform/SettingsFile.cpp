@@ -1,8 +1,5 @@
 #include "platform/SettingsFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/ReplaceFile.h"
 #include "text/FileSystem.h"
 
 namespace velisto {
@@ -137,18 +135,7 @@ bool WriteSettingsFile(const std::string& path, const SettingsKeys& keys) {
   const std::string text = out.str();
 
   if (!CreateDirectoryTree(ParentPath(path))) return false;
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  temp = name.data();
-  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  return ReplaceFile(path, {text}, true);
 }
 
 }  // namespace velisto

@@ -13,8 +13,16 @@ std::string SystemTempFolder();
 // returned when that is not usable either.
 std::string PrivateFolder(const std::string& parent, const std::string& name);
 
-// Creates a new empty file "<prefix>XXXXXX.tmp" in folder with exclusive
-// creation and mode 0600, and returns its path; "" on failure.
+// Creates a new empty file "<prefix><pid>-XXXXXX.tmp" in folder with
+// exclusive creation and mode 0600, and returns its path; "" on failure.
+// prefix is upper-case letters; the process id in the name tells whose the
+// file is.
 std::string CreateUniqueFile(const std::string& folder, const std::string& prefix);
+
+// Removes the files made by CreateUniqueFile (and files named after them) in
+// folder whose process has ended without removing them, as a killed one
+// does; with ownToo also those of this process, which is about to end.
+// Files of other running processes and any other names are left alone.
+void RemoveStaleTempFiles(const std::string& folder, bool ownToo = false);
 
 }  // namespace velisto

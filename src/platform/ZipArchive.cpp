@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/Charsets.h"
+#include "platform/ReplaceFile.h"
 #include "platform/TempFiles.h"
 
 namespace velisto {
@@ -69,6 +70,7 @@ bool ZipArchive::Open(const std::string& path, Mode mode) {
   archive_ = zip_open(path.c_str(), flags, &error);
   path_ = path;
   created_ = mode == Mode::Create;
+  failed_ = false;
   namesIndexed_ = false;
   names_.clear();
   return archive_ != nullptr;
@@ -182,18 +184,18 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
     source = zip_source_buffer(archive_, nullptr, 0, 0);
   } else {
     std::uint64_t offset;
-    if (!Spool(bytes, size, offset)) return false;
+    if (!Spool(bytes, size, offset)) return Fail();
     source = zip_source_file(archive_, spoolPath_.c_str(), offset,
                              static_cast<zip_int64_t>(size));
   }
-  if (!source) return false;
+  if (!source) return Fail();
   const std::string stored = SlashNames(name);
   // A second entry of the same name replaces the first, as a file would.
   const zip_int64_t index =
       zip_file_add(archive_, stored.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
   if (index < 0) {
     zip_source_free(source);
-    return false;
+    return Fail();
   }
   zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index),
                            compression == Compression::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
@@ -202,8 +204,18 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
   return true;
 }
 
+bool ZipArchive::Fail() {
+  failed_ = true;
+  return false;
+}
+
 bool ZipArchive::Close() {
   if (!archive_) return true;
+  if (failed_) {
+    // An archive that lacks an entry it was given is never written.
+    Discard();
+    return false;
+  }
   const bool empty = created_ && zip_get_num_entries(archive_, 0) == 0;
   const bool closed = zip_close(archive_) == 0;
   if (!closed) zip_discard(archive_);
@@ -214,10 +226,8 @@ bool ZipArchive::Close() {
   if (closed && empty) {
     // libzip writes no file for an archive without entries; an empty book
     // still gets a valid archive.
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(kEmptyZip, 1, sizeof kEmptyZip, file) == sizeof kEmptyZip;
-    return std::fclose(file) == 0 && written;
+    return ReplaceFile(path_, {std::string_view(reinterpret_cast<const char*>(kEmptyZip),
+                                                sizeof kEmptyZip)});
   }
   return closed;
 }
@@ -225,6 +235,7 @@ bool ZipArchive::Close() {
 void ZipArchive::Discard() {
   if (archive_) zip_discard(archive_);
   archive_ = nullptr;
+  failed_ = false;
   DropSpool();
   names_.clear();
   namesIndexed_ = false;

@@ -52,8 +52,10 @@ class ZipArchive {
   bool AddEntry(std::string_view name, const void* bytes, std::size_t size,
                 Compression compression);
 
-  // Writes the changes and closes; false when the archive on disk may not be
-  // complete. An archive created without entries is written as an empty ZIP.
+  // Writes the changes and closes; false when the archive could not be
+  // written whole, and then nothing is written: the file on disk stays as it
+  // was. An archive in which an entry could not be added is not written
+  // either. An archive created without entries is written as an empty ZIP.
   bool Close();
   // Closes without writing any change.
   void Discard();
@@ -62,10 +64,12 @@ class ZipArchive {
   void IndexNames();
   bool Spool(const void* bytes, std::size_t size, std::uint64_t& offset);
   void DropSpool();
+  bool Fail();
 
   zip_t* archive_ = nullptr;
   std::string path_;
   bool created_ = false;
+  bool failed_ = false;  // an entry could not be added
   bool namesIndexed_ = false;
   std::unordered_map<std::string, std::int64_t> names_;  // folded name -> first index
   std::string spoolPath_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Charsets.h"
+#include "platform/ReplaceFile.h"
 #include "text/CodePages.h"
 #include "text/TextBuffer.h"
 #include "text/TextKind.h"
@@ -109,16 +110,10 @@ std::unique_ptr<TextBuffer> EncodedText::ToAnsi(int codePage) const {
 }
 
 int EncodedText::WriteToFile(const std::string& path, bool withBom) const {
-  if (path.empty()) return 0;
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) return 0;
-  bool ok = true;
-  if (withBom && (Kind == kKindUtf16LeBom || Encoding == kEncodingUtf16))
-    ok = std::fwrite("\xFF\xFE", 1, 2, file.get()) == 2;
-  const size_t size = static_cast<size_t>(Size());
-  if (ok && size > 0) ok = std::fwrite(Data(), 1, size, file.get()) == size;
-  const bool closed = std::fclose(file.release()) == 0;
-  return ok && closed ? 1 : 0;
+  const bool bom = withBom && (Kind == kKindUtf16LeBom || Encoding == kEncodingUtf16);
+  return ReplaceFile(path, {bom ? std::string_view("\xFF\xFE", 2) : std::string_view(), View()})
+             ? 1
+             : 0;
 }
 
 }  // namespace velisto

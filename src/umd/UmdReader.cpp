@@ -15,9 +15,10 @@ std::string UmdToTempProject(const std::string& path, ReaderServices& services) 
   UmdBook book;
   if (book.OpenFile(path) == umd::kTextBook) {
     try {
-      book.ExtractToBook(temp, &services.Progress());
+      // A project that could not be written whole is no book.
+      const bool written = book.ExtractToBook(temp, &services.Progress());
       book.Close();
-      return temp;
+      if (written) return temp;
     } catch (const std::runtime_error&) {
       // The project archive could not be created: no book.
     }

@@ -267,5 +267,43 @@ TEST_F(TxtWriterTest, StopEndsTheBookWithAValidArchive) {
   EXPECT_EQ(FileExists(dir / "never.zip"), 0);
 }
 
+TEST_F(TxtWriterTest, DirectoryInTheWayOfAFileCostsThatFileOnly) {
+  const std::string project = MakeProject(dir, {{"A", "a"}, {"B", "b"}});
+  TextBook book;
+  ASSERT_TRUE(book.OpenProject(project, ModeLoad));
+  book.Settings.TextCompress = 1;
+  std::filesystem::create_directories(save + "/Book/A.txt/inside");
+  EXPECT_TRUE(WriteBookAsTxt(book, save + "/Book/", "", [] { return true; }));
+  EXPECT_TRUE(std::filesystem::is_directory(save + "/Book/A.txt/inside"));
+  EXPECT_EQ(test::ReadFileBytes(save + "/Book/B.txt"), "b");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(save + "/Book"))
+    names.push_back(e.path().filename());
+  EXPECT_THAT(names, UnorderedElementsAre("A.txt", "B.txt")) << "no half-written leftovers";
+}
+
+TEST_F(TxtWriterTest, DirectoryInTheWayOfTheArchiveGivesNoOutput) {
+  const std::string project = MakeProject(dir, {{"A", "a"}});
+  TextBook book;
+  ASSERT_TRUE(book.OpenProject(project, ModeLoad));
+  std::filesystem::create_directories(dir / "out.zip/inside");
+  EXPECT_FALSE(WriteBookAsTxt(book, save + "/", dir / "out.zip", [] { return true; }));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "out.zip/inside"));
+}
+
+TEST_F(TxtWriterTest, LooseFileReplacesASymlinkInsteadOfWritingThroughIt) {
+  const std::string project = MakeProject(dir, {{"A", "a"}});
+  TextBook book;
+  ASSERT_TRUE(book.OpenProject(project, ModeLoad));
+  book.Settings.TextCompress = 1;
+  test::WriteFileBytes(dir / "elsewhere.txt", "keep");
+  std::filesystem::create_directories(save + "/Book");
+  std::filesystem::create_symlink(dir / "elsewhere.txt", save + "/Book/A.txt");
+  EXPECT_TRUE(WriteBookAsTxt(book, save + "/Book/", "", [] { return true; }));
+  EXPECT_EQ(test::ReadFileBytes(dir / "elsewhere.txt"), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(save + "/Book/A.txt"));
+  EXPECT_EQ(test::ReadFileBytes(save + "/Book/A.txt"), "a");
+}
+
 }  // namespace
 }  // namespace velisto

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -58,6 +62,48 @@ TEST(CreateUniqueFileTest, FailsWithoutAFolder) {
   TempDir dir;
   EXPECT_EQ(CreateUniqueFile("", "DNX"), "");
   EXPECT_EQ(CreateUniqueFile(dir / "missing", "DNX"), "");
+}
+
+TEST(CreateUniqueFileTest, NameCarriesTheProcessId) {
+  TempDir dir;
+  const std::string path = CreateUniqueFile(dir.Path(), "DNX");
+  const std::string prefix = dir / "DNX" + std::to_string(getpid()) + "-";
+  EXPECT_EQ(path.rfind(prefix, 0), 0u) << path;
+  EXPECT_EQ(path.substr(path.size() - 4), ".tmp");
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(RemoveStaleTempFilesTest, RemovesOnlyFilesOfEndedProcesses) {
+  TempDir dir;
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(getppid());
+  const std::string own = std::to_string(getpid());
+  const std::vector<std::string> stale = {"DNX" + dead + "-abcdef.tmp", "SPL" + dead + "-x.tmp",
+                                          "DNX" + dead + "-abcdef.tmp.Qx81Zz"};
+  const std::vector<std::string> kept = {"DNX" + alive + "-abcdef.tmp", "DNX" + own + "-abcdef.tmp",
+                                         "notes.txt", "DNX-abcdef.tmp", "dnx" + dead + "-a.tmp",
+                                         "DNX0" + dead + "-a.tmp", "DNX" + dead + "x.tmp"};
+  for (const auto& name : stale) test::WriteFileBytes(dir / name, "x");
+  for (const auto& name : kept) test::WriteFileBytes(dir / name, "x");
+
+  RemoveStaleTempFiles(dir.Path());
+  for (const auto& name : stale) EXPECT_NE(access((dir / name).c_str(), F_OK), 0) << name;
+  for (const auto& name : kept) EXPECT_EQ(access((dir / name).c_str(), F_OK), 0) << name;
+
+  // A process about to end takes its own files with it.
+  RemoveStaleTempFiles(dir.Path(), true);
+  EXPECT_NE(access((dir / kept[1]).c_str(), F_OK), 0);
+  EXPECT_EQ(access((dir / kept[0]).c_str(), F_OK), 0);
 }
 
 }  // namespace

@@ -1,60 +1,148 @@
 #include "support/RunProgram.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <stdexcept>
-
-#include "support/TempDir.h"
+#include <thread>
 
 extern char** environ;
 
 namespace velisto::test {
+namespace {
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& workDir, const std::string& stdinPath) {
-  TempDir capture;
-  const std::string outPath = capture / "out";
-  const std::string errPath = capture / "err";
+std::string NameOf(const std::string& variable) { return variable.substr(0, variable.find('=')); }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+std::vector<std::string> ChildEnvironment(const std::string& workDir,
+                                          const std::vector<std::string>& extra) {
+  std::vector<std::string> wanted = {"XDG_CONFIG_HOME=" + workDir + "/.config"};
+  wanted.insert(wanted.end(), extra.begin(), extra.end());
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e) {
+    bool replaced = false;
+    for (const std::string& w : wanted) replaced = replaced || NameOf(w) == NameOf(*e);
+    if (!replaced) variables.push_back(*e);
+  }
+  variables.insert(variables.end(), wanted.begin(), wanted.end());
+  return variables;
+}
 
+void Limit(int resource, std::uint64_t bytes) {
+  if (bytes == 0) return;
+  const rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  setrlimit(resource, &limit);
+}
+
+// In the forked child: only calls that are safe between fork and exec.
+[[noreturn]] void BecomeProgram(const char* workDir, const char* stdinPath, int out, int err,
+                                const ProgramOptions& options, char** argv, char** envp) {
+  const int in = open(stdinPath, O_RDONLY);
+  if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(workDir) != 0)
+    _exit(127);
+  Limit(RLIMIT_AS, options.MemoryLimit);
+  Limit(RLIMIT_FSIZE, options.FileSizeLimit);
+  execve(argv[0], argv, envp);
+  _exit(127);
+}
+
+}  // namespace
+
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& workDir, const ProgramOptions& options)
+    : timeLimit_(options.TimeLimitSeconds) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-
-  // Programs under test keep their settings in the work folder, never the user's.
-  std::vector<std::string> variables;
-  for (char** e = environ; *e; ++e) {
-    if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0) variables.push_back(*e);
-  }
-  variables.push_back("XDG_CONFIG_HOME=" + workDir + "/.config");
+  std::vector<std::string> variables = ChildEnvironment(workDir, options.Environment);
   std::vector<char*> envp;
   for (std::string& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
 
-  pid_t pid;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+    throw std::runtime_error("cannot make pipes");
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("cannot start " + program);
+  if (pid_ == 0)
+    BecomeProgram(workDir.c_str(), options.StdinPath.c_str(), out[1], err[1], options, argv.data(),
+                  envp.data());
+  close(out[1]);
+  close(err[1]);
+  outReader_ = std::thread([this, fd = out[0]] { Capture(fd, out_); });
+  errReader_ = std::thread([this, fd = err[0]] { Capture(fd, err_); });
+}
 
-  int status = 0;
-  waitpid(pid, &status, 0);
+void RunningProgram::Capture(int fd, std::string& text) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    std::lock_guard lock(mutex_);
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+}
+
+RunningProgram::~RunningProgram() {
+  if (!waited_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (outReader_.joinable()) outReader_.join();
+  if (errReader_.joinable()) errReader_.join();
+}
+
+void RunningProgram::Signal(int signal) const { kill(pid_, signal); }
+
+std::string RunningProgram::OutputSoFar() const {
+  std::lock_guard lock(mutex_);
+  return out_;
+}
+
+ProgramResult RunningProgram::Wait() {
   ProgramResult result;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit_);
+  for (;;) {
+    const pid_t done = waitpid(pid_, &status, timeLimit_ > 0 ? WNOHANG : 0);
+    if (done == pid_ || done < 0) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      result.TimedOut = true;
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  waited_ = true;
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.Out = ReadFileBytes(outPath);
-  result.Err = ReadFileBytes(errPath);
+  result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  // The pipes close when the program and anything it started are gone.
+  outReader_.join();
+  errReader_.join();
+  result.Out = out_;
+  result.Err = err_;
   return result;
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir, const ProgramOptions& options) {
+  return RunningProgram(program, args, workDir, options).Wait();
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir, const std::string& stdinPath) {
+  ProgramOptions options;
+  options.StdinPath = stdinPath;
+  return RunProgram(program, args, workDir, options);
 }
 
 }  // namespace velisto::test

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace velisto {
+
+// Writes the pieces, one after another, as the whole new content of the file
+// at path (UTF-8). The bytes go to a new file beside it first, which then takes
+// the name: the file at path is either the old one or the complete new one,
+// never half written, and a symlink at path is replaced, not followed. With
+// durable, the content reaches the disk before the rename. False when the
+// file could not be written whole; the old file is then untouched.
+bool ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
+                 bool durable = false);
+
+}  // namespace velisto

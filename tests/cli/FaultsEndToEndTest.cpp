@@ -1,0 +1,243 @@
+// velisto-convert when writing fails part way and when its run is broken off:
+// what was written is whole, nothing temporary stays behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Charsets.h"
+#include "platform/ZipArchive.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "support/UmdWriter.h"
+#include "text/CodePages.h"
+
+namespace velisto {
+namespace {
+
+using test::ProgramOptions;
+using test::ProgramResult;
+using test::RunningProgram;
+using test::TempDir;
+
+using Files = std::map<std::string, std::string>;  // name -> bytes
+
+// A book of `chapters` chapters of varied text, so that it deflates poorly.
+std::string Book(int chapters, int charsPerChapter) {
+  static const char* const kWords[] = {"春", "夏", "秋", "冬", "山", "水", "云", "月", "花", "鸟",
+                                       "风", "雨", "江", "湖", "人", "家", "天", "地", "日", "星"};
+  test::UmdSource source;
+  source.Title = "长书";
+  unsigned seed = 7;
+  for (int c = 0; c < chapters; ++c) {
+    std::string text;
+    for (int i = 0; i < charsPerChapter; ++i) {
+      seed = seed * 1103515245 + 12345;
+      text += kWords[(seed >> 16) % 20];
+      if (i % 40 == 39) text += "\n";
+    }
+    source.Chapters.push_back({"第" + std::to_string(c + 1) + "章", text + "\n"});
+  }
+  return test::WriteUmd(source);
+}
+
+Files FilesIn(const std::string& folder) {
+  Files files;
+  if (!std::filesystem::is_directory(folder)) return files;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (!e.is_directory()) files[e.path().filename().string()] = test::ReadFileBytes(e.path());
+  return files;
+}
+
+// Entries of an archive by name; fails the test when it is not a whole ZIP.
+Files ZipFiles(const std::string& path) {
+  Files files;
+  ZipArchive zip;
+  if (!zip.Open(path, ZipArchive::Mode::ReadOnly)) {
+    ADD_FAILURE() << path << " is not a readable archive";
+    return files;
+  }
+  for (std::int64_t i = 0; i < zip.EntryCount(); ++i) {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(zip.ExtractEntry(i, bytes, 1 << 26)) << "entry " << i;
+    files[Utf8FromAnsi(zip.EntryName(i))] = std::string(bytes.begin(), bytes.end());
+  }
+  return files;
+}
+
+class FaultsEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir / "tmp");
+    options.Environment = {"TMPDIR=" + dir / "tmp"};
+  }
+  std::vector<std::string> Args(const std::string& out, bool loose,
+                                const std::vector<std::string>& books) {
+    std::vector<std::string> args = {"-o", out};
+    if (loose) args.insert(args.end(), {"--set", "TextCompress=1"});
+    args.insert(args.end(), books.begin(), books.end());
+    return args;
+  }
+  // Files left in the temporary folder.
+  std::vector<std::string> TempLeftovers() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "tmp"))
+      if (!e.is_directory()) names.push_back(e.path().filename().string());
+    return names;
+  }
+  TempDir dir;
+  ProgramOptions options;
+};
+
+TEST_F(FaultsEndToEndTest, FullDiskNeverLeavesHalfWrittenOutput) {
+  test::WriteFileBytes(dir / "book.umd", Book(40, 600));
+  ASSERT_EQ(
+      test::RunProgram(VELISTO_CONVERT_BIN, Args("ref", false, {"book.umd"}), dir.Path(), options)
+          .ExitCode,
+      0);
+  ASSERT_EQ(
+      test::RunProgram(VELISTO_CONVERT_BIN, Args("ref", true, {"book.umd"}), dir.Path(), options)
+          .ExitCode,
+      0);
+  const Files zipReference = ZipFiles(dir / "ref/book.umd.zip");
+  const Files looseReference = FilesIn(dir / "ref/book");
+  ASSERT_EQ(zipReference.size(), 40u);
+  ASSERT_TRUE(looseReference == zipReference) << "the same files loose and packed";
+
+  for (std::uint64_t limit : {1, 700, 4096, 20000, 60000, 200000, 1000000}) {
+    for (bool loose : {false, true}) {
+      SCOPED_TRACE("limit " + std::to_string(limit) + (loose ? " folder" : " zip"));
+      TempDir run;
+      std::filesystem::create_directories(run / "out");
+      test::WriteFileBytes(run / "out/mine.txt", "the user's own file");
+      ProgramOptions limited = options;
+      limited.FileSizeLimit = limit;
+      const ProgramResult r = test::RunProgram(
+          VELISTO_CONVERT_BIN, Args(run / "out", loose, {dir / "book.umd"}), dir.Path(), limited);
+      ASSERT_EQ(r.Signal, 0) << r.Err;
+      EXPECT_TRUE(r.Out.find(" OK!book.umd") != std::string::npos ||
+                  r.Out.find(" NO!不支持格式或为图片集!") != std::string::npos)
+          << r.Out;
+      EXPECT_EQ(test::ReadFileBytes(run / "out/mine.txt"), "the user's own file");
+      Files written = loose ? FilesIn(run / "out/book") : Files{};
+      if (!loose && std::filesystem::exists(run / "out/book.umd.zip"))
+        written = ZipFiles(run / "out/book.umd.zip");
+      for (const auto& [name, bytes] : written) {
+        ASSERT_TRUE(looseReference.count(name)) << "unexpected file " << name;
+        EXPECT_EQ(bytes, looseReference.at(name)) << name << " is not whole";
+      }
+      if (limit >= 1000000) {
+        EXPECT_TRUE(written == looseReference) << "everything written";
+      }
+      for (const auto& e : std::filesystem::directory_iterator(run / "out")) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "mine.txt" || name == (loose ? "book" : "book.umd.zip"))
+            << "nothing beside the book's output: " << name;
+      }
+      EXPECT_EQ(TempLeftovers(), std::vector<std::string>{});
+    }
+  }
+}
+
+// Waits until pred holds or a minute has passed.
+template <typename Pred>
+bool WaitFor(Pred pred) {
+  for (int i = 0; i < 6000; ++i) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(FaultsEndToEndTest, CtrlCWhileWritingKeepsWholeFilesAndNoTemporaryOnes) {
+  test::WriteFileBytes(dir / "big.umd", Book(3000, 300));
+  ASSERT_EQ(
+      test::RunProgram(VELISTO_CONVERT_BIN, Args("ref", true, {"big.umd"}), dir.Path(), options)
+          .ExitCode,
+      0);
+  const Files reference = FilesIn(dir / "ref/big");
+  ASSERT_EQ(reference.size(), 3000u);
+  for (bool loose : {true, false}) {
+    // The signal may land just before the writer begins; then there is no
+    // output at all, and the book is tried again.
+    bool stoppedPartWay = false;
+    for (int attempt = 0; attempt < 5 && !stoppedPartWay; ++attempt) {
+      SCOPED_TRACE(std::string(loose ? "folder" : "zip") + " attempt " + std::to_string(attempt));
+      TempDir run;
+      RunningProgram program(VELISTO_CONVERT_BIN, Args(run / "out", loose, {dir / "big.umd"}),
+                             dir.Path(), options);
+      // Stop once the writer has begun: a loose file is there, or a spool
+      // other than the one the reader had while its project was still empty.
+      std::string readerSpool;
+      ASSERT_TRUE(WaitFor([&] {
+        if (loose) return !FilesIn(run / "out/big").empty();
+        std::string spool;
+        bool projectEmpty = false;
+        for (const auto& e : std::filesystem::directory_iterator(dir / "tmp/VELISTO")) {
+          const std::string name = e.path().filename().string();
+          if (name.rfind("SPL", 0) == 0) spool = name;
+          if (name.rfind("DNX", 0) == 0 && name.ends_with(".tmp") && e.file_size() == 0)
+            projectEmpty = true;
+        }
+        if (readerSpool.empty() && projectEmpty) readerSpool = spool;
+        return !readerSpool.empty() && !spool.empty() && spool != readerSpool;
+      }));
+      program.Signal(SIGINT);
+      const ProgramResult r = program.Wait();
+      EXPECT_EQ(r.ExitCode, 1) << r.Err;
+      EXPECT_NE(r.Out.find("\n用户中断！"), std::string::npos) << r.Out;
+      const std::string zip = run / "out/big.umd.zip";
+      const Files written = loose                          ? FilesIn(run / "out/big")
+                            : std::filesystem::exists(zip) ? ZipFiles(zip)
+                                                           : Files{};
+      for (const auto& [name, bytes] : written) {
+        ASSERT_TRUE(reference.count(name)) << "unexpected file " << name;
+        EXPECT_EQ(bytes, reference.at(name)) << name << " is not whole";
+      }
+      EXPECT_EQ(TempLeftovers(), std::vector<std::string>{});
+      stoppedPartWay = !written.empty() && written.size() < reference.size();
+    }
+    EXPECT_TRUE(stoppedPartWay) << (loose ? "folder" : "zip");
+  }
+}
+
+TEST_F(FaultsEndToEndTest, NextRunRemovesWhatAKilledRunLeft) {
+  test::WriteFileBytes(dir / "big.umd", Book(3000, 300));
+  test::WriteFileBytes(dir / "small.umd", Book(2, 10));
+  {
+    RunningProgram program(VELISTO_CONVERT_BIN, Args(dir / "out", false, {"big.umd"}), dir.Path(),
+                           options);
+    ASSERT_TRUE(WaitFor([&] { return !TempLeftovers().empty(); }));
+    program.Signal(SIGKILL);
+    EXPECT_EQ(program.Wait().Signal, SIGKILL);
+  }
+  ASSERT_FALSE(TempLeftovers().empty()) << "a killed run leaves its project";
+
+  const ProgramResult r = test::RunProgram(
+      VELISTO_CONVERT_BIN, Args(dir / "out", false, {"small.umd"}), dir.Path(), options);
+  EXPECT_EQ(r.ExitCode, 0) << r.Out;
+  EXPECT_EQ(TempLeftovers(), std::vector<std::string>{});
+}
+
+TEST_F(FaultsEndToEndTest, SecondCtrlCEndsAtOnceAndTakesTheTemporaryFilesAlong) {
+  test::WriteFileBytes(dir / "big.umd", Book(6000, 400));
+  RunningProgram program(VELISTO_CONVERT_BIN, Args(dir / "out", false, {"big.umd"}), dir.Path(),
+                         options);
+  ASSERT_TRUE(WaitFor([&] { return !TempLeftovers().empty(); }));
+  program.Signal(SIGINT);
+  // Two signals sent at once would merge into one.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  program.Signal(SIGINT);
+  const ProgramResult r = program.Wait();
+  EXPECT_EQ(r.ExitCode, 130);
+  EXPECT_EQ(TempLeftovers(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace velisto
