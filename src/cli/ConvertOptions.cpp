@@ -13,7 +13,6 @@ namespace {
 
 constexpr char kAnsiCodePageName[] = "AnsiCodePage";
 
-
 ConvertOptions UsageError(ConvertOptions options, std::string message) {
   options.What = ConvertOptions::Action::UsageError;
   options.Error = std::move(message);
@@ -23,7 +22,7 @@ ConvertOptions UsageError(ConvertOptions options, std::string message) {
 }  // namespace
 
 const char* ConvertUsage() {
-  return "Usage: velisto-convert [-o DIR] [--set NAME=VALUE]... FILE...\n"
+  return "Usage: velisto-convert [-o DIR] [-j N] [--set NAME=VALUE]... FILE...\n"
          "Converts UMD and JAR e-books into TXT files.\n"
          "\n"
          "  -o DIR            save folder (default: the current directory)\n"
@@ -32,6 +31,8 @@ const char* ConvertUsage() {
          "                    TextCompress (0 ZIP, 1 folder), TextMerge (0-3),\n"
          "                    TextMergeChapter, TextMergeSize (KB), CodePageIn,\n"
          "                    CodePageOut, FixText, Htm2Txt; AnsiCodePage (default 936)\n"
+         "  -j, --jobs N      converts N books at the same time (default: one per\n"
+         "                    processor); the log keeps the list's order\n"
          "  -h, --help        shows this help\n"
          "      --version     shows the version\n"
          "\n"
@@ -58,7 +59,8 @@ std::string ApplySetting(ConversionSettings& settings, int& ansiCodePage,
   if (!field) return "unknown setting '" + name + "'";
   if (field->Number) {
     int number;
-    if (!ParseWholeNumber(value, number)) return name + " needs a whole number, got '" + value + "'";
+    if (!ParseWholeNumber(value, number))
+      return name + " needs a whole number, got '" + value + "'";
     settings.*field->Number = number;
   } else {
     settings.*field->Text = value;  // converted to ANSI once the code page is known
@@ -83,10 +85,14 @@ ConvertOptions ParseConvertOptions(int argc, char** argv, const ConversionSettin
     } else if (arg == "--version") {
       options.What = ConvertOptions::Action::Version;
       return options;
-    } else if (arg == "-o" || arg == "--set") {
+    } else if (arg == "-o" || arg == "--set" || arg == "-j" || arg == "--jobs") {
       if (i + 1 >= argc) return UsageError(std::move(options), arg + " needs a value");
       const std::string value = argv[++i];
-      if (arg == "-o") {
+      if (arg == "-j" || arg == "--jobs") {
+        if (!ParseWholeNumber(value, options.Jobs) || options.Jobs < 1)
+          return UsageError(std::move(options),
+                            arg + " needs a number of 1 or more, got '" + value + "'");
+      } else if (arg == "-o") {
         if (value.empty()) return UsageError(std::move(options), "-o needs a folder");
         options.SaveFolder = value;
       } else {

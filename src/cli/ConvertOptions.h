@@ -16,6 +16,7 @@ struct ConvertOptions {
   std::vector<std::string> Files;
   ConversionSettings Settings;
   int AnsiCodePage = 0;  // 0: keep the default
+  int Jobs = 0;          // books converted at the same time; 0: one per processor
 };
 
 // Parses argv, starting the settings from `defaults`. An AnsiCodePage setting

@@ -9,7 +9,6 @@
 namespace velisto {
 namespace {
 
-
 // Splits at unescaped commas and removes the escapes; false for a "\\" at the end.
 bool SplitItems(const std::string& ruleText, std::vector<std::string>& items) {
   items.assign(1, "");
@@ -30,7 +29,8 @@ bool SplitItems(const std::string& ruleText, std::vector<std::string>& items) {
 bool ParseSeparator(const std::string& utf8, char& separator) {
   if (utf8.size() > 2 && utf8.compare(0, 2, "0x") == 0) {
     int value;
-    const auto [end, error] = std::from_chars(utf8.data() + 2, utf8.data() + utf8.size(), value, 16);
+    const auto [end, error] =
+        std::from_chars(utf8.data() + 2, utf8.data() + utf8.size(), value, 16);
     if (error != std::errc() || end != utf8.data() + utf8.size() || value < 0 || value > 255)
       return false;
     separator = static_cast<char>(value);

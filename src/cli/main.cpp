@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
   ConsoleRunView view(options.Files, stdout, stderr);
   TxtWriter writer;
   ConversionRun run(view, StandardReaders(), &writer);
+  const unsigned processors = std::thread::hardware_concurrency();
+  run.SetJobs(options.Jobs > 0 ? options.Jobs : processors > 0 ? static_cast<int>(processors) : 1);
   CatchSignals();
   run.StartRun(options.SaveFolder, options.Settings);
   bool stopAsked = false;

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
+#include "convert/OutputClaims.h"
 #include "convert/RunMessages.h"
 #include "platform/TempFiles.h"
 #include "text/CodePages.h"
@@ -105,33 +108,10 @@ void ConversionRun::RunWorker() {
   // Projects left behind by a run that was killed.
   RemoveStaleTempFiles(TempFolder());
 
-  int failed = 0;
-  for (int i = 0; i < view_.SourceCount(); ++i) {
-    if (!running_) break;
-    const std::string path = view_.SourcePath(i);
-    const std::string name = AnsiFromUtf8(FileNameOf(path));
-    view_.AddLogLine(Ansi(messages::kProcessing) + name);
-    view_.SetFilePos(0);
-
-    const auto reader = readers_.find(LowerExtension(path));
-    const std::string temp = reader == readers_.end() ? "" : reader->second(path, *this);
-
-    if (!running_) {
-      view_.AddLogLine(Ansi(messages::kStoppedByUser));
-      if (!temp.empty()) unlink(temp.c_str());
-      break;
-    }
-    if (temp.empty()) {
-      view_.AddLogLine(Ansi(messages::kNotSupported));
-      ++failed;
-      std::lock_guard lock(outcomeMutex_);
-      outcome_.FailedCount = failed;
-    } else {
-      if (writer_) writer_->WriteProjectAsTxt(path, temp, {settings_, saveFolder_, running_});
-      view_.AddLogLine(Ansi(messages::kDonePrefix) + name + Ansi(messages::kDoneSuffix));
-      unlink(temp.c_str());
-    }
-    view_.SetOverallPos(i + 1);
+  const int failed = jobs_ > 1 ? ConvertInParallel() : ConvertOneByOne();
+  {
+    std::lock_guard lock(outcomeMutex_);
+    outcome_.FailedCount = failed;
   }
 
   if (running_) {
@@ -144,6 +124,138 @@ void ConversionRun::RunWorker() {
     view_.ShowMessage(Summary(total, failed));
   }
   EndRun();
+}
+
+ConversionRun::BookEnd ConversionRun::ConvertBook(
+    const std::string& path, int order, ReaderServices& services, OutputClaims* claims,
+    const std::function<void(const std::string&)>& log) {
+  const std::string name = AnsiFromUtf8(FileNameOf(path));
+  log(Ansi(messages::kProcessing) + name);
+  if (!claims) view_.SetFilePos(0);
+
+  const auto reader = readers_.find(LowerExtension(path));
+  const std::string temp = reader == readers_.end() ? "" : reader->second(path, services);
+
+  BookEnd end = BookEnd::Written;
+  if (!running_) {
+    log(Ansi(messages::kStoppedByUser));
+    end = BookEnd::Stopped;
+  } else if (temp.empty()) {
+    log(Ansi(messages::kNotSupported));
+    end = BookEnd::Unsupported;
+  } else {
+    if (writer_)
+      writer_->WriteProjectAsTxt(path, temp, {settings_, saveFolder_, running_, claims, order});
+    log(Ansi(messages::kDonePrefix) + name + Ansi(messages::kDoneSuffix));
+  }
+  if (claims) claims->Pass(order);
+  if (!temp.empty()) unlink(temp.c_str());
+  return end;
+}
+
+int ConversionRun::ConvertOneByOne() {
+  int failed = 0;
+  for (int i = 0; i < view_.SourceCount(); ++i) {
+    if (!running_) break;
+    const BookEnd end = ConvertBook(view_.SourcePath(i), i, *this, nullptr,
+                                    [this](const std::string& line) { view_.AddLogLine(line); });
+    if (end == BookEnd::Stopped) break;
+    if (end == BookEnd::Unsupported) {
+      ++failed;
+      std::lock_guard lock(outcomeMutex_);
+      outcome_.FailedCount = failed;
+    }
+    view_.SetOverallPos(i + 1);
+  }
+  return failed;
+}
+
+namespace {
+
+// What one worker of a parallel run gives its readers: temporary projects of
+// the run, and progress reports that reach the view only for the first book
+// of the list not yet logged, so that the file bar follows one book.
+class WorkerServices : public ReaderServices, public ReaderProgress {
+ public:
+  WorkerServices(ConversionRun& run, RunView& view, const std::atomic<int>& firstPending)
+      : run_(run), view_(view), firstPending_(firstPending) {}
+  void StartBook(int order) {
+    order_ = order;
+    if (order_ == firstPending_.load()) view_.SetFilePos(0);
+  }
+  std::string NewTempProjectPath() override { return run_.NewTempProjectPath(); }
+  ReaderProgress& Progress() override { return *this; }
+  int Report(int code, int value) override {
+    if (order_ == firstPending_.load()) ShowProgress(view_, code, value);
+    return 0;
+  }
+
+ private:
+  ConversionRun& run_;
+  RunView& view_;
+  const std::atomic<int>& firstPending_;
+  int order_ = 0;
+};
+
+}  // namespace
+
+int ConversionRun::ConvertInParallel() {
+  std::vector<std::string> paths;
+  for (int i = 0; i < view_.SourceCount(); ++i) paths.push_back(view_.SourcePath(i));
+  const int count = static_cast<int>(paths.size());
+
+  struct Book {
+    bool Ended = false;
+    BookEnd End = BookEnd::Skipped;
+    std::vector<std::string> Lines;
+  };
+  std::vector<Book> books(static_cast<size_t>(count));
+  std::mutex logMutex;
+  std::atomic<int> firstPending{0};  // the first book whose lines are not yet logged
+  std::atomic<int> next{0};
+  OutputClaims claims;
+  int failed = 0;
+
+  // Logs the ended books at the head of the list, in list order, each with
+  // its lines together. Called with logMutex held.
+  const auto logEnded = [&] {
+    int first = firstPending.load();
+    for (; first < count && books[first].Ended; ++first) {
+      const Book& book = books[first];
+      for (const std::string& line : book.Lines) view_.AddLogLine(line);
+      if (book.End == BookEnd::Unsupported) ++failed;
+      if (book.End == BookEnd::Written || book.End == BookEnd::Unsupported)
+        view_.SetOverallPos(first + 1);
+    }
+    firstPending = first;
+  };
+
+  const auto work = [&] {
+    WorkerServices services(*this, view_, firstPending);
+    for (;;) {
+      if (!running_) break;
+      const int i = next++;
+      if (i >= count) break;
+      Book book;
+      if (running_) {
+        services.StartBook(i);
+        book.End = ConvertBook(paths[i], i, services, &claims,
+                               [&book](const std::string& line) { book.Lines.push_back(line); });
+      }
+      claims.Pass(i);
+      std::lock_guard lock(logMutex);
+      books[i] = std::move(book);
+      books[i].Ended = true;
+      logEnded();
+    }
+  };
+
+  std::vector<std::thread> workers;
+  const int threads = std::min(jobs_, count);
+  for (int t = 1; t < threads; ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+  return failed;
 }
 
 void ConversionRun::EndRun() {
@@ -166,9 +278,15 @@ void ConversionRun::StopWorker() {
   view_.SetButtonState(RunButton::Run, true, true);
 }
 
+void ShowProgress(RunView& view, int code, int value) {
+  if (code == ProgressRange)
+    view.SetFileRange(value);
+  else if (code == ProgressStep)
+    view.SetFilePos(value);
+}
+
 int ConversionRun::Report(int code, int value) {
-  if (code == ProgressRange) view_.SetFileRange(value);
-  else if (code == ProgressStep) view_.SetFilePos(value);
+  ShowProgress(view_, code, value);
   return 0;
 }
 

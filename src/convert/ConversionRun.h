@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include "convert/ReaderTable.h"
+#include "convert/OutputClaims.h"
 #include "convert/ProjectWriter.h"
+#include "convert/ReaderTable.h"
 #include "convert/RunView.h"
 #include "settings/ConversionSettings.h"
 
@@ -17,7 +19,7 @@ struct RunOutcome {
   bool FolderFailed = false;  // the save folder could not be created
   bool Completed = false;     // went through the whole list and showed the summary
   int FileCount = 0;
-  int FailedCount = 0;        // files that gave no book project
+  int FailedCount = 0;  // files that gave no book project
 };
 
 // Converts the view's source list one file after the other on a worker
@@ -27,6 +29,9 @@ struct RunOutcome {
 //
 // StartRun and RequestStop belong to the thread that owns the view; the run
 // talks back only through RunView and the readers' progress reports.
+// Shows a reader's progress report on the view's file bar.
+void ShowProgress(RunView& view, int code, int value);
+
 class ConversionRun : private ReaderServices, private ReaderProgress {
  public:
   // writer may be null: then a book project is made and deleted unwritten.
@@ -39,6 +44,10 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   // Starts the worker with the save folder (UTF-8) and the user's settings;
   // false while a run or a stop is still in progress.
   bool StartRun(const std::string& saveFolder, const ConversionSettings& settings);
+  // How many books the run converts at the same time (1 unless set; the
+  // desktop program keeps one). Each has its own reader and writer; the log
+  // still shows the books in list order, each with its lines together.
+  void SetJobs(int jobs) { jobs_ = jobs < 1 ? 1 : jobs; }
   // The Stop button: hides Stop, shows Run disabled and, while a run is
   // active, starts the stop routine on a thread of its own.
   void RequestStop();
@@ -71,7 +80,15 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   ReaderProgress& Progress() override { return *this; }
   int Report(int code, int value) override;
 
-  void ConvertFile(const std::string& path);
+  // How a book left the run.
+  enum class BookEnd { Written, Unsupported, Stopped, Skipped };
+  // One book through its reader and the writer; its log lines go to log.
+  BookEnd ConvertBook(const std::string& path, int order, ReaderServices& services,
+                      OutputClaims* claims, const std::function<void(const std::string&)>& log);
+  // The list one book after the other, or `jobs_` at a time; both return
+  // the number of files that gave no book project.
+  int ConvertOneByOne();
+  int ConvertInParallel();
   void EndRun();
 
   RunView& view_;
@@ -81,15 +98,16 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   // Run state shared by the owner thread, the worker and the stop thread.
   std::atomic<bool> running_{false};
   std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> workerSet_{false};    // the run's worker handle is held
-  std::atomic<bool> workerAlive_{false};  // the worker thread has not yet returned
-  std::atomic<bool> stopperAlive_{false}; // the stop routine has not yet returned
+  std::atomic<bool> workerSet_{false};     // the run's worker handle is held
+  std::atomic<bool> workerAlive_{false};   // the worker thread has not yet returned
+  std::atomic<bool> stopperAlive_{false};  // the stop routine has not yet returned
   std::thread worker_;
   std::thread stopper_;
 
   // Worker-only inputs, set before the worker starts.
   std::string saveFolder_;
   ConversionSettings settings_;
+  int jobs_ = 1;
 
   mutable std::mutex outcomeMutex_;
   RunOutcome outcome_;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "convert/OutputClaims.h"
 #include "settings/ConversionSettings.h"
 
 namespace velisto {
@@ -12,6 +13,10 @@ struct WriteContext {
   const ConversionSettings& Settings;  // the user's record; the writer copies it
   const std::string& SaveFolder;       // UTF-8, used as given
   const std::atomic<bool>& Running;    // read before each chapter: clear means stop
+  // When books are written at the same time: where they claim their output
+  // places, and this book's place in the list.
+  OutputClaims* Claims = nullptr;
+  int Order = 0;
 };
 
 // Writes a temporary book project as output into the save folder and closes

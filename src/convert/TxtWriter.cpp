@@ -63,11 +63,14 @@ class BookOutput {
 std::string ChapterFileName(const ConversionSettings& s, const Chapter& chapter, int i) {
   const std::string number = ThreeDigits(i + 1);
   switch (s.TextNameWay) {
-    case kNumberAndTitle: return FileNameWithin(number + "_", SafeFileName(chapter.Title), kTxt);
-    case kNumberOnly: return "第" + number + "篇" + kTxt;
+    case kNumberAndTitle:
+      return FileNameWithin(number + "_", SafeFileName(chapter.Title), kTxt);
+    case kNumberOnly:
+      return "第" + number + "篇" + kTxt;
     case kFileNameAndNumber:
       return FileNameWithin("", SafeFileName(s.BookFileName), "_" + number + kTxt);
-    default: return FileNameWithin("", SafeFileName(chapter.Title), kTxt);
+    default:
+      return FileNameWithin("", SafeFileName(chapter.Title), kTxt);
   }
 }
 
@@ -181,23 +184,38 @@ void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, const std::stri
   book.Settings.Htm2Txt = copy.Htm2Txt;
   if (copy.BookTitle.empty()) copy.BookTitle = AnsiFromUtf8(FileTitleOf(sourcePath));
 
+  // Books written at the same time choose their places in list order.
+  OutputClaims* claims = context.Claims;
+  if (claims) claims->WaitTurn(context.Order);
+  const auto claimed = [claims](const std::string& p) { return claims && claims->IsClaimed(p); };
+
   const std::string base = context.SaveFolder + "/";
   std::string outFolder = context.SaveFolder;
   std::string zipPath;
+  std::string place;
   if (PacksIntoZip(copy)) {
     const std::string suffix = ExtensionOf(sourcePath) + kZip;
     // Room for "_99" before the suffix.
-    const std::string stem = base + FileNameWithin("", SafeFileName(copy.BookTitle), "_99" + suffix);
-    zipPath = FreeOutputName(stem.substr(0, stem.size() - suffix.size() - 3), suffix,
-                             [](const std::string& p) { return FileExists(p) == 1; });
+    const std::string stem =
+        base + FileNameWithin("", SafeFileName(copy.BookTitle), "_99" + suffix);
+    zipPath =
+        FreeOutputName(stem.substr(0, stem.size() - suffix.size() - 3), suffix,
+                       [&](const std::string& p) { return FileExists(p) == 1 || claimed(p); });
+    place = zipPath;
   } else {
     const std::string stem = base + FileNameWithin("", SafeFileName(copy.BookTitle), "_99");
-    outFolder = FreeOutputName(stem.substr(0, stem.size() - 3), "",
-                               [](const std::string& p) { return DirectoryExists(p) == 1; }) +
-                "/";
+    place = FreeOutputName(stem.substr(0, stem.size() - 3), "", [&](const std::string& p) {
+      return DirectoryExists(p) == 1 || claimed(p);
+    });
+    outFolder = place + "/";
+  }
+  if (claims) {
+    claims->Claim(place);
+    claims->Pass(context.Order);
   }
   WriteBookAsTxt(book, outFolder, zipPath, [&context] { return context.Running.load(); });
   book.CloseProject();
+  if (claims) claims->Release(place);
 }
 
 }  // namespace velisto

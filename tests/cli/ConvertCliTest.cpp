@@ -56,6 +56,9 @@ TEST_F(ConvertCliTest, UsageErrorsGiveExitTwoWithAReason) {
       {{"--set", "AnsiCodePage=4242", "a.umd"}, "AnsiCodePage needs a code page number"},
       {{"a.umd", "--set"}, "--set needs a value"},
       {{"-o"}, "-o needs a value"},
+      {{"--jobs", "0", "a.umd"}, "--jobs needs a number of 1 or more, got '0'"},
+      {{"-j", "two", "a.umd"}, "-j needs a number of 1 or more, got 'two'"},
+      {{"a.umd", "--jobs"}, "--jobs needs a value"},
       {{"--frobnicate", "a.umd"}, "unknown option '--frobnicate'"},
       {{}, "no e-book files given"},
   };
@@ -69,9 +72,9 @@ TEST_F(ConvertCliTest, UsageErrorsGiveExitTwoWithAReason) {
 }
 
 TEST_F(ConvertCliTest, ValidSettingsAreAcceptedAndHelpAndVersionExitZero) {
-  const ProgramResult set = Convert({"--set", "TextFormat=1", "--set", "CodePageOut=big5",
-                                     "--set=TextMergeSize=+20", "--set", "BookTitle=诗经",
-                                     "--set", "AnsiCodePage=936", "--", "-odd.txt"});
+  const ProgramResult set =
+      Convert({"--set", "TextFormat=1", "--set", "CodePageOut=big5", "--set=TextMergeSize=+20",
+               "--set", "BookTitle=诗经", "--set", "AnsiCodePage=936", "--", "-odd.txt"});
   EXPECT_EQ(set.ExitCode, 1);
   EXPECT_THAT(set.Out, HasSubstr("处理 -odd.txt\n"));
 

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Charsets.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
-#include "platform/Charsets.h"
 #include "text/CodePages.h"
 
 namespace velisto {
@@ -224,6 +224,49 @@ TEST(ConvertEndToEndTest, TakenNamesAndExtensionCaseNameTheOutput) {
         EXPECT_THAT(Listing(path), UnorderedElementsAreArray(chapterFiles)) << output;
       }
     }
+  }
+}
+
+// Every file below folder with its bytes, paths relative to folder.
+Files Tree(const std::string& folder) {
+  Files files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    files.emplace_back(std::filesystem::relative(e.path(), folder).string(),
+                       e.is_directory() ? "<folder>" : test::ReadFileBytes(e.path()));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(ConvertEndToEndTest, SeveralJobsGiveTheSameLogAndOutputAsOne) {
+  TempDir dir;
+  std::vector<std::string> books;
+  for (const char* folder : {"a", "b", "c"}) {
+    std::filesystem::create_directories(dir / folder);
+    test::WriteFileBytes(dir / folder + "/book.umd", test::WriteUmd(Poems()));
+    test::WriteFileBytes(dir / folder + "/notes.txt", "not a book");
+    books.insert(books.end(),
+                 {std::string(folder) + "/book.umd", std::string(folder) + "/notes.txt"});
+  }
+  for (const char* output : {"TextCompress=0", "TextCompress=1"}) {
+    SCOPED_TRACE(output);
+    std::vector<ProgramResult> results;
+    for (const char* jobs : {"1", "2", "4"}) {
+      std::vector<std::string> args = {"-o",  std::string("out") + jobs, "--jobs", jobs, "--set",
+                                       output};
+      args.insert(args.end(), books.begin(), books.end());
+      results.push_back(test::RunProgram(VELISTO_CONVERT_BIN, args, dir.Path()));
+      EXPECT_EQ(results.back().ExitCode, 1) << "three files are no books";
+    }
+    const Files one = Tree(dir / "out1");
+    EXPECT_EQ(one.size(), output == std::string("TextCompress=0") ? 3u : 12u);
+    for (size_t i = 1; i < results.size(); ++i) {
+      EXPECT_EQ(results[i].Out, results[0].Out);
+      EXPECT_TRUE(Tree(dir / ("out" + std::string(i == 1 ? "2" : "4"))) == one)
+          << "the same names and bytes as one job gives";
+    }
+    std::filesystem::remove_all(dir / "out1");
+    std::filesystem::remove_all(dir / "out2");
+    std::filesystem::remove_all(dir / "out4");
   }
 }
 

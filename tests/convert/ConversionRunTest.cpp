@@ -1,14 +1,15 @@
-#include "convert/ConversionRun.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
+#include "convert/ConversionRun.h"
 #include "support/FakeRunView.h"
 #include "support/TempDir.h"
 #include "text/FileSystem.h"
@@ -94,8 +95,8 @@ TEST_F(ConversionRunTest, EmptyListCreatesFolderAndSummarisesZero) {
 TEST_F(ConversionRunTest, DispatchesByLowerCasedExtensionAndCountsFailures) {
   std::vector<std::string> jarSeen, umdSeen;
   ReaderTable readers{{".jar", MakingReader(&jarSeen)}, {".umd", MakingReader(&umdSeen, 1)}};
-  FakeRunView view({"/books/Book.JAR", "/books/notes.txt", "/books/x.Umd", "/books/noext",
-                    "/books.d/README"});
+  FakeRunView view(
+      {"/books/Book.JAR", "/books/notes.txt", "/books/x.Umd", "/books/noext", "/books.d/README"});
   RecordingWriter writer;
   ConversionSettings settings;
   settings.TextMergeSize = 77;
@@ -105,11 +106,11 @@ TEST_F(ConversionRunTest, DispatchesByLowerCasedExtensionAndCountsFailures) {
 
   EXPECT_THAT(jarSeen, ElementsAre("/books/Book.JAR"));
   EXPECT_THAT(umdSeen, ElementsAre("/books/x.Umd"));
-  EXPECT_THAT(view.Log(), ElementsAre("处理 Book.JAR", " OK!Book.JAR处理完毕! ", "处理 notes.txt",
-                                      " NO!不支持格式或为图片集!", "处理 x.Umd",
-                                      " OK!x.Umd处理完毕! ", "处理 noext",
-                                      " NO!不支持格式或为图片集!", "处理 README",
-                                      " NO!不支持格式或为图片集!"));
+  EXPECT_THAT(
+      view.Log(),
+      ElementsAre("处理 Book.JAR", " OK!Book.JAR处理完毕! ", "处理 notes.txt",
+                  " NO!不支持格式或为图片集!", "处理 x.Umd", " OK!x.Umd处理完毕! ", "处理 noext",
+                  " NO!不支持格式或为图片集!", "处理 README", " NO!不支持格式或为图片集!"));
   EXPECT_THAT(view.Messages(),
               ElementsAre("完成，总文件数：5。\n成功完成：2\n格式不支持或为图片集(UMD)：3"));
 
@@ -237,6 +238,72 @@ TEST_F(ConversionRunTest, TemporaryProjectsArePrivateEmptyAndUnique) {
     EXPECT_EQ(info.st_size, 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
   }
+}
+
+// A reader whose books take longer the earlier they stand in the list, so
+// that parallel workers finish them out of order.
+ReaderFunction SlowFirstReader() {
+  return [](const std::string& path, ReaderServices& services) {
+    const int delay = path.find("slow") != std::string::npos ? 60 : 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    services.Progress().Report(ProgressRange, 1);
+    return services.NewTempProjectPath();
+  };
+}
+
+TEST_F(ConversionRunTest, ParallelRunLogsTheBooksInListOrderEachWithItsLinesTogether) {
+  const std::vector<std::string> list = {"/a/slow.umd", "/a/notes.txt", "/b/slow.umd",
+                                         "/b/fast.umd", "/c/fast.umd",  "/c/none"};
+  std::vector<std::vector<std::string>> logs, messages;
+  for (int jobs : {1, 3}) {
+    FakeRunView view(list);
+    ConversionRun run(view, {{".umd", SlowFirstReader()}}, nullptr);
+    run.SetJobs(jobs);
+    ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
+    run.WaitUntilIdle();
+    logs.push_back(view.Log());
+    messages.push_back(view.Messages());
+    EXPECT_EQ(run.Outcome().FailedCount, 2);
+    const std::vector<std::string> events = view.Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "overall-pos 6"), events.end());
+  }
+  EXPECT_EQ(logs[1], logs[0]);
+  EXPECT_EQ(messages[1], messages[0]);
+  EXPECT_THAT(messages[0],
+              ElementsAre("完成，总文件数：6。\n成功完成：4\n格式不支持或为图片集(UMD)：2"));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "VELISTO"))
+    left.push_back(e.path());
+  EXPECT_THAT(left, ElementsAre()) << "every project deleted";
+}
+
+// A writer that holds every book until the run is stopped.
+class HoldingWriter : public ProjectWriter {
+ public:
+  void WriteProjectAsTxt(const std::string&, const std::string&,
+                         const WriteContext& context) override {
+    ++inside;
+    while (context.Running) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::atomic<int> inside{0};
+};
+
+TEST_F(ConversionRunTest, StopEndsEveryParallelWorkerAtItsNextCheckPoint) {
+  std::vector<std::string> seen;
+  FakeRunView view({"1.umd", "2.umd", "3.umd", "4.umd", "5.umd"});
+  HoldingWriter writer;
+  ConversionRun run(view, {{".umd", SlowFirstReader()}}, &writer);
+  run.SetJobs(2);
+  ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
+  while (writer.inside < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  run.RequestStop();
+  run.WaitUntilIdle();
+
+  EXPECT_EQ(writer.inside, 2) << "no book started after the stop";
+  EXPECT_THAT(view.Log(), ElementsAre("处理 1.umd", " OK!1.umd处理完毕! ", "处理 2.umd",
+                                      " OK!2.umd处理完毕! "));
+  EXPECT_THAT(view.Messages(), ElementsAre("用户中断！"));
+  EXPECT_FALSE(run.Outcome().Completed);
 }
 
 }  // namespace
