@@ -17,9 +17,17 @@ double BestSeconds(int repeat, const std::function<void()>& fn);
 
 void Report(const std::string& name, const std::string& figure);
 
-// A benchmark of ours: a name and a function that prints its figures.
+// printf into a string, for Report's figures.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The most resident memory a book of textMiB of UTF-16 text may take.
+inline double PeakTargetMiB(double textMiB) { return 2.5 * textMiB + 40; }
+
+// A benchmark of ours: a name, its place in a run of all, and a function
+// that prints its figures.
 struct Benchmark {
   const char* Name;
+  int Order;
   std::function<void()> Run;
 };
 

@@ -1,13 +1,19 @@
 // velisto-bench [NAME...]: runs the named benchmarks, or all of them.
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-
 #include <cstring>
 #include <vector>
 
+#include "BatchRun.h"
 #include "Bench.h"
+#include "BenchBooks.h"
+#include "support/TempDir.h"
+#include "support/UmdWriter.h"
+#include "BenchWorkspace.h"
 
 namespace velisto::bench {
 namespace {
@@ -55,13 +61,43 @@ void Report(const std::string& name, const std::string& figure) {
   std::fflush(stdout);
 }
 
+std::string Format(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
 void Register(Benchmark benchmark) { All().push_back(std::move(benchmark)); }
 
 }  // namespace velisto::bench
 
 int main(int argc, char** argv) {
   using namespace velisto::bench;
-  for (const Benchmark& b : All()) {
+  if (argc > 1 && std::strcmp(argv[1], kConvertChild) == 0) return ConvertChildMain(argc, argv);
+  // The large book as a file, for profiling the programs by hand.
+  if (argc == 3 && std::strcmp(argv[1], "--write-large-umd") == 0) {
+    velisto::test::WriteFileBytes(argv[2], velisto::test::WriteUmd(LargeUmdSource()));
+    return 0;
+  }
+  std::vector<Benchmark> all = All();
+  std::sort(all.begin(), all.end(),
+            [](const Benchmark& a, const Benchmark& b) { return a.Order < b.Order; });
+  for (int i = 1; i < argc; ++i) {
+    const bool known = std::any_of(all.begin(), all.end(), [&](const Benchmark& b) {
+      return std::strcmp(argv[i], b.Name) == 0;
+    });
+    if (!known) {
+      std::fprintf(stderr, "velisto-bench: unknown benchmark '%s'; there are:", argv[i]);
+      for (const Benchmark& b : all) std::fprintf(stderr, " %s", b.Name);
+      std::fputs("\n", stderr);
+      return 2;
+    }
+  }
+  WorkFolder();  // TMPDIR points into the run's private folder from here on
+  for (const Benchmark& b : all) {
     bool wanted = argc == 1;
     for (int i = 1; i < argc; ++i) wanted |= std::strcmp(argv[i], b.Name) == 0;
     if (wanted) b.Run();

@@ -1,54 +1,54 @@
-// A large UMD book converted end to end through the batch run: ZIP and folder output.
-#include <stdlib.h>
-
-#include <cstdio>
-
+// The large UMD book converted end to end through the batch run (ZIP, folder
+// and UNICODE output) beside the irreducible work on the same text.
+#include "Baseline.h"
+#include "BatchRun.h"
 #include "Bench.h"
 #include "BenchBooks.h"
-#include "convert/ConversionRun.h"
-#include "convert/TxtWriter.h"
-#include "support/FakeRunView.h"
-#include "support/TempDir.h"
 
 namespace velisto::bench {
 namespace {
 
-void ConvertOnce(const std::string& umd, const std::string& save, int textCompress) {
-  test::FakeRunView view({umd});
-  TxtWriter writer;
-  ConversionRun run(view, StandardReaders(), &writer);
-  ConversionSettings settings;
-  settings.TextMergeSize = 10;
-  settings.TextCompress = textCompress;
-  run.StartRun(save, settings);
-  run.WaitUntilIdle();
+constexpr int kRuns = 2;           // each end-to-end figure is the best of these
+constexpr int kBaselineRuns = 3;  // each baseline step is the best of these
+
+std::string Ratio(bool ok, double ratio, const char* target) {
+  return ok ? Format("%.2f (target %s)", ratio, target) : "n/a: a run failed";
 }
 
 void LargeUmdConversion() {
-  test::TempDir dir;
-  const char* oldTmp = std::getenv("TMPDIR");
-  const std::string kept = oldTmp ? oldTmp : "";
-  setenv("TMPDIR", dir.Path().c_str(), 1);
-  const std::string umd = dir / "large.umd";
-  const double textMiB = WriteLargeUmd(umd, 3000, 5000);
-  const struct {
-    const char* name;
-    int textCompress;
-  } outputs[] = {{"convert: large book, ZIP output", 0}, {"convert: large book, folder output", 1}};
-  int round = 0;
-  for (const auto& output : outputs) {
-    ResetPeak();
-    const double seconds =
-        BestSeconds(1, [&] { ConvertOnce(umd, dir / ("out" + std::to_string(round++)), output.textCompress); });
-    char figure[200];
-    std::snprintf(figure, sizeof figure, "%.3f s, %.0f MiB/s of UTF-16 text, peak %.1f MiB",
-                  seconds, textMiB / seconds, PeakResidentMiB());
-    Report(output.name, figure);
+  const BookFile& book = LargeUmd();
+  const OutputChoice zip;  // the defaults: ZIP, GBK, one file per chapter
+  const OutputChoice folder{.TextCompress = 1};
+  const OutputChoice unicode{.TextFormat = kTextFormatUnicode};
+
+  const RunFigures zipRun = ConvertThroughRun({book.Path}, zip, kRuns);
+  Report("convert: large book, ZIP output", Describe(zipRun, book.TextMiB));
+  const RunFigures folderRun = ConvertThroughRun({book.Path}, folder, kRuns);
+  Report("convert: large book, folder output", Describe(folderRun, book.TextMiB));
+  const RunFigures unicodeRun = ConvertThroughRun({book.Path}, unicode, kRuns);
+  Report("convert: large book, UNICODE ZIP output", Describe(unicodeRun, book.TextMiB));
+
+  Baseline baseline;
+  baseline.AddBook(LargeUmdSource());
+  const Baseline::Seconds base = baseline.Measure(kBaselineRuns);
+  if (!base.Ok) {
+    Report("convert: baseline", "FAILED: a step did not give the bytes it should");
+    return;
   }
-  oldTmp ? setenv("TMPDIR", kept.c_str(), 1) : unsetenv("TMPDIR");
+  Report("convert: baseline", Format("%.3f s = inflate %.3f + GBK %.3f + deflate %.3f",
+                                     base.Ansi(), base.Inflate, base.Encode, base.Deflate));
+  Report("convert: baseline without deflate", Format("%.3f s", base.AnsiWithoutDeflate()));
+  Report("convert: baseline of UTF-16 output",
+         Format("%.3f s = inflate %.3f + deflate %.3f", base.Unicode(), base.Inflate,
+                base.DeflateUtf16));
+  Report("convert: ZIP / baseline", Ratio(zipRun.Ok, zipRun.Seconds / base.Ansi(), "<= 1.3"));
+  Report("convert: folder / baseline without deflate",
+         Ratio(folderRun.Ok, folderRun.Seconds / base.AnsiWithoutDeflate(), "<= 1.3"));
+  Report("convert: UNICODE / its baseline",
+         Ratio(unicodeRun.Ok, unicodeRun.Seconds / base.Unicode(), "<= 1.3, nice to have"));
 }
 
-const bool registered = (Register({"convert", LargeUmdConversion}), true);
+const bool registered = (Register({"convert", 20, LargeUmdConversion}), true);
 
 }  // namespace
 }  // namespace velisto::bench

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "Bench.h"
+#include "BenchWorkspace.h"
 #include "jar/JarReader.h"
 #include "support/JarWriter.h"
-#include "support/TempDir.h"
 
 namespace velisto::bench {
 namespace {
@@ -22,32 +22,32 @@ class Services : public ReaderServices, public ReaderProgress {
 };
 
 double ExtractSeconds(int chapters) {
-  test::TempDir dir;
+  const std::string folder = NewFolder("jar-extract");
   test::JarSource source;
   source.Model = 6;
   for (int i = 0; i < chapters; ++i)
     source.Chapters.push_back({"第" + std::to_string(i + 1) + "章",
                                std::string(2000, 'a') + "春眠不觉晓，处处闻啼鸟。\n"});
-  test::WriteJar(dir / "book.jar", source);
-  Services services(dir.Path());
-  return BestSeconds(3, [&] {
-    std::remove((dir / "book.jad").c_str());
-    JarToTempProject(dir / "book.jar", services);
+  const std::string jar = folder + "/book.jar";
+  test::WriteJar(jar, source);
+  Services services(folder);
+  const double seconds = BestSeconds(3, [&] {
+    std::remove((folder + "/book.jad").c_str());
+    JarToTempProject(jar, services);
   });
+  RemoveFolder(folder);
+  return seconds;
 }
 
 void ManyChapterJar() {
   const double small = ExtractSeconds(1000);
   const double large = ExtractSeconds(5000);
-  char figure[160];
-  std::snprintf(figure, sizeof figure, "%.3f s", small);
-  Report("jar-extract: 1,000 chapter entries", figure);
-  std::snprintf(figure, sizeof figure, "%.3f s (%.2f x the 1,000-entry book)", large,
-                large / small);
-  Report("jar-extract: 5,000 chapter entries", figure);
+  Report("jar-extract: 1,000 chapter entries", Format("%.3f s", small));
+  Report("jar-extract: 5,000 chapter entries",
+         Format("%.3f s (%.2f x the 1,000-entry book)", large, large / small));
 }
 
-const bool registered = (Register({"jar-extract", ManyChapterJar}), true);
+const bool registered = (Register({"jar-extract", 30, ManyChapterJar}), true);
 
 }  // namespace
 }  // namespace velisto::bench

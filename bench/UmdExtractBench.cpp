@@ -1,9 +1,7 @@
-// Extraction of a large UMD book into a temporary project: time and peak memory.
-#include <cstdio>
-
+// Extraction of the large UMD book into a temporary project: time and peak memory.
 #include "Bench.h"
 #include "BenchBooks.h"
-#include "support/TempDir.h"
+#include "BenchWorkspace.h"
 #include "umd/UmdReader.h"
 
 namespace velisto::bench {
@@ -26,24 +24,23 @@ class BenchServices : public ReaderServices {
 };
 
 void LargeUmdExtraction() {
-  test::TempDir dir;
-  const std::string umdPath = dir / "large.umd";
-  const double textMiB = WriteLargeUmd(umdPath, 3000, 5000);  // 30 MB of UTF-16 text
+  const BookFile& book = LargeUmd();
+  const std::string folder = NewFolder("umd-extract");
   ResetPeak();
   const double before = PeakResidentMiB();
 
-  BenchServices services(dir.Path());
-  const double seconds = BestSeconds(1, [&] { UmdToTempProject(umdPath, services); });
-  char figure[160];
-  std::snprintf(figure, sizeof figure, "%.3f s, %.1f MiB of text, %.0f MiB/s", seconds, textMiB,
-                textMiB / seconds);
-  Report("umd-extract: large book (3000 chapters)", figure);
-  std::snprintf(figure, sizeof figure, "%.1f MiB (%.1f MiB before, text %.1f MiB)",
-                PeakResidentMiB(), before, textMiB);
-  Report("umd-extract: peak resident memory", figure);
+  BenchServices services(folder);
+  const double seconds = BestSeconds(1, [&] { UmdToTempProject(book.Path, services); });
+  Report("umd-extract: large book (3000 chapters)",
+         Format("%.3f s, %.1f MiB of text, %.0f MiB/s", seconds, book.TextMiB,
+                book.TextMiB / seconds));
+  Report("umd-extract: peak resident memory",
+         Format("%.1f MiB (%.1f MiB before; target <= %.1f MiB)", PeakResidentMiB(), before,
+                PeakTargetMiB(book.TextMiB)));
+  RemoveFolder(folder);
 }
 
-const bool registered = (Register({"umd-extract", LargeUmdExtraction}), true);
+const bool registered = (Register({"umd-extract", 10, LargeUmdExtraction}), true);
 
 }  // namespace
 }  // namespace velisto::bench

@@ -1,5 +1,7 @@
 #include "streams/FileByteStream.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 
 namespace velisto {
@@ -27,6 +29,7 @@ bool FileByteStream::Open(const std::string& path, const char* mode) {
   Close();
   file_ = std::fopen(path.c_str(), mode);
   owns_ = true;
+  written_ = false;
   return file_ != nullptr;
 }
 
@@ -44,6 +47,7 @@ std::uint32_t FileByteStream::Read(void* dest, std::uint32_t size, std::uint32_t
 
 std::uint32_t FileByteStream::Write(const void* src, std::uint32_t size, std::uint32_t count) {
   if (!file_) return 0;
+  written_ = true;
   return static_cast<std::uint32_t>(std::fwrite(src, size, count, file_));
 }
 
@@ -60,11 +64,13 @@ std::int32_t FileByteStream::Tell() {
 
 std::int32_t FileByteStream::GetLength() {
   if (!file_) return -1;
-  const long here = std::ftell(file_);
-  std::fseek(file_, 0, SEEK_END);
-  const long length = std::ftell(file_);
-  std::fseek(file_, here, SEEK_SET);
-  return Clamp32(length);
+  // Asked before many reads: the file's size from the system keeps the read
+  // buffer, which seeking to the end and back would throw away. Bytes still
+  // in the write buffer count too.
+  if (written_) std::fflush(file_);
+  struct stat info;
+  if (fstat(fileno(file_), &info) != 0) return -1;
+  return Clamp32(static_cast<long>(info.st_size));
 }
 
 bool FileByteStream::Flush() { return file_ && std::fflush(file_) == 0; }
@@ -74,7 +80,9 @@ bool FileByteStream::IsEof() { return !file_ || std::feof(file_) != 0; }
 int FileByteStream::GetError() { return file_ ? std::ferror(file_) : -1; }
 
 bool FileByteStream::PutByte(std::uint8_t byte) {
-  return file_ && std::fputc(byte, file_) == byte;
+  if (!file_) return false;
+  written_ = true;
+  return std::fputc(byte, file_) == byte;
 }
 
 int FileByteStream::GetByte() { return file_ ? std::fgetc(file_) : -1; }

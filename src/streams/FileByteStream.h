@@ -34,6 +34,7 @@ class FileByteStream : public ByteStream {
  private:
   std::FILE* file_ = nullptr;
   bool owns_ = true;
+  bool written_ = false;  // bytes may wait in the write buffer
 };
 
 }  // namespace velisto

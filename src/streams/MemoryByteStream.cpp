@@ -1,5 +1,6 @@
 #include "streams/MemoryByteStream.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,8 @@ MemoryByteStream::MemoryByteStream(void* buffer, std::int32_t size)
     : buffer_(static_cast<std::uint8_t*>(buffer)),
       size_(size < 0 ? 0 : size),
       owns_(buffer == nullptr),
-      capacity_(size < 0 ? 0 : size) {}
+      capacity_(size < 0 ? 0 : size),
+      allocated_(capacity_) {}
 
 MemoryByteStream::~MemoryByteStream() { Close(); }
 
@@ -23,6 +25,7 @@ bool MemoryByteStream::Create() {
   if (buffer_) return false;
   size_ = position_ = capacity_ = 0;
   buffer_ = static_cast<std::uint8_t*>(std::malloc(1));
+  allocated_ = buffer_ ? 1 : 0;
   owns_ = true;
   return buffer_ != nullptr;
 }
@@ -38,6 +41,7 @@ bool MemoryByteStream::Close() {
     buffer_ = nullptr;
     size_ = 0;
     capacity_ = 0;
+    allocated_ = 0;
     position_ = 0;
   }
   return true;
@@ -47,19 +51,30 @@ bool MemoryByteStream::Reserve(std::int64_t needed) {
   if (needed <= capacity_) return true;
   const std::int64_t grown = needed / kGrowthStep * kGrowthStep + kGrowthStep;
   if (grown > INT32_MAX) return false;
-  std::uint8_t* moved;
-  if (owns_) {
-    moved = static_cast<std::uint8_t*>(std::realloc(buffer_, grown));
-  } else {
-    // The caller's block must not be reallocated: copy it into our own.
-    moved = static_cast<std::uint8_t*>(std::malloc(grown));
-    if (moved && buffer_) std::memcpy(moved, buffer_, capacity_);
+  // The capacity grows in steps; the memory behind it by half again each
+  // time, so that appending block after block costs no reallocation per block.
+  if (owns_ && grown <= allocated_) {
+    capacity_ = static_cast<std::int32_t>(grown);
+    return true;
   }
-  if (!moved) return false;
-  buffer_ = moved;
-  capacity_ = static_cast<std::int32_t>(grown);
-  owns_ = true;
-  return true;
+  const std::int64_t roomy = std::min<std::int64_t>(INT32_MAX, std::max(grown, allocated_ * 3 / 2));
+  for (const std::int64_t size : {roomy, grown}) {
+    std::uint8_t* moved;
+    if (owns_) {
+      moved = static_cast<std::uint8_t*>(std::realloc(buffer_, static_cast<size_t>(size)));
+    } else {
+      // The caller's block must not be reallocated: copy it into our own.
+      moved = static_cast<std::uint8_t*>(std::malloc(static_cast<size_t>(size)));
+      if (moved && buffer_) std::memcpy(moved, buffer_, capacity_);
+    }
+    if (!moved) continue;
+    buffer_ = moved;
+    allocated_ = size;
+    capacity_ = static_cast<std::int32_t>(grown);
+    owns_ = true;
+    return true;
+  }
+  return false;
 }
 
 std::uint32_t MemoryByteStream::Read(void* dest, std::uint32_t size, std::uint32_t count) {

@@ -51,6 +51,7 @@ class MemoryByteStream : public ByteStream {
   bool owns_;
   std::int32_t position_ = 0;
   std::int32_t capacity_;
+  std::int64_t allocated_;  // bytes behind buffer_, at least capacity_
 };
 
 }  // namespace velisto

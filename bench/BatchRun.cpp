@@ -1,0 +1,102 @@
+#include "BatchRun.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Bench.h"
+#include "BenchWorkspace.h"
+#include "convert/ConversionRun.h"
+#include "convert/TxtWriter.h"
+#include "support/FakeRunView.h"
+#include "support/RunProgram.h"
+
+namespace velisto::bench {
+namespace {
+
+std::string ThisProgram() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : "";
+}
+
+struct ChildReport {
+  double Seconds = 0;
+  double PeakMiB = 0;
+  int Completed = 0, Failed = 0, Files = 0;
+  bool Read = false;
+};
+
+ChildReport RunChild(const std::vector<std::string>& sources, OutputChoice output,
+                     const std::string& save) {
+  std::vector<std::string> args = {kConvertChild, save, std::to_string(output.TextCompress),
+                                   std::to_string(output.TextFormat)};
+  args.insert(args.end(), sources.begin(), sources.end());
+  const std::string home = NewFolder("child-home");
+  const test::ProgramResult result = test::RunProgram(ThisProgram(), args, home);
+  RemoveFolder(home);
+  ChildReport report;
+  report.Read = result.ExitCode == 0 &&
+                std::sscanf(result.Out.c_str(), "%lf %lf %d %d %d", &report.Seconds,
+                            &report.PeakMiB, &report.Completed, &report.Failed,
+                            &report.Files) == 5;
+  if (!report.Read) std::fprintf(stderr, "velisto-bench: a run failed: %s\n", result.Err.c_str());
+  return report;
+}
+
+}  // namespace
+
+RunFigures ConvertThroughRun(const std::vector<std::string>& sources, OutputChoice output,
+                             int repeat, const std::function<void()>& beforeEach) {
+  RunFigures figures;
+  figures.Ok = true;
+  figures.Seconds = 1e30;
+  for (int i = 0; i < repeat; ++i) {
+    const std::string save = NewFolder("out");
+    if (beforeEach) beforeEach();
+    const ChildReport run = RunChild(sources, output, save);
+    const FolderSize written = SizeOfFolder(save);
+    RemoveFolder(save);
+    if (run.Seconds < figures.Seconds) figures.Seconds = run.Seconds;
+    if (run.PeakMiB > figures.PeakMiB) figures.PeakMiB = run.PeakMiB;
+    figures.OutputMiB = written.Bytes / 1048576.0;
+    figures.OutputFiles = written.Files;
+    figures.Ok = figures.Ok && run.Read && run.Completed && run.Failed == 0 &&
+                 run.Files == static_cast<int>(sources.size()) && written.Bytes > 0;
+  }
+  return figures;
+}
+
+std::string Describe(const RunFigures& figures, double bookTextMiB) {
+  if (!figures.Ok) return "FAILED: the run did not convert every file";
+  return Format("%.3f s, peak %.1f MiB (target <= %.1f MiB), %.1f MiB in %d files written",
+                figures.Seconds, figures.PeakMiB, PeakTargetMiB(bookTextMiB), figures.OutputMiB,
+                figures.OutputFiles);
+}
+
+int ConvertChildMain(int argc, char** argv) {
+  if (argc < 6) {
+    std::fprintf(stderr, "usage: velisto-bench %s SAVE TEXTCOMPRESS TEXTFORMAT SOURCE...\n",
+                 kConvertChild);
+    return 2;
+  }
+  ConversionSettings settings;
+  settings.TextCompress = std::atoi(argv[3]);
+  settings.TextFormat = std::atoi(argv[4]);
+  const std::vector<std::string> sources(argv + 5, argv + argc);
+  RunOutcome outcome;
+  const double seconds = BestSeconds(1, [&] {
+    test::FakeRunView view(sources);
+    TxtWriter writer;
+    ConversionRun run(view, StandardReaders(), &writer);
+    run.StartRun(argv[2], settings);
+    run.WaitUntilIdle();
+    outcome = run.Outcome();
+  });
+  std::printf("%.6f %.3f %d %d %d\n", seconds, PeakResidentMiB(), outcome.Completed ? 1 : 0,
+              outcome.FailedCount, outcome.FileCount);
+  return 0;
+}
+
+}  // namespace velisto::bench

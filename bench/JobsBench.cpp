@@ -1,0 +1,92 @@
+// 100 medium UMD books converted by the real velisto-convert with --jobs 1
+// and --jobs 2: what the second worker gains.
+#include <algorithm>
+
+#include "Bench.h"
+#include "BenchBooks.h"
+#include "BenchWorkspace.h"
+#include "support/RunProgram.h"
+
+namespace velisto::bench {
+namespace {
+
+constexpr int kBooks = 100;
+constexpr int kChapters = 100;
+constexpr size_t kCharacters = 2000;  // per chapter
+constexpr int kRuns = 2;              // each figure is the best of these
+
+struct ProgramRun {
+  bool Unavailable = false;  // the program does not know --jobs
+  std::string Failure;       // why a run did not convert every book
+  double Seconds = 1e30;     // the best run
+  int Runs = 0;              // runs that converted every book
+};
+
+// Whether the program's help offers --jobs (older builds stop with a usage error).
+bool HasJobsOption() {
+  const std::string home = NewFolder("jobs-home");
+  const test::ProgramResult help = test::RunProgram(VELISTO_CONVERT_BIN, {"--help"}, home);
+  RemoveFolder(home);
+  return help.ExitCode == 0 && help.Out.find("--jobs") != std::string::npos;
+}
+
+// One run into a fresh save folder. The program keeps its settings in
+// home/.config (RunProgram points XDG_CONFIG_HOME there), never the user's.
+void RunOnce(const std::vector<std::string>& books, int jobs, ProgramRun& run) {
+  const std::string home = NewFolder("jobs-home");
+  const std::string save = NewFolder("jobs-out");
+  test::ProgramOptions options;
+  options.Environment = {"TMPDIR=" + NewFolder("jobs-tmp")};
+  options.TimeLimitSeconds = 900;
+  std::vector<std::string> args = {"-o", save, "--jobs", std::to_string(jobs)};
+  args.insert(args.end(), books.begin(), books.end());
+
+  test::ProgramResult result;
+  const double seconds =
+      BestSeconds(1, [&] { result = test::RunProgram(VELISTO_CONVERT_BIN, args, home, options); });
+  const FolderSize written = SizeOfFolder(save);
+  RemoveFolder(save);
+  RemoveFolder(home);
+  if (result.ExitCode == 2 && result.Err.find("unknown option '--jobs'") != std::string::npos) {
+    run.Unavailable = true;
+  } else if (result.ExitCode != 0 || written.Files != kBooks) {
+    run.Failure = Format("FAILED: exit %d, %d of %d books written: %.200s", result.ExitCode,
+                         written.Files, kBooks, result.Err.c_str());
+  } else {
+    run.Seconds = std::min(run.Seconds, seconds);
+    ++run.Runs;
+  }
+}
+
+void MediumBookJobs() {
+  if (!HasJobsOption()) {
+    Report("jobs: 100 books", "velisto-convert --jobs not available");
+    return;
+  }
+  const std::string folder = NewFolder("jobs-books");
+  const std::vector<std::string> books = WriteUmdBatch(folder, kBooks, kChapters, kCharacters);
+  ProgramRun one, two;
+  for (int i = 0; i < kRuns; ++i) {
+    RunOnce(books, 1, one);
+    if (one.Unavailable || !one.Failure.empty()) break;
+    RunOnce(books, 2, two);
+    if (two.Unavailable || !two.Failure.empty()) break;
+  }
+  RemoveFolder(folder);
+  if (one.Unavailable || two.Unavailable) {
+    Report("jobs: 100 books", "velisto-convert --jobs not available");
+    return;
+  }
+  for (const auto& [name, run] : {std::pair{"jobs: 100 books, --jobs 1", &one},
+                                  std::pair{"jobs: 100 books, --jobs 2", &two}}) {
+    if (!run->Failure.empty()) Report(name, run->Failure);
+    else if (run->Runs > 0) Report(name, Format("%.3f s", run->Seconds));
+  }
+  if (one.Runs > 0 && two.Runs > 0 && one.Failure.empty() && two.Failure.empty())
+    Report("jobs: --jobs 1 / --jobs 2", Format("%.2f (target >= 1.7)", one.Seconds / two.Seconds));
+}
+
+const bool registered = (Register({"jobs", 60, MediumBookJobs}), true);
+
+}  // namespace
+}  // namespace velisto::bench
