@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "platform/Charsets.h"
@@ -35,6 +38,67 @@ std::string SlashNames(std::string_view name) {
   return out;
 }
 
+// An entry's bytes in the spool file, read with pread from the spool's one
+// descriptor: no file is opened per entry.
+struct SpoolPiece {
+  int fd = -1;
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  std::uint64_t read = 0;
+  std::time_t made = std::time(nullptr);
+  zip_error_t error;
+};
+
+zip_int64_t ReadSpoolPiece(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* piece = static_cast<SpoolPiece*>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      piece->read = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const std::uint64_t wanted = std::min<std::uint64_t>(length, piece->size - piece->read);
+      std::uint64_t got = 0;
+      while (got < wanted) {
+        const ssize_t n = pread(piece->fd, static_cast<char*>(data) + got, wanted - got,
+                                static_cast<off_t>(piece->offset + piece->read + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          zip_error_set(&piece->error, ZIP_ER_READ, n < 0 ? errno : EIO);
+          return -1;
+        }
+        got += static_cast<std::uint64_t>(n);
+      }
+      piece->read += got;
+      return static_cast<zip_int64_t>(got);
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* stat = static_cast<zip_stat_t*>(data);
+      zip_stat_init(stat);
+      stat->size = stat->comp_size = piece->size;
+      stat->comp_method = ZIP_CM_STORE;
+      stat->encryption_method = ZIP_EM_NONE;
+      stat->mtime = piece->made;
+      stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
+                     ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+      return sizeof(*stat);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&piece->error, data, length);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&piece->error);
+      delete piece;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      zip_error_set(&piece->error, ZIP_ER_INVAL, 0);
+      return -1;
+  }
+}
+
 }  // namespace
 
 std::string FoldEntryName(std::string_view name) {
@@ -62,9 +126,15 @@ bool ZipArchive::Open(const std::string& path, Mode mode) {
   Close();
   int flags = 0;
   switch (mode) {
-    case Mode::Create: flags = ZIP_CREATE | ZIP_TRUNCATE; break;
-    case Mode::ReadOnly: flags = ZIP_RDONLY; break;
-    case Mode::ReadWrite: flags = 0; break;
+    case Mode::Create:
+      flags = ZIP_CREATE | ZIP_TRUNCATE;
+      break;
+    case Mode::ReadOnly:
+      flags = ZIP_RDONLY;
+      break;
+    case Mode::ReadWrite:
+      flags = 0;
+      break;
   }
   int error = 0;
   archive_ = zip_open(path.c_str(), flags, &error);
@@ -127,11 +197,17 @@ bool ZipArchive::ExtractEntry(std::int64_t index, std::vector<std::uint8_t>& out
   // Read one byte past the declared size: a lying header must not get more in.
   for (;;) {
     if (got == out.size()) {
-      if (out.size() > maxSize) { ok = false; break; }
+      if (out.size() > maxSize) {
+        ok = false;
+        break;
+      }
       out.resize(out.size() + (out.size() < 65536 ? 65536 : out.size() / 2));
     }
     const zip_int64_t n = zip_fread(file, out.data() + got, out.size() - got);
-    if (n < 0) { ok = false; break; }
+    if (n < 0) {
+      ok = false;
+      break;
+    }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -155,14 +231,14 @@ bool ZipArchive::Spool(const void* bytes, std::size_t size, std::uint64_t& offse
   if (!spool_) {
     spoolPath_ = CreateUniqueFile(PrivateFolder(SystemTempFolder(), kSpoolFolder), kSpoolPrefix);
     if (spoolPath_.empty()) return false;
-    spool_ = std::fopen(spoolPath_.c_str(), "wb");
+    spool_ = std::fopen(spoolPath_.c_str(), "w+b");  // read back by the entries' sources
     if (!spool_) {
       DropSpool();
       return false;
     }
   }
   offset = spoolSize_;
-  // libzip checks the range against the file's size when the source is made.
+  // Flushed, so that the entry's source can read it back.
   if (std::fwrite(bytes, 1, size, spool_) != size || std::fflush(spool_) != 0) return false;
   spoolSize_ += size;
   return true;
@@ -185,8 +261,16 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
   } else {
     std::uint64_t offset;
     if (!Spool(bytes, size, offset)) return Fail();
-    source = zip_source_file(archive_, spoolPath_.c_str(), offset,
-                             static_cast<zip_int64_t>(size));
+    auto* piece = new SpoolPiece;
+    piece->fd = fileno(spool_);
+    piece->offset = offset;
+    piece->size = size;
+    zip_error_init(&piece->error);
+    source = zip_source_function(archive_, ReadSpoolPiece, piece);
+    if (!source) {
+      zip_error_fini(&piece->error);
+      delete piece;
+    }
   }
   if (!source) return Fail();
   const std::string stored = SlashNames(name);
@@ -226,8 +310,8 @@ bool ZipArchive::Close() {
   if (closed && empty) {
     // libzip writes no file for an archive without entries; an empty book
     // still gets a valid archive.
-    return ReplaceFile(path_, {std::string_view(reinterpret_cast<const char*>(kEmptyZip),
-                                                sizeof kEmptyZip)});
+    return ReplaceFile(
+        path_, {std::string_view(reinterpret_cast<const char*>(kEmptyZip), sizeof kEmptyZip)});
   }
   return closed;
 }

@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string_view>
@@ -150,21 +151,35 @@ const ScriptTables& Tables() {
   return tables;
 }
 
-std::string MapGbk(const CodeTable& table, std::string_view text) {
-  std::string out(text);
-  const size_t n = out.size();
+// Maps the double-byte characters of the n bytes at text where they stand.
+void MapGbkBytes(const CodeTable& table, char* text, size_t n) {
   for (size_t i = 0; i < n;) {
-    const auto lead = static_cast<unsigned char>(out[i]);
+    const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80 || i + 1 == n) {
       ++i;
       continue;
     }
-    const std::uint16_t mapped = table[lead << 8 | static_cast<unsigned char>(out[i + 1])];
-    out[i] = static_cast<char>(mapped >> 8);
-    out[i + 1] = static_cast<char>(mapped & 0xFF);
+    const std::uint16_t mapped = table[lead << 8 | static_cast<unsigned char>(text[i + 1])];
+    text[i] = static_cast<char>(mapped >> 8);
+    text[i + 1] = static_cast<char>(mapped & 0xFF);
     i += 2;
   }
+}
+
+std::string MapGbk(const CodeTable& table, std::string_view text) {
+  std::string out(text);
+  MapGbkBytes(table, out.data(), out.size());
   return out;
+}
+
+// The same mapping in the buffer itself, which then ends at its first 0
+// byte as the copying forms do.
+void MapGbkInPlace(const CodeTable& table, TextBuffer& text) {
+  const size_t n = static_cast<size_t>(text.Length());
+  if (n == 0) return;
+  MapGbkBytes(table, text.Data(), n);
+  const size_t end = strnlen(text.Data(), n);
+  if (end < n) text.Resize(static_cast<std::int32_t>(end));
 }
 
 // The in-place forms keep what the conversion gives up to its first 0 byte.
@@ -207,13 +222,9 @@ void GbkToBig5Traditional(TextBuffer& text) {
   ConvertInPlace(text, [](const char* t, int n) { return GbkToBig5Traditional(t, n); });
 }
 
-void MapToSimplified(TextBuffer& text) {
-  ConvertInPlace(text, [](const char* t, int n) { return MapToSimplified(t, n); });
-}
+void MapToSimplified(TextBuffer& text) { MapGbkInPlace(Tables().toSimplified, text); }
 
-void MapToTraditional(TextBuffer& text) {
-  ConvertInPlace(text, [](const char* t, int n) { return MapToTraditional(t, n); });
-}
+void MapToTraditional(TextBuffer& text) { MapGbkInPlace(Tables().toTraditional, text); }
 
 bool LoadTableFile(TextFixer& fixer) {
   ReplaceTable& table = fixer.CachedTable();

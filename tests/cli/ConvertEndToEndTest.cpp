@@ -227,12 +227,21 @@ TEST(ConvertEndToEndTest, TakenNamesAndExtensionCaseNameTheOutput) {
   }
 }
 
-// Every file below folder with its bytes, paths relative to folder.
+// Every file below folder with its bytes, paths relative to folder; an
+// archive by its entries (their times differ from run to run).
 Files Tree(const std::string& folder) {
   Files files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-    files.emplace_back(std::filesystem::relative(e.path(), folder).string(),
-                       e.is_directory() ? "<folder>" : test::ReadFileBytes(e.path()));
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = std::filesystem::relative(e.path(), folder).string();
+    if (e.is_directory()) {
+      files.emplace_back(name, "<folder>");
+    } else if (name.ends_with(".zip")) {
+      for (const File& entry : ZipEntries(e.path()))
+        files.emplace_back(name + ":" + entry.first, entry.second);
+    } else {
+      files.emplace_back(name, test::ReadFileBytes(e.path()));
+    }
+  }
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -258,7 +267,7 @@ TEST(ConvertEndToEndTest, SeveralJobsGiveTheSameLogAndOutputAsOne) {
       EXPECT_EQ(results.back().ExitCode, 1) << "three files are no books";
     }
     const Files one = Tree(dir / "out1");
-    EXPECT_EQ(one.size(), output == std::string("TextCompress=0") ? 3u : 12u);
+    EXPECT_EQ(one.size(), output == std::string("TextCompress=0") ? 9u : 12u);
     for (size_t i = 1; i < results.size(); ++i) {
       EXPECT_EQ(results[i].Out, results[0].Out);
       EXPECT_TRUE(Tree(dir / ("out" + std::string(i == 1 ? "2" : "4"))) == one)
