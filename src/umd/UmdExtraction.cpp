@@ -73,16 +73,19 @@ std::unique_ptr<EncodedText> UmdBook::GetChapterText(int i, ByteStream* text) {
 
   std::string units("\xFF\xFE", 2);
   units.reserve(got + got / 8 + 2);
-  for (std::uint32_t k = 0; k < got; k += 2) {
+  // Runs of ordinary units are copied whole; a paragraph separator becomes
+  // CR LF and a 0 unit ends the chapter.
+  std::uint32_t run = 0;
+  std::uint32_t k = 0;
+  for (; k < got; k += 2) {
     const char16_t unit = static_cast<char16_t>(bytes[k] | bytes[k + 1] << 8);
+    if (unit != 0 && unit != umd::kParagraphSeparator) continue;
+    units.append(reinterpret_cast<const char*>(bytes.data()) + run, k - run);
     if (unit == 0) break;
-    if (unit == umd::kParagraphSeparator) {
-      units.append("\x0D\x00\x0A\x00", 4);
-    } else {
-      units += static_cast<char>(bytes[k]);
-      units += static_cast<char>(bytes[k + 1]);
-    }
+    units.append("\x0D\x00\x0A\x00", 4);
+    run = k + 2;
   }
+  if (k >= got) units.append(reinterpret_cast<const char*>(bytes.data()) + run, k - run);
   auto chapter = std::make_unique<EncodedText>();
   chapter->Append(units);
   return chapter;
