@@ -347,8 +347,9 @@ TEST_P(HostileFilesTest, EachFileConvertsOrIsRefusedAndNothingIsLeftBehind) {
   // Output lands in out/ only; the inputs are not touched.
   for (const std::string& file : FilesBelow(dir.Path()))
     EXPECT_TRUE(file.rfind("out/", 0) == 0 || file.rfind("in/", 0) == 0) << file;
-  if (!GetParam().MustHold.empty())
+  if (!GetParam().MustHold.empty()) {
     EXPECT_EQ(ArchiveEntries(dir / "out/a.jar.zip"), GetParam().MustHold);
+  }
   // Beside a JAR the reader may write its descriptor, nothing else.
   std::vector<std::string> allowed = names;
   for (const std::string& name : names)
