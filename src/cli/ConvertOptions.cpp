@@ -100,6 +100,12 @@ ConvertOptions ParseConvertOptions(int argc, char** argv, const ConversionSettin
         if (!error.empty()) return UsageError(std::move(options), error);
         textAssignments.push_back(value);
       }
+    } else if ((arg.rfind("-j", 0) == 0 && arg.size() > 2 && arg[2] != '-') ||
+               arg.rfind("--jobs=", 0) == 0) {
+      const std::string value = arg.substr(arg[1] == 'j' ? 2 : 7);
+      if (!ParseWholeNumber(value, options.Jobs) || options.Jobs < 1)
+        return UsageError(std::move(options),
+                          "--jobs needs a number of 1 or more, got '" + value + "'");
     } else if (arg.rfind("--set=", 0) == 0) {
       const std::string value = arg.substr(6);
       std::string error = ApplySetting(options.Settings, options.AnsiCodePage, value);

@@ -59,6 +59,8 @@ TEST_F(ConvertCliTest, UsageErrorsGiveExitTwoWithAReason) {
       {{"--jobs", "0", "a.umd"}, "--jobs needs a number of 1 or more, got '0'"},
       {{"-j", "two", "a.umd"}, "-j needs a number of 1 or more, got 'two'"},
       {{"a.umd", "--jobs"}, "--jobs needs a value"},
+      {{"-j0", "a.umd"}, "--jobs needs a number of 1 or more, got '0'"},
+      {{"--jobs=", "a.umd"}, "--jobs needs a number of 1 or more, got ''"},
       {{"--frobnicate", "a.umd"}, "unknown option '--frobnicate'"},
       {{}, "no e-book files given"},
   };

@@ -259,9 +259,13 @@ TEST(ConvertEndToEndTest, SeveralJobsGiveTheSameLogAndOutputAsOne) {
   for (const char* output : {"TextCompress=0", "TextCompress=1"}) {
     SCOPED_TRACE(output);
     std::vector<ProgramResult> results;
+    // The option's three spellings: "--jobs 1", "-j2", "--jobs=4".
     for (const char* jobs : {"1", "2", "4"}) {
-      std::vector<std::string> args = {"-o",  std::string("out") + jobs, "--jobs", jobs, "--set",
-                                       output};
+      std::vector<std::string> args = {"-o", std::string("out") + jobs, "--set", output};
+      if (jobs[0] == '1')
+        args.insert(args.end(), {"--jobs", jobs});
+      else
+        args.push_back((jobs[0] == '2' ? "-j" : "--jobs=") + std::string(jobs));
       args.insert(args.end(), books.begin(), books.end());
       results.push_back(test::RunProgram(VELISTO_CONVERT_BIN, args, dir.Path()));
       EXPECT_EQ(results.back().ExitCode, 1) << "three files are no books";
