@@ -91,20 +91,18 @@ class FaultsEndToEndTest : public ::testing::Test {
       if (!e.is_directory()) names.push_back(e.path().filename().string());
     return names;
   }
+  // Runs velisto-convert in dir with the test's temporary folder.
+  ProgramResult Convert(const std::vector<std::string>& args) {
+    return test::RunProgram(VELISTO_CONVERT_BIN, args, dir.Path(), options);
+  }
   TempDir dir;
   ProgramOptions options;
 };
 
 TEST_F(FaultsEndToEndTest, FullDiskNeverLeavesHalfWrittenOutput) {
   test::WriteFileBytes(dir / "book.umd", Book(40, 600));
-  ASSERT_EQ(
-      test::RunProgram(VELISTO_CONVERT_BIN, Args("ref", false, {"book.umd"}), dir.Path(), options)
-          .ExitCode,
-      0);
-  ASSERT_EQ(
-      test::RunProgram(VELISTO_CONVERT_BIN, Args("ref", true, {"book.umd"}), dir.Path(), options)
-          .ExitCode,
-      0);
+  ASSERT_EQ(Convert(Args("ref", false, {"book.umd"})).ExitCode, 0);
+  ASSERT_EQ(Convert(Args("ref", true, {"book.umd"})).ExitCode, 0);
   const Files zipReference = ZipFiles(dir / "ref/book.umd.zip");
   const Files looseReference = FilesIn(dir / "ref/book");
   ASSERT_EQ(zipReference.size(), 40u);
@@ -157,10 +155,7 @@ bool WaitFor(Pred pred) {
 
 TEST_F(FaultsEndToEndTest, CtrlCWhileWritingKeepsWholeFilesAndNoTemporaryOnes) {
   test::WriteFileBytes(dir / "big.umd", Book(3000, 300));
-  ASSERT_EQ(
-      test::RunProgram(VELISTO_CONVERT_BIN, Args("ref", true, {"big.umd"}), dir.Path(), options)
-          .ExitCode,
-      0);
+  ASSERT_EQ(Convert(Args("ref", true, {"big.umd"})).ExitCode, 0);
   const Files reference = FilesIn(dir / "ref/big");
   ASSERT_EQ(reference.size(), 3000u);
   for (bool loose : {true, false}) {
@@ -219,8 +214,7 @@ TEST_F(FaultsEndToEndTest, NextRunRemovesWhatAKilledRunLeft) {
   }
   ASSERT_FALSE(TempLeftovers().empty()) << "a killed run leaves its project";
 
-  const ProgramResult r = test::RunProgram(
-      VELISTO_CONVERT_BIN, Args(dir / "out", false, {"small.umd"}), dir.Path(), options);
+  const ProgramResult r = Convert(Args(dir / "out", false, {"small.umd"}));
   EXPECT_EQ(r.ExitCode, 0) << r.Out;
   EXPECT_EQ(TempLeftovers(), std::vector<std::string>{});
 }
