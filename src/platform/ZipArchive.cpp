@@ -1,6 +1,7 @@
 #include "platform/ZipArchive.h"
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 
 #include "platform/Charsets.h"
@@ -43,8 +45,13 @@ std::string SlashNames(std::string_view name) {
 struct SpoolPiece {
   int fd = -1;
   std::uint64_t offset = 0;
-  std::uint64_t size = 0;
+  std::uint64_t size = 0;  // bytes in the spool
   std::uint64_t read = 0;
+  // Set when the spooled bytes are a raw deflate stream made here: libzip
+  // then copies them as they are.
+  bool deflated = false;
+  std::uint64_t contentSize = 0;
+  std::uint32_t crc = 0;
   std::time_t made = std::time(nullptr);
   zip_error_t error;
 };
@@ -76,12 +83,17 @@ zip_int64_t ReadSpoolPiece(void* state, void* data, zip_uint64_t length, zip_sou
     case ZIP_SOURCE_STAT: {
       auto* stat = static_cast<zip_stat_t*>(data);
       zip_stat_init(stat);
-      stat->size = stat->comp_size = piece->size;
-      stat->comp_method = ZIP_CM_STORE;
+      stat->size = piece->deflated ? piece->contentSize : piece->size;
+      stat->comp_size = piece->size;
+      stat->comp_method = piece->deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
       stat->encryption_method = ZIP_EM_NONE;
       stat->mtime = piece->made;
       stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
                      ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+      if (piece->deflated) {
+        stat->crc = piece->crc;
+        stat->valid |= ZIP_STAT_CRC;
+      }
       return sizeof(*stat);
     }
     case ZIP_SOURCE_ERROR:
@@ -97,6 +109,38 @@ zip_int64_t ReadSpoolPiece(void* state, void* data, zip_uint64_t length, zip_sou
       zip_error_set(&piece->error, ZIP_ER_INVAL, 0);
       return -1;
   }
+}
+
+// Deflates bytes at the archive's level into out as a raw stream, with one
+// compressor per thread reused from entry to entry (a book has thousands of
+// small entries, and setting up a compressor costs more than many of them).
+bool DeflateEntry(const void* bytes, std::size_t size, std::string& out) {
+  struct Compressor {
+    z_stream stream = {};
+    bool ready = false;
+    ~Compressor() {
+      if (ready) deflateEnd(&stream);
+    }
+  };
+  thread_local Compressor compressor;
+  z_stream& z = compressor.stream;
+  if (!compressor.ready) {
+    if (deflateInit2(&z, ZipArchive::kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK)
+      return false;
+    compressor.ready = true;
+  } else if (deflateReset(&z) != Z_OK) {
+    return false;
+  }
+  if (size > std::numeric_limits<uInt>::max()) return false;
+  out.resize(deflateBound(&z, static_cast<uLong>(size)));
+  z.next_in = static_cast<Bytef*>(const_cast<void*>(bytes));
+  z.avail_in = static_cast<uInt>(size);
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) return false;
+  out.resize(out.size() - z.avail_out);
+  return true;
 }
 
 }  // namespace
@@ -259,12 +303,21 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
   if (size == 0) {
     source = zip_source_buffer(archive_, nullptr, 0, 0);
   } else {
+    // Deflated entries are deflated here, so the spool holds them small.
+    thread_local std::string deflated;
+    const bool deflate = compression == Compression::Deflate && DeflateEntry(bytes, size, deflated);
     std::uint64_t offset;
-    if (!Spool(bytes, size, offset)) return Fail();
+    if (!(deflate ? Spool(deflated.data(), deflated.size(), offset) : Spool(bytes, size, offset)))
+      return Fail();
     auto* piece = new SpoolPiece;
     piece->fd = fileno(spool_);
     piece->offset = offset;
-    piece->size = size;
+    piece->size = deflate ? deflated.size() : size;
+    if (deflate) {
+      piece->deflated = true;
+      piece->contentSize = size;
+      piece->crc = static_cast<std::uint32_t>(crc32_z(0, static_cast<const Bytef*>(bytes), size));
+    }
     zip_error_init(&piece->error);
     source = zip_source_function(archive_, ReadSpoolPiece, piece);
     if (!source) {

@@ -64,7 +64,12 @@ TEST(ZipArchiveTest, FoldEntryNameLowersAsciiAndTurnsBackslashes) {
       {"\x81\x5C", "\x81\x5C"},
       {"\x81\x41", "\x81\x41"},
       {"\x81\x61", "\x81\x61"},
-      {"\xD6\xD0" "A\\\x81\x5C" "B", "\xD6\xD0" "a/\x81\x5C" "b"},
+      {"\xD6\xD0"
+       "A\\\x81\x5C"
+       "B",
+       "\xD6\xD0"
+       "a/\x81\x5C"
+       "b"},
       {"X\x81", "x\x81"},  // a lead byte at the end
   };
   for (const Case& c : cases)
@@ -80,14 +85,10 @@ TEST(ZipArchiveTest, FindEntryIgnoresAsciiCaseAndSlashDirection) {
     std::int64_t index;
   };
   const Case cases[] = {
-      {"Files/Chapter.TXT", 0},
-      {"files\\chapter.txt", 0},
-      {"FILES\\CHAPTER.TXT", 0},
-      {"INDEX.PROJ", 1},
-      {"files/chapter.txt ", -1},
-      {"files/chapter", -1},
-      {"chapter.txt", -1},
-      {"", -1},
+      {"Files/Chapter.TXT", 0},   {"files\\chapter.txt", 0},
+      {"FILES\\CHAPTER.TXT", 0},  {"INDEX.PROJ", 1},
+      {"files/chapter.txt ", -1}, {"files/chapter", -1},
+      {"chapter.txt", -1},        {"", -1},
   };
   ZipArchive zip;
   ASSERT_TRUE(zip.Open(path, ZipArchive::Mode::Create));
@@ -240,6 +241,43 @@ TEST(ZipArchiveTest, ExtractEntryRefusesMoreThanMaxSize) {
   std::vector<std::uint8_t> out;
   EXPECT_FALSE(zip.ExtractEntry(-1, out, 1000));
   EXPECT_FALSE(zip.ExtractEntry(3, out, 1000));
+}
+
+TEST(ZipArchiveTest, DeflatedEntriesAreCompressedWithTheirChecksum) {
+  test::TempDir dir;
+  const std::string path = dir / "deflated.zip";
+  std::string repetitive, noisy;
+  for (int i = 0; i < 200000; ++i) repetitive += "春眠不觉晓"[i % 15];
+  unsigned seed = 1;
+  for (int i = 0; i < 100000; ++i)
+    noisy += static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"a.txt", repetitive}, {"b.txt", noisy}, {"c.txt", "x"}, {"a.txt", "again"}};
+  {
+    ZipArchive zip;
+    ASSERT_TRUE(zip.Open(path, ZipArchive::Mode::Create));
+    for (const auto& [name, bytes] : entries) ASSERT_TRUE(Add(zip, name, bytes));
+    ASSERT_TRUE(zip.Close());
+  }
+  // libzip checks each entry's CRC-32 as it reads it to the end.
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  ASSERT_NE(zip, nullptr) << error;
+  ASSERT_EQ(zip_get_num_entries(zip, 0), 3);
+  const std::string expected[] = {"again", noisy, "x"};
+  for (zip_uint64_t i = 0; i < 3; ++i) {
+    zip_stat_t info;
+    ASSERT_EQ(zip_stat_index(zip, i, 0, &info), 0);
+    EXPECT_EQ(info.comp_method, ZIP_CM_DEFLATE);
+    std::string bytes(info.size + 1, '\0');
+    zip_file_t* file = zip_fopen_index(zip, i, 0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(zip_fread(file, bytes.data(), bytes.size()), static_cast<zip_int64_t>(info.size));
+    EXPECT_EQ(zip_fclose(file), 0);
+    bytes.resize(info.size);
+    EXPECT_EQ(bytes, expected[i]) << info.name;
+  }
+  zip_discard(zip);
 }
 
 TEST(ZipArchiveTest, DeletedEntryCanBeAddedAgainUnderItsName) {
