@@ -131,6 +131,8 @@ ConversionRun::BookEnd ConversionRun::ConvertBook(
     const std::function<void(const std::string&)>& log) {
   const std::string name = AnsiFromUtf8(FileNameOf(path));
   log(Ansi(messages::kProcessing) + name);
+  // One by one, the file bar starts over with each book; in parallel the
+  // worker's services do that for the book the bar follows.
   if (!claims) view_.SetFilePos(0);
 
   const auto reader = readers_.find(LowerExtension(path));
@@ -148,7 +150,6 @@ ConversionRun::BookEnd ConversionRun::ConvertBook(
       writer_->WriteProjectAsTxt(path, temp, {settings_, saveFolder_, running_, claims, order});
     log(Ansi(messages::kDonePrefix) + name + Ansi(messages::kDoneSuffix));
   }
-  if (claims) claims->Pass(order);
   if (!temp.empty()) unlink(temp.c_str());
   return end;
 }
@@ -242,6 +243,7 @@ int ConversionRun::ConvertInParallel() {
         book.End = ConvertBook(paths[i], i, services, &claims,
                                [&book](const std::string& line) { book.Lines.push_back(line); });
       }
+      // Also when the book made no output or never started.
       claims.Pass(i);
       std::lock_guard lock(logMutex);
       books[i] = std::move(book);
