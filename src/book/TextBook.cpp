@@ -37,7 +37,7 @@ TextBook::TextBook(const ConversionSettings* settings) {
 }
 
 TextBook::~TextBook() {
-  if (Mode & ModeZip) archive_.Close();
+  if ((Mode & ModeZip) && !InMemory()) archive_.Close();
 }
 
 int TextBook::DetectProject(const std::string& path) {
@@ -70,7 +70,10 @@ bool TextBook::OpenProject(const std::string& path, int mode) {
   ProjectKind = kNoProject;
 
   if (Mode & ModeCreate) {
-    if (Mode & ModeZip) {
+    if (InMemory()) {
+      memoryEntries_.clear();
+      ProjectKind = kProjectArchive;
+    } else if (Mode & ModeZip) {
       if (!archive_.Open(path, ZipArchive::Mode::Create))
         throw std::runtime_error("cannot create the project archive " + path);
       ProjectKind = kProjectArchive;
@@ -101,12 +104,54 @@ bool TextBook::OpenProject(const std::string& path, int mode) {
   return true;
 }
 
+bool TextBook::OpenProject(TextBook& made, int mode) {
+  if (!made.InMemory()) {
+    made.CloseProject();
+    return OpenProject(made.Path, mode);
+  }
+  if (Mode & ModeZip) archive_.Close();
+  Mode = (mode == 0 ? ModeLoad : mode) | ModeMemory;
+  Settings.ProjectPath = made.Path;
+  Path = made.Path;
+  ProjectKind = kNoProject;
+  memoryEntries_ = std::move(made.memoryEntries_);
+  made.memoryEntries_.clear();
+
+  std::vector<std::uint8_t> index;
+  if (!FetchEntry(kIndexEntryName, index) || !StartsWithMagic(index)) return false;
+  ProjectKind = kProjectArchive;
+  if (Mode & ModeLoad) LoadIndex();
+  LastNumber = 0;
+  for (const Chapter& c : Chapters) LastNumber = std::max(LastNumber, c.Number);
+  return true;
+}
+
+bool TextBook::StoreEntry(const std::string& name, const void* data, size_t size) {
+  if (!InMemory()) {
+    const std::int64_t old = archive_.FindEntry(name);
+    if (old >= 0) archive_.DeleteEntry(old);
+    // The project is temporary: storing saves the time deflate would take.
+    return archive_.AddEntry(name, data, size, ZipArchive::Compression::Store);
+  }
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  memoryEntries_[name].assign(bytes, bytes + size);
+  return true;
+}
+
+// Like the archive, entries above kMaxEntrySize are taken as damage.
+bool TextBook::FetchEntry(const std::string& name, std::vector<std::uint8_t>& bytes) {
+  if (!InMemory()) return archive_.ExtractEntry(archive_.FindEntry(name), bytes, kMaxEntrySize);
+  const auto entry = memoryEntries_.find(name);
+  if (entry == memoryEntries_.end() || entry->second.size() > kMaxEntrySize) return false;
+  bytes = entry->second;
+  return true;
+}
+
 void TextBook::LoadIndex() {
   Chapters.clear();
   if (ProjectKind == kProjectArchive) {
     std::vector<std::uint8_t> index;
-    if (archive_.ExtractEntry(archive_.FindEntry(kIndexEntryName), index, kMaxEntrySize))
-      ReadProjectIndexFromMemory(index, Settings, Chapters);
+    if (FetchEntry(kIndexEntryName, index)) ReadProjectIndexFromMemory(index, Settings, Chapters);
   } else {
     ReadProjectIndexFromFile(Path, Settings, Chapters);
   }
@@ -118,7 +163,37 @@ bool TextBook::AddChapter(const EncodedText& content, const std::optional<std::s
                           int kind, const std::optional<std::string>& extension) {
   std::string ext = extension ? *extension : ExtensionForKind(kind, content);
   if (ext.empty()) ext = ".txt";
+  const Chapter& chapter =
+      AppendChapter(static_cast<std::uint32_t>(content.Size()),
+                    title ? *title : FileTitleOf(content.FileName, kStoredNameSeparators), kind,
+                    ext, content.FileName);
 
+  if (ProjectKind == kProjectArchive) {
+    StoreEntry(chapter.StoredName, content.Data(), static_cast<size_t>(content.Size()));
+  } else {
+    const std::string target = ResolveStoredPath(chapter.StoredName);
+    CreateDirectoryTree(ParentPath(target));
+    content.WriteToFile(target, true);
+  }
+  return true;
+}
+
+bool TextBook::AddChapter(std::vector<std::uint8_t>&& stored, const std::string& title, int kind,
+                          const std::string& extension) {
+  if (!InMemory()) {
+    EncodedText content;
+    content.Append(stored.data(), static_cast<std::int32_t>(stored.size()));
+    return AddChapter(content, title, kind, extension);
+  }
+  const Chapter& chapter = AppendChapter(static_cast<std::uint32_t>(stored.size()), title, kind,
+                                         extension.empty() ? ".txt" : extension, "");
+  memoryEntries_[chapter.StoredName] = std::move(stored);
+  return true;
+}
+
+const Chapter& TextBook::AppendChapter(std::uint32_t size, const std::string& title, int kind,
+                                       const std::string& extension,
+                                       const std::string& sourceName) {
   Chapter chapter;
   chapter.Number = ++LastNumber;
   char number[16];
@@ -126,40 +201,24 @@ bool TextBook::AddChapter(const EncodedText& content, const std::optional<std::s
   const std::string base = ProjectKind == kProjectArchive
                                ? std::string(kArchiveFolder) + number
                                : AnsiFromUtf8(FileTitleOf(Path)) + "\\" + number;
-  chapter.StoredName = base + ext;
-
-  if (ProjectKind == kProjectArchive) {
-    const std::int64_t old = archive_.FindEntry(chapter.StoredName);
-    if (old >= 0) archive_.DeleteEntry(old);
-    // The project is temporary: storing saves the time deflate would take.
-    archive_.AddEntry(chapter.StoredName, content.Data(), static_cast<size_t>(content.Size()),
-                      ZipArchive::Compression::Store);
-  } else {
-    const std::string target = ResolveStoredPath(chapter.StoredName);
-    CreateDirectoryTree(ParentPath(target));
-    content.WriteToFile(target, true);
-  }
-
+  chapter.StoredName = base + extension;
   const std::int64_t now = std::time(nullptr);
-  chapter.Size = chapter.OriginalSize = static_cast<std::uint32_t>(content.Size());
+  chapter.Size = chapter.OriginalSize = size;
   chapter.CreateTime = chapter.ModifyTime = now;
   chapter.ContentKind = static_cast<std::uint8_t>(kind);
-  chapter.Title = title ? *title : FileTitleOf(content.FileName, kStoredNameSeparators);
-  chapter.SourceName = content.FileName;
+  chapter.Title = title;
+  chapter.SourceName = sourceName;
   chapter.Caption = chapter.Title;
-  chapter.Extension = ext;
+  chapter.Extension = extension;
   Chapters.push_back(std::move(chapter));
-  return true;
+  return Chapters.back();
 }
 
 bool TextBook::SaveIndex(const ConversionSettings* settings) {
   if (settings) Settings = *settings;
   if (ProjectKind == kProjectArchive) {
     const std::vector<std::uint8_t> index = WriteProjectIndexToMemory(Settings, Chapters);
-    const std::int64_t old = archive_.FindEntry(kIndexEntryName);
-    if (old >= 0) archive_.DeleteEntry(old);
-    return archive_.AddEntry(kIndexEntryName, index.data(), index.size(),
-                             ZipArchive::Compression::Store);
+    return StoreEntry(kIndexEntryName, index.data(), index.size());
   }
   if (ProjectKind == kProjectFile) return WriteProjectIndexToFile(Path, Settings, Chapters);
   return false;
@@ -177,10 +236,15 @@ std::unique_ptr<EncodedText> TextBook::OpenChapter(int i) {
   auto text = std::make_unique<EncodedText>();
   if (chapter->IsOutsideFile()) {
     if (!text->LoadFile(ResolveStoredPath(chapter->OutsidePath), -1, -1)) return nullptr;
+  } else if (InMemory()) {
+    const auto entry = memoryEntries_.find(chapter->StoredName);
+    if (entry == memoryEntries_.end() || entry->second.size() > kMaxEntrySize) return nullptr;
+    const std::vector<std::uint8_t>& bytes = entry->second;
+    text->LoadBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()), -1, -1);
+    text->FileName = chapter->StoredName;
   } else if (ProjectKind == kProjectArchive) {
     std::vector<std::uint8_t> bytes;
-    if (!archive_.ExtractEntry(archive_.FindEntry(chapter->StoredName), bytes, kMaxEntrySize))
-      return nullptr;
+    if (!FetchEntry(chapter->StoredName, bytes)) return nullptr;
     text->LoadBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()), -1, -1);
     text->FileName = chapter->StoredName;
   } else {
@@ -189,8 +253,15 @@ std::unique_ptr<EncodedText> TextBook::OpenChapter(int i) {
   return text;
 }
 
+std::unique_ptr<EncodedText> TextBook::TakeChapter(int i) {
+  std::unique_ptr<EncodedText> text = OpenChapter(i);
+  if (InMemory() && text && !Chapters[static_cast<size_t>(i)].IsOutsideFile())
+    memoryEntries_.erase(Chapters[static_cast<size_t>(i)].StoredName);
+  return text;
+}
+
 bool TextBook::CloseProject() {
-  if (Mode & ModeZip) return archive_.Close();
+  if ((Mode & ModeZip) && !InMemory()) return archive_.Close();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "book/Chapter.h"
@@ -18,6 +19,7 @@ inline constexpr int ModeLoad = 0x001;      // read the index of an existing pro
 inline constexpr int ModeWritable = 0x002;  // open an existing project archive for changes
 inline constexpr int ModeCreate = 0x010;    // make a new, empty project
 inline constexpr int ModeZip = 0x100;       // the project is a ZIP archive
+inline constexpr int ModeMemory = 0x200;    // the project archive is held in memory only
 
 // ProjectKind values and DetectProject results.
 inline constexpr int kNoProject = 0;
@@ -31,6 +33,10 @@ inline constexpr char kIndexEntryName[] = "index.proj";
 // chapters back. Either a ZIP archive holding "index.proj" and one entry per
 // chapter, or a project file that is the index itself, with the chapter files
 // in a folder beside it named after it. Paths are UTF-8; texts ANSI.
+//
+// A temporary project handed from a reader to the writer may instead be an
+// archive held in memory (ModeMemory): the same entries and the same index,
+// without the round trip through a file.
 class TextBook {
  public:
   explicit TextBook(const ConversionSettings* settings = nullptr);
@@ -41,10 +47,19 @@ class TextBook {
   // False only when an existing file is not a book project. Throws
   // std::runtime_error when a new project archive cannot be created.
   bool OpenProject(const std::string& path, int mode);
+  // Opens the finished project another TextBook made, as OpenProject(path,
+  // mode) would open its file: a project held in memory moves its entries
+  // here, one on disk is closed there and opened here.
+  bool OpenProject(TextBook& made, int mode);
   // Stores the content's bytes as they are and appends the chapter. A null
   // title takes the content's file title; a null extension is chosen by kind.
   bool AddChapter(const EncodedText& content, const std::optional<std::string>& title, int kind,
                   const std::optional<std::string>& extension);
+  // The same for content given as the bytes to store, which a project held
+  // in memory keeps without a copy.
+  bool AddChapter(std::vector<std::uint8_t>&& stored, const std::string& title, int kind,
+                  const std::string& extension);
+  bool InMemory() const { return (Mode & ModeMemory) != 0; }
   // Takes over the given settings (keeping CreateTime) and writes the index.
   // False when it could not be stored.
   bool SaveIndex(const ConversionSettings* settings = nullptr);
@@ -52,6 +67,9 @@ class TextBook {
   const Chapter* ChapterAt(int i) const;
   // The content of chapter i, header removed; null when it cannot be read.
   std::unique_ptr<EncodedText> OpenChapter(int i);
+  // OpenChapter for a reader that wants each chapter once: a project held in
+  // memory lets go of its copy, so a book shrinks as it is written.
+  std::unique_ptr<EncodedText> TakeChapter(int i);
   // Completes the archive on disk; false when that failed.
   bool CloseProject();
 
@@ -72,8 +90,15 @@ class TextBook {
   std::string ResolveStoredPath(const std::string& stored) const;
   std::string ProjectFolder() const;
   void LoadIndex();
+  // Appends the record of a new chapter stored under the next number.
+  const Chapter& AppendChapter(std::uint32_t size, const std::string& title, int kind,
+                               const std::string& extension, const std::string& sourceName);
+  // The project archive's entries, in memory or in the ZIP file.
+  bool StoreEntry(const std::string& name, const void* data, size_t size);
+  bool FetchEntry(const std::string& name, std::vector<std::uint8_t>& bytes);
 
   ZipArchive archive_;
+  std::unordered_map<std::string, std::vector<std::uint8_t>> memoryEntries_;
 };
 
 }  // namespace velisto

@@ -136,21 +136,26 @@ ConversionRun::BookEnd ConversionRun::ConvertBook(
   if (!claims) view_.SetFilePos(0);
 
   const auto reader = readers_.find(LowerExtension(path));
-  const std::string temp = reader == readers_.end() ? "" : reader->second(path, services);
+  std::unique_ptr<TextBook> project;
+  if (reader != readers_.end()) project = reader->second(path, services);
 
   BookEnd end = BookEnd::Written;
   if (!running_) {
     log(Ansi(messages::kStoppedByUser));
     end = BookEnd::Stopped;
-  } else if (temp.empty()) {
+  } else if (!project) {
     log(Ansi(messages::kNotSupported));
     end = BookEnd::Unsupported;
   } else {
     if (writer_)
-      writer_->WriteProjectAsTxt(path, temp, {settings_, saveFolder_, running_, claims, order});
+      writer_->WriteProjectAsTxt(path, *project, {settings_, saveFolder_, running_, claims, order});
     log(Ansi(messages::kDonePrefix) + name + Ansi(messages::kDoneSuffix));
   }
-  if (!temp.empty()) unlink(temp.c_str());
+  // A project made in a file goes with the book.
+  if (project && !project->InMemory()) {
+    project->CloseProject();
+    unlink(project->Path.c_str());
+  }
   return end;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "book/TextBook.h"
 #include "convert/OutputClaims.h"
 #include "settings/ConversionSettings.h"
 
@@ -19,13 +20,13 @@ struct WriteContext {
   int Order = 0;
 };
 
-// Writes a temporary book project as output into the save folder and closes
-// the project again, so that the run can delete it. Failures are not
-// reported: the file counts as done either way.
+// Writes a temporary book project a reader made as output into the save
+// folder and closes the project again, so that the run can delete it.
+// Failures are not reported: the file counts as done either way.
 class ProjectWriter {
  public:
   virtual ~ProjectWriter() = default;
-  virtual void WriteProjectAsTxt(const std::string& sourcePath, const std::string& projectPath,
+  virtual void WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
                                  const WriteContext& context) = 0;
 };
 

@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "book/TextBook.h"
 #include "convert/ReaderProgress.h"
 
 namespace velisto {
@@ -17,9 +19,11 @@ class ReaderServices {
   virtual ReaderProgress& Progress() = 0;
 };
 
-// Turns the e-book at path (UTF-8) into a new temporary book project and
-// returns the project's path, or "" when the file gives no book.
-using ReaderFunction = std::function<std::string(const std::string& path, ReaderServices&)>;
+// Turns the e-book at path (UTF-8) into a new temporary book project, held
+// in memory or made in a file from NewTempProjectPath (which the run deletes
+// after writing); null when the file gives no book.
+using ReaderFunction =
+    std::function<std::unique_ptr<TextBook>(const std::string& path, ReaderServices&)>;
 
 // Readers keyed by the lower-cased extension with its dot (".umd").
 using ReaderTable = std::map<std::string, ReaderFunction>;

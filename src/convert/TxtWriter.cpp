@@ -101,7 +101,7 @@ bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::str
     if (!running()) break;
     const Chapter& chapter = *book.ChapterAt(i);
     std::unique_ptr<TextBuffer> text;
-    if (std::unique_ptr<EncodedText> content = book.OpenChapter(i))
+    if (std::unique_ptr<EncodedText> content = book.TakeChapter(i))
       text = PrepareChapterText(*content, settings, &chapter);
     const bool last = i == count - 1;
 
@@ -171,11 +171,11 @@ bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::str
   return written && running();
 }
 
-void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, const std::string& projectPath,
+void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
                                   const WriteContext& context) {
   ConversionSettings copy = context.Settings;
   TextBook book(&copy);
-  book.OpenProject(projectPath, ModeLoad);
+  book.OpenProject(project, ModeLoad);
   // The readers store their own defaults for the text options in the project;
   // the user's choice of code pages and fixing is what counts.
   book.Settings.CodePageIn = copy.CodePageIn;

@@ -13,7 +13,7 @@ namespace velisto {
 // archive, named after the source file ("_1" to "_99" when the name is taken).
 class TxtWriter : public ProjectWriter {
  public:
-  void WriteProjectAsTxt(const std::string& sourcePath, const std::string& projectPath,
+  void WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
                          const WriteContext& context) override;
 };
 

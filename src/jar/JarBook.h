@@ -14,6 +14,9 @@
 
 namespace velisto {
 
+class ConversionSettings;
+class TextBook;
+
 // One chapter as a JAR's index lists it. Texts are ANSI.
 struct JarChapterEntry {
   std::string EntryName;
@@ -55,6 +58,8 @@ class JarBook {
   // Copies the chapters into a new project archive (or, with openExisting,
   // the project at projectPath), reporting to progress when given.
   bool ExtractToBook(const std::string& projectPath, bool openExisting, ReaderProgress* progress);
+  // The same into a project just created (on disk or in memory).
+  bool ExtractToBook(TextBook& book, ReaderProgress* progress);
   // Writes the JAD descriptor beside the JAR; an existing file is kept.
   int WriteJad();
   // WriteJad, then forgets the chapters and closes the archive.
@@ -67,6 +72,8 @@ class JarBook {
   static constexpr std::size_t kMaxEntrySize = 64u << 20;
 
  private:
+  // Copies every chapter into book and saves its index with settings.
+  bool CopyChapters(TextBook& book, ConversionSettings& settings, ReaderProgress* progress);
   bool OpenArchive(const std::string& path);
   int ReadRecordIndex(bool withVersion);
   int ReadTextIndex();

@@ -38,6 +38,17 @@ bool JarBook::ExtractToBook(const std::string& projectPath, bool openExisting,
   TextBook book(&settings);
   if (progress) progress->Report(ProgressBegin, 0);
   book.OpenProject(projectPath, openExisting ? ModeLoad : ModeCreate | ModeZip);
+  return CopyChapters(book, settings, progress);
+}
+
+bool JarBook::ExtractToBook(TextBook& book, ReaderProgress* progress) {
+  ConversionSettings settings(book.Path);
+  if (progress) progress->Report(ProgressBegin, 0);
+  return CopyChapters(book, settings, progress);
+}
+
+bool JarBook::CopyChapters(TextBook& book, ConversionSettings& settings,
+                           ReaderProgress* progress) {
   if (progress) progress->Report(ProgressRange, static_cast<int>(chapters_.size()));
 
   const bool undecoded = ParametersOf(model_).CopyChaptersUndecoded;

@@ -1,29 +1,25 @@
 #include "jar/JarReader.h"
 
-#include <unistd.h>
-
-#include <stdexcept>
+#include <new>
 
 #include "jar/JarBook.h"
 
 namespace velisto {
 
-std::string JarToTempProject(const std::string& path, ReaderServices& services) {
+std::unique_ptr<TextBook> JarToTempProject(const std::string& path, ReaderServices& services) {
   JarBook book;
-  if (!book.Open(path, kNoJarModel)) return "";
-  const std::string temp = services.NewTempProjectPath();
-  if (temp.empty()) return "";
+  if (!book.Open(path, kNoJarModel)) return nullptr;
+  auto project = std::make_unique<TextBook>();
   bool written = false;
   try {
-    written = book.ExtractToBook(temp, false, &services.Progress());
-  } catch (const std::runtime_error&) {
-    // the project archive could not be created
+    project->OpenProject("", ModeCreate | ModeMemory);
+    written = book.ExtractToBook(*project, &services.Progress());
+  } catch (const std::bad_alloc&) {
+    // A book too large for the memory left: no book.
   }
   book.Close();
-  // A project that could not be written whole is no book.
-  if (written) return temp;
-  unlink(temp.c_str());
-  return "";
+  if (written) return project;
+  return nullptr;
 }
 
 }  // namespace velisto

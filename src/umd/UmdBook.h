@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert/ReaderProgress.h"
@@ -12,6 +13,8 @@
 #include "umd/UmdBookInfo.h"
 
 namespace velisto {
+
+class TextBook;
 
 // One UMD e-book: identification (text book, picture book, not a UMD book),
 // the walk of its chunks and blocks, and extraction of a text book into a
@@ -43,12 +46,18 @@ class UmdBook : public BookReader {
   // reporting to progress when given; closes the reader. False when the
   // reader holds no identified book or the project could not be written.
   bool ExtractToBook(const std::string& projectPath, ReaderProgress* progress);
+  // The same into a project just created (on disk or in memory).
+  bool ExtractToBook(TextBook& book, ReaderProgress* progress);
 
   const UmdBookInfo& Info() const { return info_; }
 
   static constexpr std::uint32_t kMaxBookText = 256u << 20;
 
  private:
+  // An identified text or picture book with its stream still open.
+  bool HoldsBook() const;
+  std::pair<std::uint64_t, std::uint64_t> ChapterSpan(int i, std::uint64_t textLength) const;
+  static std::vector<std::uint8_t> StoredChapter(const std::uint8_t* units, std::uint64_t size);
   int Identify();
   bool ReadMagicAndKindChunk();
   bool ReadChunk();

@@ -54,66 +54,103 @@ void UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream&
   inflateEnd(&z);
 }
 
-std::unique_ptr<EncodedText> UmdBook::GetChapterText(int i, ByteStream* text) {
+// Where chapter i lies in a text of textLength bytes. Offsets past the text,
+// or falling back, give a cut or empty chapter.
+std::pair<std::uint64_t, std::uint64_t> UmdBook::ChapterSpan(int i, std::uint64_t textLength) const {
   const auto& offsets = info_.ChapterOffsets;
-  if (i < 0 || static_cast<size_t>(i) >= offsets.size() || !text) return nullptr;
-
-  // Offsets past the text, or falling back, give a cut or empty chapter.
-  const std::uint64_t textLength = static_cast<std::uint64_t>(std::max(0, text->GetLength()));
   const std::uint64_t start = std::min<std::uint64_t>(offsets[i], textLength);
   std::uint64_t end = static_cast<size_t>(i) + 1 < offsets.size()
                           ? offsets[i + 1]
                           : info_.ContentLength.value_or(static_cast<std::uint32_t>(textLength));
-  end = std::clamp(end, start, textLength);
+  return {start, std::clamp(end, start, textLength)};
+}
 
-  std::vector<std::uint8_t> bytes(end - start + 2, 0);
+// The units as a chapter is stored: FF FE first, each paragraph separator
+// turned into CR LF, and a 0 unit ending the chapter; an odd last byte pairs
+// with 0. Runs of ordinary units are copied whole into a buffer of the exact
+// size.
+std::vector<std::uint8_t> UmdBook::StoredChapter(const std::uint8_t* units, std::uint64_t size) {
+  const std::uint64_t even = size & ~std::uint64_t{1};
+  std::uint64_t length = even;
+  std::uint64_t separators = 0;
+  bool ended = false;
+  for (std::uint64_t k = 0; k < even; k += 2) {
+    const char16_t unit = static_cast<char16_t>(units[k] | units[k + 1] << 8);
+    if (unit == 0) {
+      length = k;
+      ended = true;
+      break;
+    }
+    if (unit == umd::kParagraphSeparator) ++separators;
+  }
+  const bool oddUnit = !ended && size > even && units[even] != 0;
+
+  std::vector<std::uint8_t> stored(2 + length + 2 * separators + (oddUnit ? 2 : 0));
+  stored[0] = 0xFF;
+  stored[1] = 0xFE;
+  std::uint8_t* out = stored.data() + 2;
+  std::uint64_t run = 0;
+  for (std::uint64_t k = 0; k < length; k += 2) {
+    if (units[k] != (umd::kParagraphSeparator & 0xFF) ||
+        units[k + 1] != (umd::kParagraphSeparator >> 8))
+      continue;
+    out = std::copy(units + run, units + k, out);
+    out = std::copy_n("\x0D\x00\x0A\x00", 4, out);
+    run = k + 2;
+  }
+  out = std::copy(units + run, units + length, out);
+  if (oddUnit) *out = units[even];  // its high byte is the buffer's 0
+  return stored;
+}
+
+std::unique_ptr<EncodedText> UmdBook::GetChapterText(int i, ByteStream* text) {
+  if (i < 0 || static_cast<size_t>(i) >= info_.ChapterOffsets.size() || !text) return nullptr;
+  const auto [start, end] =
+      ChapterSpan(i, static_cast<std::uint64_t>(std::max(0, text->GetLength())));
+  std::vector<std::uint8_t> bytes(end - start);
   std::uint32_t got = 0;
   if (end > start && text->Seek(static_cast<std::int32_t>(start), ByteStream::kSeekSet))
     got = text->Read(bytes.data(), 1, static_cast<std::uint32_t>(end - start));
-
-  std::string units("\xFF\xFE", 2);
-  units.reserve(got + got / 8 + 2);
-  // Runs of ordinary units are copied whole; a paragraph separator becomes
-  // CR LF and a 0 unit ends the chapter.
-  std::uint32_t run = 0;
-  std::uint32_t k = 0;
-  for (; k < got; k += 2) {
-    const char16_t unit = static_cast<char16_t>(bytes[k] | bytes[k + 1] << 8);
-    if (unit != 0 && unit != umd::kParagraphSeparator) continue;
-    units.append(reinterpret_cast<const char*>(bytes.data()) + run, k - run);
-    if (unit == 0) break;
-    units.append("\x0D\x00\x0A\x00", 4);
-    run = k + 2;
-  }
-  if (k >= got) units.append(reinterpret_cast<const char*>(bytes.data()) + run, k - run);
+  const std::vector<std::uint8_t> stored = StoredChapter(bytes.data(), got);
   auto chapter = std::make_unique<EncodedText>();
-  chapter->Append(units);
+  chapter->Append(stored.data(), static_cast<std::int32_t>(stored.size()));
   return chapter;
 }
 
 std::string UmdBook::FallbackTitle() const { return AnsiFromUtf8(FileTitleOf(sourcePath_)); }
 
+bool UmdBook::HoldsBook() const {
+  return stream_ && valid_ == 1 &&
+         (info_.Kind == umd::kTextBook || info_.Kind == umd::kPictureBook);
+}
+
 bool UmdBook::ExtractToBook(const std::string& projectPath, ReaderProgress* progress) {
-  if (!stream_ || valid_ != 1 ||
-      (info_.Kind != umd::kTextBook && info_.Kind != umd::kPictureBook))
-    return false;
+  if (!HoldsBook()) return false;
+  ConversionSettings settings(projectPath);
+  TextBook book(&settings);
+  book.OpenProject(projectPath, ModeCreate | ModeZip);
+  return ExtractToBook(book, progress);
+}
+
+bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress) {
+  if (!HoldsBook()) return false;
   if (progress) progress->Report(ProgressBegin, 0);
 
   MemoryByteStream text;
   text.Create();
   Parse(&text);
 
-  ConversionSettings settings(projectPath);
-  TextBook book(&settings);
-  book.OpenProject(projectPath, ModeCreate | ModeZip);
+  ConversionSettings settings(book.Path);
 
   if (info_.Kind == umd::kTextBook) {
     const size_t titles = info_.ChapterTitles.size();
     if (progress) progress->Report(ProgressRange, static_cast<int>(titles));
     const size_t chapters = std::min(titles, info_.ChapterOffsets.size());
+    const std::uint64_t length = static_cast<std::uint64_t>(std::max(0, text.GetLength()));
     for (size_t i = 0; i < chapters; ++i) {
-      if (std::unique_ptr<EncodedText> chapter = GetChapterText(static_cast<int>(i), &text))
-        book.AddChapter(*chapter, info_.ChapterTitles[i], kTextChapter, std::string(".txt"));
+      const auto [start, end] = ChapterSpan(static_cast<int>(i), length);
+      book.AddChapter(StoredChapter(text.Data() + start, end - start), info_.ChapterTitles[i],
+                      kTextChapter, ".txt");
       if (progress) progress->Report(ProgressStep, static_cast<int>(i));
     }
   }

@@ -1,31 +1,23 @@
 #include "umd/UmdReader.h"
 
-#include <unistd.h>
-
-#include <stdexcept>
+#include <new>
 
 #include "umd/UmdBook.h"
 #include "umd/UmdFormat.h"
 
 namespace velisto {
 
-std::string UmdToTempProject(const std::string& path, ReaderServices& services) {
-  const std::string temp = services.NewTempProjectPath();
-  if (temp.empty()) return "";
-  UmdBook book;
-  if (book.OpenFile(path) == umd::kTextBook) {
-    try {
-      // A project that could not be written whole is no book.
-      const bool written = book.ExtractToBook(temp, &services.Progress());
-      book.Close();
-      if (written) return temp;
-    } catch (const std::runtime_error&) {
-      // The project archive could not be created: no book.
-    }
+std::unique_ptr<TextBook> UmdToTempProject(const std::string& path, ReaderServices& services) {
+  UmdBook reader;
+  if (reader.OpenFile(path) != umd::kTextBook) return nullptr;
+  auto project = std::make_unique<TextBook>();
+  try {
+    project->OpenProject("", ModeCreate | ModeMemory);
+    if (reader.ExtractToBook(*project, &services.Progress())) return project;
+  } catch (const std::bad_alloc&) {
+    // A book too large for the memory left: no book.
   }
-  book.Close();
-  unlink(temp.c_str());
-  return "";
+  return nullptr;
 }
 
 }  // namespace velisto

@@ -167,21 +167,17 @@ TEST_F(FaultsEndToEndTest, CtrlCWhileWritingKeepsWholeFilesAndNoTemporaryOnes) {
       TempDir run;
       RunningProgram program(VELISTO_CONVERT_BIN, Args(run / "out", loose, {dir / "big.umd"}),
                              dir.Path(), options);
-      // Stop once the writer has begun: a loose file is there, or a spool
-      // other than the one the reader had while its project was still empty.
-      std::string readerSpool;
+      // Stop once the writer has begun: a loose file is there, or the
+      // archive's spool holds its first entries.
       ASSERT_TRUE(WaitFor([&] {
         if (loose) return !FilesIn(run / "out/big").empty();
-        std::string spool;
-        bool projectEmpty = false;
-        for (const auto& e : std::filesystem::directory_iterator(dir / "tmp/VELISTO")) {
-          const std::string name = e.path().filename().string();
-          if (name.rfind("SPL", 0) == 0) spool = name;
-          if (name.rfind("DNX", 0) == 0 && name.ends_with(".tmp") && e.file_size() == 0)
-            projectEmpty = true;
+        std::error_code error;  // the folder may not be there yet, a file gone again
+        for (const auto& e : std::filesystem::directory_iterator(dir / "tmp/VELISTO", error)) {
+          if (e.path().filename().string().rfind("SPL", 0) == 0 && e.file_size(error) > 0 &&
+              !error)
+            return true;
         }
-        if (readerSpool.empty() && projectEmpty) readerSpool = spool;
-        return !readerSpool.empty() && !spool.empty() && spool != readerSpool;
+        return false;
       }));
       program.Signal(SIGINT);
       const ProgramResult r = program.Wait();

@@ -36,11 +36,19 @@ class ScopedTmpDir {
   bool hadOld_ = false;
 };
 
+// A project made in a file from the run's temporary folder; the run is to
+// delete the file once the book is written.
+std::unique_ptr<TextBook> ProjectInFile(const std::string& path) {
+  auto project = std::make_unique<TextBook>();
+  project->Path = path;
+  return project;
+}
+
 // A reader that makes a project with `chapters` progress steps.
 ReaderFunction MakingReader(std::vector<std::string>* seen, int chapters = 2) {
   return [seen, chapters](const std::string& path, ReaderServices& services) {
     seen->push_back(path);
-    std::string project = services.NewTempProjectPath();
+    auto project = ProjectInFile(services.NewTempProjectPath());
     services.Progress().Report(ProgressBegin, 0);
     services.Progress().Report(ProgressRange, chapters);
     for (int i = 0; i < chapters; ++i) services.Progress().Report(ProgressStep, i);
@@ -51,8 +59,9 @@ ReaderFunction MakingReader(std::vector<std::string>* seen, int chapters = 2) {
 
 class RecordingWriter : public ProjectWriter {
  public:
-  void WriteProjectAsTxt(const std::string& source, const std::string& project,
+  void WriteProjectAsTxt(const std::string& source, TextBook& made,
                          const WriteContext& context) override {
+    const std::string project = made.Path;
     sources.push_back(source);
     entered = true;
     projectExisted.push_back(FileExists(project) == 1);
@@ -168,7 +177,7 @@ TEST_F(ConversionRunTest, StopWhileReaderIsBusyEndsThatFileWithoutSummary) {
     readerEntered = true;
     // A reader is never interrupted: it finishes after the stop request.
     while (runPtr->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return madeProject;
+    return ProjectInFile(madeProject);
   };
   FakeRunView view({"/a/Book.jar", "/a/next.jar"});
   ConversionRun run(view, {{".jar", slowReader}}, nullptr);
@@ -247,7 +256,7 @@ ReaderFunction SlowFirstReader() {
     const int delay = path.find("slow") != std::string::npos ? 60 : 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     services.Progress().Report(ProgressRange, 1);
-    return services.NewTempProjectPath();
+    return ProjectInFile(services.NewTempProjectPath());
   };
 }
 
@@ -280,8 +289,7 @@ TEST_F(ConversionRunTest, ParallelRunLogsTheBooksInListOrderEachWithItsLinesToge
 // A writer that holds every book until the run is stopped.
 class HoldingWriter : public ProjectWriter {
  public:
-  void WriteProjectAsTxt(const std::string&, const std::string&,
-                         const WriteContext& context) override {
+  void WriteProjectAsTxt(const std::string&, TextBook&, const WriteContext& context) override {
     ++inside;
     while (context.Running) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -26,12 +26,11 @@ struct ChapterSource {
   bool Readable = true;
 };
 
-// Makes a project archive holding the chapters as GBK text.
-std::string MakeProject(const TempDir& dir, const std::vector<ChapterSource>& chapters,
-                        const std::string& bookTitle = "书", const std::string& fileName = "F") {
-  const std::string path = dir / "project.tmp";
-  TextBook book;
-  book.OpenProject(path, ModeCreate | ModeZip);
+// Fills a new project with the chapters as GBK text.
+void FillProject(TextBook& book, const std::string& path, int mode,
+                 const std::vector<ChapterSource>& chapters, const std::string& bookTitle,
+                 const std::string& fileName) {
+  book.OpenProject(path, mode);
   for (const ChapterSource& c : chapters) {
     EncodedText content;
     const std::string gbk = AnsiFromUtf8(c.Text);
@@ -44,6 +43,14 @@ std::string MakeProject(const TempDir& dir, const std::vector<ChapterSource>& ch
   settings.BookFileName = AnsiFromUtf8(fileName);
   book.SaveIndex(&settings);
   book.CloseProject();
+}
+
+// Makes a project archive holding the chapters as GBK text.
+std::string MakeProject(const TempDir& dir, const std::vector<ChapterSource>& chapters,
+                        const std::string& bookTitle = "书", const std::string& fileName = "F") {
+  const std::string path = dir / "project.tmp";
+  TextBook book;
+  FillProject(book, path, ModeCreate | ModeZip, chapters, bookTitle, fileName);
   return path;
 }
 
@@ -78,6 +85,11 @@ class TxtWriterTest : public ::testing::Test {
  protected:
   // Writes a book through the run's writer into the save folder.
   void Write(const std::string& project, const std::string& source = "/books/Book.umd") {
+    TextBook made;
+    made.Path = project;
+    Write(made, source);
+  }
+  void Write(TextBook& project, const std::string& source = "/books/Book.umd") {
     CreateDirectoryTree(save);  // the run makes the save folder first
     TxtWriter writer;
     writer.WriteProjectAsTxt(source, project, {settings, save, running});
@@ -303,6 +315,53 @@ TEST_F(TxtWriterTest, LooseFileReplacesASymlinkInsteadOfWritingThroughIt) {
   EXPECT_EQ(test::ReadFileBytes(dir / "elsewhere.txt"), "keep");
   EXPECT_FALSE(std::filesystem::is_symlink(save + "/Book/A.txt"));
   EXPECT_EQ(test::ReadFileBytes(save + "/Book/A.txt"), "a");
+}
+
+// Every file under a folder, archives opened: relative name -> bytes.
+std::map<std::string, std::string> Output(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = std::filesystem::relative(e.path(), folder);
+    if (e.path().extension() == ".zip") {
+      for (const auto& [entry, bytes] : ZipEntries(e.path())) files[name + ":" + entry] = bytes;
+    } else {
+      files[name] = test::ReadFileBytes(e.path());
+    }
+  }
+  return files;
+}
+
+TEST_F(TxtWriterTest, AProjectHeldInMemoryWritesWhatTheSameProjectOnDiskWrites) {
+  // A title beyond what the index keeps, HTML, an unreadable chapter, an
+  // empty one and text the script mapping changes.
+  const std::vector<ChapterSource> chapters = {
+      {std::string(300, 't'), "<p>甲&nbsp;乙</p><br>丙"},
+      {"B", "b", false},
+      {"C", ""},
+      {"D", "發現\n臺灣"}};
+  for (int merge : {0, 1, 3}) {
+    for (int compress : {0, 1}) {
+      SCOPED_TRACE("merge " + std::to_string(merge) + " compress " + std::to_string(compress));
+      settings.TextMerge = merge;
+      settings.TextMergeChapter = 2;
+      settings.TextCompress = compress;
+      settings.Htm2Txt = 1;
+      std::map<std::string, std::string> outputs[2];
+      for (int inMemory : {0, 1}) {
+        TempDir run;
+        save = run / "save";
+        TextBook made;
+        FillProject(made, inMemory ? "" : run / "project.tmp",
+                    ModeCreate | (inMemory ? ModeMemory : ModeZip), chapters, "书", "F");
+        EXPECT_EQ(made.InMemory(), inMemory == 1);
+        Write(made);
+        outputs[inMemory] = Output(save);
+      }
+      EXPECT_FALSE(outputs[0].empty());
+      EXPECT_EQ(outputs[1], outputs[0]);
+    }
+  }
 }
 
 }  // namespace

@@ -59,11 +59,13 @@ TEST(JarExtractionTest, EveryLayoutBecomesAProject) {
     test::WriteJar(dir / "Tale.jar", TwoChapters(model));
     RecordingServices services(dir.Path());
 
-    const std::string project = JarToTempProject(dir / "Tale.jar", services);
-    ASSERT_FALSE(project.empty());
+    const std::unique_ptr<TextBook> project = JarToTempProject(dir / "Tale.jar", services);
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(project->InMemory());
+    EXPECT_EQ(services.made, 0) << "no temporary file";
     EXPECT_THAT(services.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
     TextBook book;
-    ASSERT_TRUE(book.OpenProject(project, ModeLoad));
+    ASSERT_TRUE(book.OpenProject(*project, ModeLoad));
     ASSERT_EQ(book.ChapterCount(), 2);
     EXPECT_EQ(book.ChapterAt(0)->Title, AnsiFromUtf8("第一"));
     EXPECT_EQ(ChapterUtf8(book, 0), "甲乙\r\n丙");
@@ -83,7 +85,7 @@ TEST(JarExtractionTest, WritesTheJadBesideTheJarAndKeepsAnExistingOne) {
   const std::string jar = dir / "Tale.jar";
   test::WriteJar(jar, TwoChapters(6));
   RecordingServices services(dir.Path());
-  ASSERT_FALSE(JarToTempProject(jar, services).empty());
+  ASSERT_TRUE(JarToTempProject(jar, services));
 
   const std::string size = std::to_string(std::filesystem::file_size(jar));
   EXPECT_EQ(test::ReadFileBytes(dir / "Tale.jad"),
@@ -97,7 +99,7 @@ TEST(JarExtractionTest, WritesTheJadBesideTheJarAndKeepsAnExistingOne) {
             "MicroEdition-Profile: MIDP-1.0\r\n");
 
   test::WriteFileBytes(dir / "Tale.jad", "the user's own descriptor");
-  ASSERT_FALSE(JarToTempProject(jar, services).empty());
+  ASSERT_TRUE(JarToTempProject(jar, services));
   EXPECT_EQ(test::ReadFileBytes(dir / "Tale.jad"), "the user's own descriptor");
 }
 
@@ -110,7 +112,9 @@ TEST(JarExtractionTest, AbsentChapterEntriesAreSkippedWithTheirStep) {
   test::WriteZip(dir / "gap.jar", entries);
   RecordingServices services(dir.Path());
   TextBook book;
-  ASSERT_TRUE(book.OpenProject(JarToTempProject(dir / "gap.jar", services), ModeLoad));
+  const std::unique_ptr<TextBook> project = JarToTempProject(dir / "gap.jar", services);
+  ASSERT_TRUE(project);
+  ASSERT_TRUE(book.OpenProject(*project, ModeLoad));
   EXPECT_THAT(services.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
   ASSERT_EQ(book.ChapterCount(), 1);
   EXPECT_EQ(ChapterUtf8(book, 0), "丁");
@@ -130,7 +134,7 @@ TEST(JarExtractionTest, FilesThatAreNoJarBookGiveNothing) {
   RecordingServices services(temp.Path());
   for (const char* name : {"game.jar", "nomanifest.jar", "notzip.jar", "empty.jar", "folder.jar",
                            "missing.jar"})
-    EXPECT_EQ(JarToTempProject(dir / name, services), "") << name;
+    EXPECT_EQ(JarToTempProject(dir / name, services), nullptr) << name;
   EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
   EXPECT_FALSE(std::filesystem::exists(dir / "game.jad"));
 }

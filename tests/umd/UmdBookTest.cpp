@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "book/TextBook.h"
 #include "streams/MemoryByteStream.h"
 #include "support/UmdWriter.h"
 #include "platform/CodePageNames.h"
@@ -251,6 +252,48 @@ TEST(UmdContentTest, ParagraphSeparatorsBecomeLineBreaksAndZeroEndsTheChapter) {
   ASSERT_TRUE(chapter);
   EXPECT_EQ(std::string(chapter->View()),
             std::string("\xFF\xFE", 2) + Utf16Le("甲") + std::string("\r\0\n\0", 4) + Utf16Le("乙"));
+}
+
+TEST(UmdContentTest, ExtractionStoresEachChapterAsGetChapterTextGivesIt) {
+  // Odd offsets cut a unit: its first byte pairs with 0, unless it is 0.
+  const std::string text = Utf16Le("甲") + std::string("\x29\x20", 2) + Utf16Le("乙") +
+                           std::string("\x41\0\0\0", 4) + Utf16Le("丙") + std::string("\x29\x20", 2);
+  const struct {
+    std::vector<std::uint32_t> offsets;
+    std::string firstChapter;  // stored bytes after FF FE
+  } cases[] = {
+      {{0}, Utf16Le("甲") + std::string("\r\0\n\0", 4) + Utf16Le("乙") + std::string("A\0", 2)},
+      {{0, 3}, Utf16Le("甲") + std::string("\x29\0", 2)},
+      {{0, 9}, Utf16Le("甲") + std::string("\r\0\n\0", 4) + Utf16Le("乙") + std::string("A\0", 2)},
+      {{0, 11}, Utf16Le("甲") + std::string("\r\0\n\0", 4) + Utf16Le("乙") + std::string("A\0", 2)},
+      {{5, 1, 11, 13}, std::string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.offsets));
+    const std::string bytes = BookWithContent({Zlib(text)}, "", c.offsets);
+    Walked w(bytes);
+    ASSERT_TRUE(w.parsed);
+    std::unique_ptr<EncodedText> first = w.book.GetChapterText(0, &w.text);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(std::string(first->View()), std::string("\xFF\xFE", 2) + c.firstChapter);
+
+    UmdBook reader;
+    ASSERT_EQ(reader.OpenMemory(bytes.data(), static_cast<std::int32_t>(bytes.size())), 1);
+    TextBook made;
+    made.OpenProject("", ModeCreate | ModeMemory);
+    ASSERT_TRUE(reader.ExtractToBook(made, nullptr));
+    TextBook project;
+    ASSERT_TRUE(project.OpenProject(made, ModeLoad));
+    ASSERT_EQ(project.ChapterCount(), static_cast<int>(c.offsets.size()));
+    for (int i = 0; i < project.ChapterCount(); ++i) {
+      std::unique_ptr<EncodedText> expected = w.book.GetChapterText(i, &w.text);
+      std::unique_ptr<EncodedText> stored = project.OpenChapter(i);
+      ASSERT_TRUE(expected && stored) << i;
+      EXPECT_EQ(std::string("\xFF\xFE", 2) + std::string(stored->View()),
+                std::string(expected->View()))
+          << "chapter " << i;
+    }
+  }
 }
 
 TEST(UmdContentTest, AbsurdLengthsNeitherAllocateNorLoop) {

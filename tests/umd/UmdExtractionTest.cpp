@@ -69,13 +69,15 @@ TEST(UmdExtractionTest, TextBookBecomesAProjectWithOneChapterPerUmdChapter) {
   test::WriteFileBytes(dir / "poems.umd", test::WriteUmd(ThreePoems()));
   FakeServices services(dir.Path());
 
-  const std::string project = UmdToTempProject(dir / "poems.umd", services);
-  ASSERT_FALSE(project.empty());
+  const std::unique_ptr<TextBook> project = UmdToTempProject(dir / "poems.umd", services);
+  ASSERT_TRUE(project);
+  EXPECT_TRUE(project->InMemory());
+  EXPECT_EQ(services.made, 0) << "no temporary file";
   EXPECT_THAT(services.progress.reports,
               ElementsAre("1:0", "2:3", "3:0", "3:1", "3:2", "4:0"));
 
   TextBook book;
-  ASSERT_TRUE(book.OpenProject(project, ModeLoad));
+  ASSERT_TRUE(book.OpenProject(*project, ModeLoad));
   EXPECT_EQ(book.ProjectKind, kProjectArchive);
   ASSERT_EQ(book.ChapterCount(), 3);
   EXPECT_EQ(book.ChapterAt(0)->Title, AnsiFromUtf8("静夜思"));
@@ -103,7 +105,9 @@ TEST(UmdExtractionTest, BookWithoutTitleOrCoverIsNamedAfterItsFile) {
   FakeServices services(dir.Path());
 
   TextBook book;
-  ASSERT_TRUE(book.OpenProject(UmdToTempProject(dir / "无题.umd", services), ModeLoad));
+  const std::unique_ptr<TextBook> project = UmdToTempProject(dir / "无题.umd", services);
+  ASSERT_TRUE(project);
+  ASSERT_TRUE(book.OpenProject(*project, ModeLoad));
   EXPECT_EQ(book.Settings.BookTitle, AnsiFromUtf8("无题"));
   EXPECT_EQ(book.Settings.BookFileName, AnsiFromUtf8("无题"));
   EXPECT_EQ(book.Settings.CoverPicture.Size, 0);
@@ -146,9 +150,9 @@ TEST(UmdExtractionTest, FilesThatAreNoTextBookLeaveNoProject) {
   TempDir temp;
   FakeServices services(temp.Path());
   for (const char* name : {"picture.umd", "random.umd", "empty.umd", "folder.umd", "missing.umd"})
-    EXPECT_EQ(UmdToTempProject(dir / name, services), "") << name;
-  EXPECT_EQ(services.made, 5);
-  EXPECT_TRUE(std::filesystem::is_empty(temp.Path())) << "reserved files are removed again";
+    EXPECT_EQ(UmdToTempProject(dir / name, services), nullptr) << name;
+  EXPECT_EQ(services.made, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
   EXPECT_TRUE(services.progress.reports.empty());
 }
 
@@ -164,8 +168,7 @@ TEST(UmdExtractionTest, ExtractWithoutAnIdentifiedBookDoesNothing) {
 // The run takes the UMD reader from its table and removes the project after writing.
 class ProjectChecker : public ProjectWriter {
  public:
-  void WriteProjectAsTxt(const std::string&, const std::string& project,
-                         const WriteContext&) override {
+  void WriteProjectAsTxt(const std::string&, TextBook& project, const WriteContext&) override {
     TextBook book;
     if (book.OpenProject(project, ModeLoad)) chapters.push_back(book.ChapterCount());
     book.CloseProject();
