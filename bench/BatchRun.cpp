@@ -31,7 +31,7 @@ struct ChildReport {
 ChildReport RunChild(const std::vector<std::string>& sources, OutputChoice output,
                      const std::string& save) {
   std::vector<std::string> args = {kConvertChild, save, std::to_string(output.TextCompress),
-                                   std::to_string(output.TextFormat)};
+                                   std::to_string(output.TextFormat), std::to_string(output.Jobs)};
   args.insert(args.end(), sources.begin(), sources.end());
   const std::string home = NewFolder("child-home");
   const test::ProgramResult result = test::RunProgram(ThisProgram(), args, home);
@@ -76,20 +76,25 @@ std::string Describe(const RunFigures& figures, double bookTextMiB) {
 }
 
 int ConvertChildMain(int argc, char** argv) {
-  if (argc < 6) {
-    std::fprintf(stderr, "usage: velisto-bench %s SAVE TEXTCOMPRESS TEXTFORMAT SOURCE...\n",
+  if (argc < 7) {
+    std::fprintf(stderr, "usage: velisto-bench %s SAVE TEXTCOMPRESS TEXTFORMAT JOBS SOURCE...\n",
                  kConvertChild);
     return 2;
   }
   ConversionSettings settings;
   settings.TextCompress = std::atoi(argv[3]);
   settings.TextFormat = std::atoi(argv[4]);
-  const std::vector<std::string> sources(argv + 5, argv + argc);
+  const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+  const int jobs = std::atoi(argv[5]) > 0 ? std::atoi(argv[5])
+                   : processors > 0       ? static_cast<int>(processors)
+                                          : 1;
+  const std::vector<std::string> sources(argv + 6, argv + argc);
   RunOutcome outcome;
   const double seconds = BestSeconds(1, [&] {
     test::FakeRunView view(sources);
     TxtWriter writer;
     ConversionRun run(view, StandardReaders(), &writer);
+    run.SetJobs(jobs);
     run.StartRun(argv[2], settings);
     run.WaitUntilIdle();
     outcome = run.Outcome();

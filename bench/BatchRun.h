@@ -12,6 +12,7 @@ namespace velisto::bench {
 struct OutputChoice {
   int TextCompress = 0;  // 0: one ZIP per book
   int TextFormat = kTextFormatAnsi;
+  int Jobs = 0;  // books at the same time; 0: one per processor, as velisto-convert does
 };
 
 struct RunFigures {
@@ -35,7 +36,7 @@ RunFigures ConvertThroughRun(const std::vector<std::string>& sources, OutputChoi
 std::string Describe(const RunFigures& figures, double bookTextMiB);
 
 // The first argument that makes this program such a run:
-//   velisto-bench --convert-child SAVE TEXTCOMPRESS TEXTFORMAT SOURCE...
+//   velisto-bench --convert-child SAVE TEXTCOMPRESS TEXTFORMAT JOBS SOURCE...
 // It prints "SECONDS PEAK-MIB COMPLETED FAILED FILES" and returns the exit status.
 inline constexpr char kConvertChild[] = "--convert-child";
 int ConvertChildMain(int argc, char** argv);

@@ -27,6 +27,12 @@ void LargeUmdConversion() {
   Report("convert: large book, folder output", Describe(folderRun, book.TextMiB));
   const RunFigures unicodeRun = ConvertThroughRun({book.Path}, unicode, kRuns);
   Report("convert: large book, UNICODE ZIP output", Describe(unicodeRun, book.TextMiB));
+  // The same book on one thread, for comparison with the baseline's single thread.
+  const RunFigures zipOneJob = ConvertThroughRun({book.Path}, {.Jobs = 1}, kRuns);
+  Report("convert: large book, ZIP output, --jobs 1", Describe(zipOneJob, book.TextMiB));
+  const RunFigures folderOneJob =
+      ConvertThroughRun({book.Path}, {.TextCompress = 1, .Jobs = 1}, kRuns);
+  Report("convert: large book, folder output, --jobs 1", Describe(folderOneJob, book.TextMiB));
 
   Baseline baseline;
   baseline.AddBook(LargeUmdSource());
@@ -46,6 +52,11 @@ void LargeUmdConversion() {
          Ratio(folderRun.Ok, folderRun.Seconds / base.AnsiWithoutDeflate(), "<= 1.3"));
   Report("convert: UNICODE / its baseline",
          Ratio(unicodeRun.Ok, unicodeRun.Seconds / base.Unicode(), "<= 1.3, nice to have"));
+  Report("convert: ZIP, --jobs 1 / baseline",
+         Ratio(zipOneJob.Ok, zipOneJob.Seconds / base.Ansi(), "none: for comparison"));
+  Report("convert: folder, --jobs 1 / baseline without deflate",
+         Ratio(folderOneJob.Ok, folderOneJob.Seconds / base.AnsiWithoutDeflate(),
+               "none: for comparison"));
 }
 
 const bool registered = (Register({"convert", 20, LargeUmdConversion}), true);

@@ -127,8 +127,8 @@ void ConversionRun::RunWorker() {
 }
 
 ConversionRun::BookEnd ConversionRun::ConvertBook(
-    const std::string& path, int order, ReaderServices& services, OutputClaims* claims,
-    const std::function<void(const std::string&)>& log) {
+    const std::string& path, int order, int threads, ReaderServices& services,
+    OutputClaims* claims, const std::function<void(const std::string&)>& log) {
   const std::string name = AnsiFromUtf8(FileNameOf(path));
   log(Ansi(messages::kProcessing) + name);
   // One by one, the file bar starts over with each book; in parallel the
@@ -148,7 +148,8 @@ ConversionRun::BookEnd ConversionRun::ConvertBook(
     end = BookEnd::Unsupported;
   } else {
     if (writer_)
-      writer_->WriteProjectAsTxt(path, *project, {settings_, saveFolder_, running_, claims, order});
+      writer_->WriteProjectAsTxt(path, *project,
+                                 {settings_, saveFolder_, running_, claims, order, threads});
     log(Ansi(messages::kDonePrefix) + name + Ansi(messages::kDoneSuffix));
   }
   // A project made in a file goes with the book.
@@ -163,7 +164,7 @@ int ConversionRun::ConvertOneByOne() {
   int failed = 0;
   for (int i = 0; i < view_.SourceCount(); ++i) {
     if (!running_) break;
-    const BookEnd end = ConvertBook(view_.SourcePath(i), i, *this, nullptr,
+    const BookEnd end = ConvertBook(view_.SourcePath(i), i, 1, *this, nullptr,
                                     [this](const std::string& line) { view_.AddLogLine(line); });
     if (end == BookEnd::Stopped) break;
     if (end == BookEnd::Unsupported) {
@@ -221,6 +222,9 @@ int ConversionRun::ConvertInParallel() {
   std::atomic<int> next{0};
   OutputClaims claims;
   int failed = 0;
+  const int threads = std::min(jobs_, count);
+  // Fewer books than jobs: each book may use the threads no worker takes.
+  const int threadsPerBook = std::max(1, jobs_ / std::max(1, threads));
 
   // Logs the ended books at the head of the list, in list order, each with
   // its lines together. Called with logMutex held.
@@ -245,7 +249,7 @@ int ConversionRun::ConvertInParallel() {
       Book book;
       if (running_) {
         services.StartBook(i);
-        book.End = ConvertBook(paths[i], i, services, &claims,
+        book.End = ConvertBook(paths[i], i, threadsPerBook, services, &claims,
                                [&book](const std::string& line) { book.Lines.push_back(line); });
       }
       // Also when the book made no output or never started.
@@ -258,7 +262,7 @@ int ConversionRun::ConvertInParallel() {
   };
 
   std::vector<std::thread> workers;
-  const int threads = std::min(jobs_, count);
+
   for (int t = 1; t < threads; ++t) workers.emplace_back(work);
   work();
   for (std::thread& worker : workers) worker.join();

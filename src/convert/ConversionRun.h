@@ -82,8 +82,9 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
 
   // How a book left the run.
   enum class BookEnd { Written, Unsupported, Stopped, Skipped };
-  // One book through its reader and the writer; its log lines go to log.
-  BookEnd ConvertBook(const std::string& path, int order, ReaderServices& services,
+  // One book through its reader and the writer, which may keep `threads`
+  // threads busy; its log lines go to log.
+  BookEnd ConvertBook(const std::string& path, int order, int threads, ReaderServices& services,
                       OutputClaims* claims, const std::function<void(const std::string&)>& log);
   // The list one book after the other, or `jobs_` at a time; both return
   // the number of files that gave no book project.

@@ -18,6 +18,9 @@ struct WriteContext {
   // places, and this book's place in the list.
   OutputClaims* Claims = nullptr;
   int Order = 0;
+  // The threads this book may keep busy: more than one when the run has
+  // processors to spare.
+  int Threads = 1;
 };
 
 // Writes a temporary book project a reader made as output into the save

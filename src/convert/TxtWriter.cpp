@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "convert/BookOutput.h"
 #include "convert/OutputNames.h"
 #include "platform/ZipArchive.h"
 #include "text/ChapterText.h"
@@ -29,36 +30,6 @@ std::string ThreeDigits(int n) {
   return digits;
 }
 
-// Where the files of one book go: loose files in a folder or entries of one archive.
-class BookOutput {
- public:
-  BookOutput(std::string folder, int kind) : folder_(std::move(folder)), kind_(kind) {}
-
-  bool OpenArchive(const std::string& zipPath) {
-    archive_.emplace();
-    return archive_->Open(zipPath, ZipArchive::Mode::Create);
-  }
-
-  // name is UTF-8; content ANSI.
-  void Emit(const std::string& name, TextBuffer& content) {
-    std::unique_ptr<EncodedText> encoded = content.Encode(kind_);
-    if (!encoded) return;
-    if (archive_)
-      archive_->AddEntry(name, encoded->Data(), static_cast<size_t>(encoded->Size()),
-                         ZipArchive::Compression::Deflate);
-    else
-      encoded->WriteToFile(folder_ + name, false);
-  }
-
-  // False when the archive could not be written whole (and so was not written).
-  bool Close() { return !archive_ || archive_->Close(); }
-
- private:
-  std::string folder_;
-  int kind_;
-  std::optional<ZipArchive> archive_;
-};
-
 // The file name of chapter i when every chapter has its own file.
 std::string ChapterFileName(const ConversionSettings& s, const Chapter& chapter, int i) {
   const std::string number = ThreeDigits(i + 1);
@@ -77,12 +48,12 @@ std::string ChapterFileName(const ConversionSettings& s, const Chapter& chapter,
 }  // namespace
 
 bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::string& zipPath,
-                    const std::function<bool()>& running) {
+                    const std::function<bool()>& running, int threads) {
   if (!running()) return false;
   const ConversionSettings settings = book.Settings;
   const int count = book.ChapterCount();
   const int kind = settings.TextFormat != 0 ? kKindUtf16LeBom : kKindAnsi;
-  BookOutput output(outFolder, kind);
+  BookOutput output(outFolder, kind, threads > 1);
   if (PacksIntoZip(settings)) {
     if (!output.OpenArchive(zipPath)) return false;
   } else {
@@ -213,7 +184,8 @@ void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook& proje
     claims->Claim(place);
     claims->Pass(context.Order);
   }
-  WriteBookAsTxt(book, outFolder, zipPath, [&context] { return context.Running.load(); });
+  WriteBookAsTxt(book, outFolder, zipPath, [&context] { return context.Running.load(); },
+                 context.Threads);
   book.CloseProject();
   if (claims) claims->Release(place);
 }

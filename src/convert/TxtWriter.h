@@ -19,9 +19,11 @@ class TxtWriter : public ProjectWriter {
 
 // Writes an opened book. outFolder (UTF-8, with a trailing "/") receives loose
 // files; zipPath is the archive for ZIP output. running is asked before
-// anything is written and before each chapter. False when the run was stopped
-// before or during the writing or the archive could not be created.
+// anything is written and before each chapter. With more than one thread,
+// the files are written on a helper while the next chapters are prepared.
+// False when the run was stopped before or during the writing or the archive
+// could not be created.
 bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::string& zipPath,
-                    const std::function<bool()>& running);
+                    const std::function<bool()>& running, int threads = 1);
 
 }  // namespace velisto

@@ -296,27 +296,44 @@ void ZipArchive::DropSpool() {
   spoolSize_ = 0;
 }
 
+void ZipArchive::Deflate(const void* bytes, std::size_t size, Deflated& out) {
+  out.ContentSize = size;
+  out.Ok = DeflateEntry(bytes, size, out.Bytes);
+  out.Crc = out.Ok ? static_cast<std::uint32_t>(crc32_z(0, static_cast<const Bytef*>(bytes), size))
+                   : 0;
+}
+
 bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t size,
-                          Compression compression) {
+                          Compression compression, const Deflated* ahead) {
   if (!archive_) return false;
   zip_source_t* source;
   if (size == 0) {
     source = zip_source_buffer(archive_, nullptr, 0, 0);
   } else {
-    // Deflated entries are deflated here, so the spool holds them small.
-    thread_local std::string deflated;
-    const bool deflate = compression == Compression::Deflate && DeflateEntry(bytes, size, deflated);
+    // Deflated entries are deflated here (unless that was done ahead), so
+    // the spool holds them small.
+    thread_local Deflated here;
+    const Deflated* deflated = nullptr;
+    if (compression == Compression::Deflate) {
+      if (ahead && ahead->Ok && ahead->ContentSize == size) {
+        deflated = ahead;
+      } else {
+        Deflate(bytes, size, here);
+        if (here.Ok) deflated = &here;
+      }
+    }
     std::uint64_t offset;
-    if (!(deflate ? Spool(deflated.data(), deflated.size(), offset) : Spool(bytes, size, offset)))
+    if (!(deflated ? Spool(deflated->Bytes.data(), deflated->Bytes.size(), offset)
+                   : Spool(bytes, size, offset)))
       return Fail();
     auto* piece = new SpoolPiece;
     piece->fd = fileno(spool_);
     piece->offset = offset;
-    piece->size = deflate ? deflated.size() : size;
-    if (deflate) {
+    piece->size = deflated ? deflated->Bytes.size() : size;
+    if (deflated) {
       piece->deflated = true;
       piece->contentSize = size;
-      piece->crc = static_cast<std::uint32_t>(crc32_z(0, static_cast<const Bytef*>(bytes), size));
+      piece->crc = deflated->Crc;
     }
     zip_error_init(&piece->error);
     source = zip_source_function(archive_, ReadSpoolPiece, piece);

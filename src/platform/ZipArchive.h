@@ -48,9 +48,21 @@ class ZipArchive {
   // read whole or holds more than maxSize bytes.
   bool ExtractEntry(std::int64_t index, std::vector<std::uint8_t>& out, std::size_t maxSize) const;
   bool DeleteEntry(std::int64_t index);
-  // Adds a new entry from a copy of the bytes; name is UTF-8.
+  // A deflated entry's bytes compressed ahead of AddEntry, on any thread, so
+  // that several threads can share the compressing of one archive.
+  struct Deflated {
+    std::string Bytes;  // raw deflate at kDeflateLevel
+    std::size_t ContentSize = 0;
+    std::uint32_t Crc = 0;
+    bool Ok = false;  // false: compressing failed, AddEntry compresses again
+  };
+  // Fills out (reusing its buffer) with the deflated bytes.
+  static void Deflate(const void* bytes, std::size_t size, Deflated& out);
+
+  // Adds a new entry from a copy of the bytes; name is UTF-8. A deflated
+  // entry may come with the bytes Deflate made of it.
   bool AddEntry(std::string_view name, const void* bytes, std::size_t size,
-                Compression compression);
+                Compression compression, const Deflated* deflated = nullptr);
 
   // Writes the changes and closes; false when the archive could not be
   // written whole, and then nothing is written: the file on disk stays as it

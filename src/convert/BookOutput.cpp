@@ -1,0 +1,84 @@
+#include "convert/BookOutput.h"
+
+namespace velisto {
+
+BookOutput::BookOutput(std::string folder, int kind, bool helper)
+    : folder_(std::move(folder)), kind_(kind) {
+  if (helper) helper_ = std::thread([this] { WriteWaitingFiles(); });
+}
+
+BookOutput::~BookOutput() { FinishHelper(); }
+
+bool BookOutput::OpenArchive(const std::string& zipPath) {
+  archive_.emplace();
+  return archive_->Open(zipPath, ZipArchive::Mode::Create);
+}
+
+void BookOutput::Emit(const std::string& name, TextBuffer& content) {
+  File file{name, content.Encode(kind_), std::nullopt};
+  if (!file.Content) return;
+  if (!helper_.joinable()) {
+    Write(file);
+    return;
+  }
+  const auto size = static_cast<std::size_t>(file.Content->Size());
+  if (archive_ && Behind()) {
+    file.Deflated.emplace();
+    ZipArchive::Deflate(file.Content->Data(), size, *file.Deflated);
+  }
+  std::unique_lock lock(mutex_);
+  // One file larger than the limit still goes once the helper has caught up.
+  changed_.wait(lock, [&] { return waitingBytes_ == 0 || waitingBytes_ + size <= kMaxWaitingBytes; });
+  waitingBytes_ += size;
+  waiting_.push_back(std::move(file));
+  changed_.notify_all();
+}
+
+bool BookOutput::Behind() {
+  std::lock_guard lock(mutex_);
+  return waitingBytes_ >= kCompressAheadBytes;
+}
+
+void BookOutput::Write(const File& file) {
+  const EncodedText& encoded = *file.Content;
+  if (archive_)
+    archive_->AddEntry(file.Name, encoded.Data(), static_cast<size_t>(encoded.Size()),
+                       ZipArchive::Compression::Deflate,
+                       file.Deflated ? &*file.Deflated : nullptr);
+  else
+    encoded.WriteToFile(folder_ + file.Name, false);
+}
+
+void BookOutput::WriteWaitingFiles() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
+    if (waiting_.empty()) return;  // closing, and everything written
+    File file = std::move(waiting_.front());
+    waiting_.pop_front();
+    lock.unlock();
+    Write(file);
+    const auto size = static_cast<std::size_t>(file.Content->Size());
+    file.Content.reset();
+    lock.lock();
+    waitingBytes_ -= size;
+    changed_.notify_all();
+  }
+}
+
+void BookOutput::FinishHelper() {
+  if (!helper_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  changed_.notify_all();
+  helper_.join();
+}
+
+bool BookOutput::Close() {
+  FinishHelper();
+  return !archive_ || archive_->Close();
+}
+
+}  // namespace velisto

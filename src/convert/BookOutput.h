@@ -1,0 +1,68 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/ZipArchive.h"
+#include "text/EncodedText.h"
+#include "text/TextBuffer.h"
+
+namespace velisto {
+
+// Where the files of one book go: loose files in a folder or the entries of
+// one archive. With a helper, the files are written (and the entries
+// compressed) on a thread of their own while the writer prepares the next
+// chapters, and the writer's thread helps compress when the helper falls
+// behind; either way they are written in the order they were given, and
+// Close waits for all of them.
+class BookOutput {
+ public:
+  // folder (UTF-8, with a trailing "/") receives loose files; kind is the
+  // TextKind the files are encoded as.
+  BookOutput(std::string folder, int kind, bool helper);
+  BookOutput(const BookOutput&) = delete;
+  BookOutput& operator=(const BookOutput&) = delete;
+  ~BookOutput();
+
+  bool OpenArchive(const std::string& zipPath);
+  // name is UTF-8; content ANSI. The content is encoded before Emit returns.
+  void Emit(const std::string& name, TextBuffer& content);
+  // False when the archive could not be written whole (and so was not written).
+  bool Close();
+
+  // What may wait for the helper before Emit waits in turn.
+  static constexpr std::size_t kMaxWaitingBytes = 8u << 20;
+  // With this much waiting, Emit compresses an archive entry itself, so that
+  // the writer's thread shares the helper's work when that is the larger.
+  static constexpr std::size_t kCompressAheadBytes = 256u << 10;
+
+ private:
+  struct File {
+    std::string Name;
+    std::unique_ptr<EncodedText> Content;
+    std::optional<ZipArchive::Deflated> Deflated;  // compressed ahead by the writer
+  };
+  void Write(const File& file);
+  bool Behind();
+  void WriteWaitingFiles();
+  void FinishHelper();
+
+  std::string folder_;
+  int kind_;
+  std::optional<ZipArchive> archive_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<File> waiting_;
+  std::size_t waitingBytes_ = 0;
+  bool closing_ = false;
+  std::thread helper_;
+};
+
+}  // namespace velisto
