@@ -2,8 +2,8 @@
 
 namespace velisto {
 
-BookOutput::BookOutput(std::string folder, int kind, bool helper)
-    : folder_(std::move(folder)), kind_(kind) {
+BookOutput::BookOutput(std::string folder, int kind, bool helper, std::function<bool()> running)
+    : folder_(std::move(folder)), kind_(kind), running_(std::move(running)) {
   if (helper) helper_ = std::thread([this] { WriteWaitingFiles(); });
 }
 
@@ -28,7 +28,8 @@ void BookOutput::Emit(const std::string& name, TextBuffer& content) {
   }
   std::unique_lock lock(mutex_);
   // One file larger than the limit still goes once the helper has caught up.
-  changed_.wait(lock, [&] { return waitingBytes_ == 0 || waitingBytes_ + size <= kMaxWaitingBytes; });
+  changed_.wait(lock,
+                [&] { return waitingBytes_ == 0 || waitingBytes_ + size <= kMaxWaitingBytes; });
   waitingBytes_ += size;
   waiting_.push_back(std::move(file));
   changed_.notify_all();
@@ -43,8 +44,7 @@ void BookOutput::Write(const File& file) {
   const EncodedText& encoded = *file.Content;
   if (archive_)
     archive_->AddEntry(file.Name, encoded.Data(), static_cast<size_t>(encoded.Size()),
-                       ZipArchive::Compression::Deflate,
-                       file.Deflated ? &*file.Deflated : nullptr);
+                       ZipArchive::Compression::Deflate, file.Deflated ? &*file.Deflated : nullptr);
   else
     encoded.WriteToFile(folder_ + file.Name, false);
 }
@@ -57,7 +57,7 @@ void BookOutput::WriteWaitingFiles() {
     File file = std::move(waiting_.front());
     waiting_.pop_front();
     lock.unlock();
-    Write(file);
+    if (running_()) Write(file);
     const auto size = static_cast<std::size_t>(file.Content->Size());
     file.Content.reset();
     lock.lock();

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,8 +25,10 @@ namespace velisto {
 class BookOutput {
  public:
   // folder (UTF-8, with a trailing "/") receives loose files; kind is the
-  // TextKind the files are encoded as.
-  BookOutput(std::string folder, int kind, bool helper);
+  // TextKind the files are encoded as. The helper asks running before each
+  // file and drops what still waits once the run is stopped, as the writer
+  // would have stopped before it.
+  BookOutput(std::string folder, int kind, bool helper, std::function<bool()> running);
   BookOutput(const BookOutput&) = delete;
   BookOutput& operator=(const BookOutput&) = delete;
   ~BookOutput();
@@ -55,6 +58,7 @@ class BookOutput {
 
   std::string folder_;
   int kind_;
+  std::function<bool()> running_;
   std::optional<ZipArchive> archive_;
 
   std::mutex mutex_;

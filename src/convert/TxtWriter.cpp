@@ -53,7 +53,7 @@ bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::str
   const ConversionSettings settings = book.Settings;
   const int count = book.ChapterCount();
   const int kind = settings.TextFormat != 0 ? kKindUtf16LeBom : kKindAnsi;
-  BookOutput output(outFolder, kind, threads > 1);
+  BookOutput output(outFolder, kind, threads > 1, running);
   if (PacksIntoZip(settings)) {
     if (!output.OpenArchive(zipPath)) return false;
   } else {

@@ -283,6 +283,35 @@ TEST(ConvertEndToEndTest, SeveralJobsGiveTheSameLogAndOutputAsOne) {
   }
 }
 
+// One book and two jobs: the book's files are written on a helper thread.
+TEST(ConvertEndToEndTest, OneBookOnSpareProcessorsGivesWhatOneJobGives) {
+  TempDir dir;
+  UmdSource source = Poems();
+  source.Chapters.clear();
+  for (int c = 0; c < 300; ++c) {
+    std::string text;
+    for (int line = 0; line < 40; ++line)
+      text += "第" + std::to_string(c * 40 + line) + "行 春眠不觉晓，處處聞啼鳥。\n";
+    source.Chapters.push_back({"章" + std::to_string(c), text});
+  }
+  test::WriteFileBytes(dir / "long.umd", test::WriteUmd(source));
+  for (const char* output : {"TextCompress=0", "TextCompress=1", "TextFormat=1"}) {
+    SCOPED_TRACE(output);
+    for (const char* jobs : {"1", "2"}) {
+      const ProgramResult r = test::RunProgram(
+          VELISTO_CONVERT_BIN,
+          {"-o", std::string("out") + jobs, "-j", jobs, "--set", output, "long.umd"}, dir.Path());
+      EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    }
+    const Files one = Tree(dir / "out1");
+    EXPECT_EQ(one.size(), output == std::string("TextCompress=1") ? 301u : 300u)
+        << "300 chapters (in the book's folder)";
+    EXPECT_TRUE(Tree(dir / "out2") == one) << "the same names and bytes as one job gives";
+    std::filesystem::remove_all(dir / "out1");
+    std::filesystem::remove_all(dir / "out2");
+  }
+}
+
 TEST(ConvertEndToEndTest, BookWithoutChaptersGivesAnEmptyArchive) {
   TempDir dir;
   UmdSource empty = Poems();

@@ -1,0 +1,133 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "convert/BookOutput.h"
+#include "support/TempDir.h"
+#include "text/TextKind.h"
+
+namespace velisto {
+namespace {
+
+using test::TempDir;
+using Files = std::map<std::string, std::string>;
+
+// Every entry of an archive read back through libzip's CRC check, or every
+// file of a folder.
+Files Written(const std::string& path, bool archive) {
+  Files files;
+  if (!archive) {
+    for (const auto& e : std::filesystem::directory_iterator(path))
+      files[e.path().filename()] = test::ReadFileBytes(e.path());
+    return files;
+  }
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (!zip) return {{"<not an archive>", ""}};
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    zip_stat_t info;
+    zip_stat_index(zip, i, 0, &info);
+    std::string bytes(info.size, '\0');
+    zip_file_t* file = zip_fopen_index(zip, i, 0);
+    const zip_int64_t got = file ? zip_fread(file, bytes.data(), info.size) : -1;
+    if (!file || zip_fclose(file) != 0 || got != static_cast<zip_int64_t>(info.size))
+      bytes = "<unreadable>";
+    files[zip_get_name(zip, i, 0)] = bytes;
+  }
+  zip_close(zip);
+  return files;
+}
+
+// Text that compresses a little, so that compressing takes real work.
+std::string Text(size_t size, unsigned seed) {
+  std::string text;
+  while (text.size() < size) {
+    seed = seed * 1103515245 + 12345;
+    text += static_cast<char>('a' + (seed >> 16) % 26);
+    if ((seed >> 8) % 13 == 0) text += "\r\n";
+  }
+  text.resize(size);
+  return text;
+}
+
+// Holds the helper at its first question until released; then answers `running`.
+struct HeldRun {
+  std::atomic<bool> released{false};
+  std::atomic<bool> running{true};
+  std::function<bool()> Ask() {
+    return [this] {
+      while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return running.load();
+    };
+  }
+};
+
+// Ten files of 100 KiB while the helper is held, so that the writer's thread
+// compresses ahead once 256 KiB wait; then a file above the waiting limit,
+// an empty one and one that replaces an earlier name.
+Files WriteBook(const std::string& where, bool archive, bool helper) {
+  HeldRun held;
+  {
+    BookOutput output(archive ? "" : where + "/", kKindAnsi, helper, held.Ask());
+    if (archive) {
+      EXPECT_TRUE(output.OpenArchive(where + "/book.zip"));
+    }
+    TextBuffer content;
+    for (unsigned i = 0; i < 10; ++i) {
+      content.Assign(Text(100 << 10, i));
+      output.Emit("c" + std::to_string(i) + ".txt", content);
+    }
+    held.released = true;
+    content.Assign(Text(BookOutput::kMaxWaitingBytes + 4096, 99));
+    output.Emit("large.txt", content);
+    content.Assign("");
+    output.Emit("empty.txt", content);
+    content.Assign("again");
+    output.Emit("c3.txt", content);
+    EXPECT_TRUE(output.Close());
+  }
+  return Written(archive ? where + "/book.zip" : where, archive);
+}
+
+TEST(BookOutputTest, AHelperWritesWhatTheWritersThreadAloneWrites) {
+  for (bool archive : {true, false}) {
+    SCOPED_TRACE(archive ? "archive" : "folder");
+    TempDir alone, helped;
+    const Files expected = WriteBook(alone.Path(), archive, false);
+    ASSERT_EQ(expected.size(), 12u);
+    EXPECT_EQ(expected.at("c3.txt"), "again");
+    EXPECT_EQ(expected.at("c9.txt"), Text(100 << 10, 9));
+    EXPECT_EQ(WriteBook(helped.Path(), archive, true), expected);
+  }
+}
+
+TEST(BookOutputTest, FilesStillWaitingWhenTheRunStopsAreDropped) {
+  for (bool archive : {true, false}) {
+    SCOPED_TRACE(archive ? "archive" : "folder");
+    TempDir dir;
+    HeldRun held;
+    BookOutput output(archive ? "" : dir / "", kKindAnsi, true, held.Ask());
+    if (archive) {
+      ASSERT_TRUE(output.OpenArchive(dir / "book.zip"));
+    }
+    TextBuffer content;
+    for (unsigned i = 0; i < 5; ++i) {
+      content.Assign(Text(100 << 10, i));
+      output.Emit("c" + std::to_string(i) + ".txt", content);
+    }
+    held.running = false;
+    held.released = true;
+    EXPECT_TRUE(output.Close()) << "an archive of what was written is still whole";
+    const Files left = Written(archive ? dir / "book.zip" : dir.Path(), archive);
+    EXPECT_EQ(left, Files{}) << (left.empty() ? "" : left.begin()->first);
+  }
+}
+
+}  // namespace
+}  // namespace velisto
