@@ -22,6 +22,9 @@ void SmallBookBatch() {
 
   const RunFigures run = ConvertThroughRun(books, OutputChoice(), kRuns);
   Report("small-batch: 1,000 books, ZIP output", Describe(run, bookMiB));
+  // One book after the other, as the baseline works.
+  const RunFigures oneJob = ConvertThroughRun(books, {.Jobs = 1}, kRuns);
+  Report("small-batch: 1,000 books, --jobs 1", Describe(oneJob, bookMiB));
 
   Baseline baseline;
   for (int i = 0; i < kBooks; ++i) baseline.AddBook(BatchBookSource(i, kChapters, kCharacters));
@@ -31,10 +34,13 @@ void SmallBookBatch() {
   } else {
     Report("small-batch: baseline", Format("%.3f s = inflate %.3f + GBK %.3f + deflate %.3f",
                                            base.Ansi(), base.Inflate, base.Encode, base.Deflate));
-    Report("small-batch: overhead per book",
-           run.Ok ? Format("%.2f ms (target <= 3 ms)",
-                           (run.Seconds - base.Ansi()) * 1000 / kBooks)
-                  : "n/a: the run failed");
+    const auto overhead = [&](const RunFigures& figures, const char* target) {
+      return figures.Ok ? Format("%.2f ms (target %s)",
+                                 (figures.Seconds - base.Ansi()) * 1000 / kBooks, target)
+                        : std::string("n/a: the run failed");
+    };
+    Report("small-batch: overhead per book", overhead(run, "<= 3 ms"));
+    Report("small-batch: overhead per book, --jobs 1", overhead(oneJob, "none: for comparison"));
   }
   RemoveFolder(folder);
 }
