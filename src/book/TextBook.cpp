@@ -134,16 +134,30 @@ bool TextBook::StoreEntry(const std::string& name, const void* data, size_t size
     return archive_.AddEntry(name, data, size, ZipArchive::Compression::Store);
   }
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  memoryEntries_[name].assign(bytes, bytes + size);
+  memoryEntries_[name] = {std::vector<std::uint8_t>(bytes, bytes + size), nullptr, size};
   return true;
+}
+
+std::unique_ptr<EncodedText> TextBook::MemoryEntryText(const MemoryEntry& entry) const {
+  if (entry.Size > kMaxEntrySize) return nullptr;
+  auto text = std::make_unique<EncodedText>();
+  if (entry.Make) {
+    text->Resize(static_cast<std::int32_t>(entry.Size));
+    entry.Make(*text);
+  } else {
+    text->Append(entry.Bytes.data(), static_cast<std::int32_t>(entry.Bytes.size()));
+  }
+  return text;
 }
 
 // Like the archive, entries above kMaxEntrySize are taken as damage.
 bool TextBook::FetchEntry(const std::string& name, std::vector<std::uint8_t>& bytes) {
   if (!InMemory()) return archive_.ExtractEntry(archive_.FindEntry(name), bytes, kMaxEntrySize);
   const auto entry = memoryEntries_.find(name);
-  if (entry == memoryEntries_.end() || entry->second.size() > kMaxEntrySize) return false;
-  bytes = entry->second;
+  if (entry == memoryEntries_.end()) return false;
+  const std::unique_ptr<EncodedText> text = MemoryEntryText(entry->second);
+  if (!text) return false;
+  bytes.assign(text->Data(), text->Data() + text->Size());
   return true;
 }
 
@@ -178,16 +192,17 @@ bool TextBook::AddChapter(const EncodedText& content, const std::optional<std::s
   return true;
 }
 
-bool TextBook::AddChapter(std::vector<std::uint8_t>&& stored, const std::string& title, int kind,
-                          const std::string& extension) {
+bool TextBook::AddChapter(StoredBytesMaker make, std::uint32_t size, const std::string& title,
+                          int kind, const std::string& extension) {
   if (!InMemory()) {
     EncodedText content;
-    content.Append(stored.data(), static_cast<std::int32_t>(stored.size()));
+    content.Resize(static_cast<std::int32_t>(size));
+    make(content);
     return AddChapter(content, title, kind, extension);
   }
-  const Chapter& chapter = AppendChapter(static_cast<std::uint32_t>(stored.size()), title, kind,
-                                         extension.empty() ? ".txt" : extension, "");
-  memoryEntries_[chapter.StoredName] = std::move(stored);
+  const Chapter& chapter =
+      AppendChapter(size, title, kind, extension.empty() ? ".txt" : extension, "");
+  memoryEntries_[chapter.StoredName] = {{}, std::move(make), size};
   return true;
 }
 
@@ -238,9 +253,8 @@ std::unique_ptr<EncodedText> TextBook::OpenChapter(int i) {
     if (!text->LoadFile(ResolveStoredPath(chapter->OutsidePath), -1, -1)) return nullptr;
   } else if (InMemory()) {
     const auto entry = memoryEntries_.find(chapter->StoredName);
-    if (entry == memoryEntries_.end() || entry->second.size() > kMaxEntrySize) return nullptr;
-    const std::vector<std::uint8_t>& bytes = entry->second;
-    text->LoadBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()), -1, -1);
+    if (entry == memoryEntries_.end() || !(text = MemoryEntryText(entry->second))) return nullptr;
+    text->LoadHeld(-1, -1);
     text->FileName = chapter->StoredName;
   } else if (ProjectKind == kProjectArchive) {
     std::vector<std::uint8_t> bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,9 +56,12 @@ class TextBook {
   // title takes the content's file title; a null extension is chosen by kind.
   bool AddChapter(const EncodedText& content, const std::optional<std::string>& title, int kind,
                   const std::optional<std::string>& extension);
-  // The same for content given as the bytes to store, which a project held
-  // in memory keeps without a copy.
-  bool AddChapter(std::vector<std::uint8_t>&& stored, const std::string& title, int kind,
+  // Writes a chapter's stored bytes into a text already sized for them.
+  using StoredBytesMaker = std::function<void(EncodedText& out)>;
+  // The same for content of `size` stored bytes that make writes. A project
+  // held in memory keeps make and calls it when the chapter is opened, so
+  // that the chapter never waits in memory in a second copy.
+  bool AddChapter(StoredBytesMaker make, std::uint32_t size, const std::string& title, int kind,
                   const std::string& extension);
   bool InMemory() const { return (Mode & ModeMemory) != 0; }
   // Takes over the given settings (keeping CreateTime) and writes the index.
@@ -97,8 +101,17 @@ class TextBook {
   bool StoreEntry(const std::string& name, const void* data, size_t size);
   bool FetchEntry(const std::string& name, std::vector<std::uint8_t>& bytes);
 
+  // An entry of a project held in memory: its bytes, or what makes them.
+  struct MemoryEntry {
+    std::vector<std::uint8_t> Bytes;
+    StoredBytesMaker Make;
+    std::size_t Size = 0;
+  };
+  // The entry's stored bytes as a text, header and all; null when too large.
+  std::unique_ptr<EncodedText> MemoryEntryText(const MemoryEntry& entry) const;
+
   ZipArchive archive_;
-  std::unordered_map<std::string, std::vector<std::uint8_t>> memoryEntries_;
+  std::unordered_map<std::string, MemoryEntry> memoryEntries_;
 };
 
 }  // namespace velisto

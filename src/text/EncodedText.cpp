@@ -25,22 +25,43 @@ int KindAndEncoding(int kind, int& encoding) {
 
 }  // namespace
 
-int EncodedText::LoadBytes(const void* bytes, std::int32_t size, int kind, int headerLength) {
-  FileName.clear();
-  const auto* p = static_cast<const std::uint8_t*>(bytes);
-  if (!p || size < 0) size = 0;
+int EncodedText::KindOf(const std::uint8_t* bytes, std::int32_t size, int kind,
+                        int& headerLength) {
   if (kind == -1) {
     std::uint8_t first[4] = {0, 0, 0, 0};
-    std::memcpy(first, p, size < 4 ? size : 4);
+    if (size > 0) std::memcpy(first, bytes, size < 4 ? size : 4);
     kind = DetectTextKind(first, Encoding);
   } else {
     KindAndEncoding(kind, Encoding);
   }
   if (headerLength == -1) headerLength = HeaderLength(kind);
   if (headerLength < 0) headerLength = 0;
+  return kind;
+}
+
+int EncodedText::LoadBytes(const void* bytes, std::int32_t size, int kind, int headerLength) {
+  FileName.clear();
+  const auto* p = static_cast<const std::uint8_t*>(bytes);
+  if (!p || size < 0) size = 0;
+  kind = KindOf(p, size, kind, headerLength);
   Clear();
   if (size > headerLength) bytes_.Assign(p + headerLength, size - headerLength);
   else bytes_.Resize(0);
+  if (kind == kKindUtf16BeBom) SwapBytePairs(bytes_.Data(), Size());
+  Kind = kind;
+  return 1;
+}
+
+int EncodedText::LoadHeld(int kind, int headerLength) {
+  FileName.clear();
+  const std::int32_t size = Size();
+  kind = KindOf(Data(), size, kind, headerLength);
+  if (size > headerLength) {
+    std::memmove(bytes_.Data(), bytes_.Data() + headerLength, size - headerLength);
+    bytes_.Resize(size - headerLength);
+  } else {
+    bytes_.Resize(0);
+  }
   if (kind == kKindUtf16BeBom) SwapBytePairs(bytes_.Data(), Size());
   Kind = kind;
   return 1;

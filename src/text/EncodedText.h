@@ -25,6 +25,7 @@ class EncodedText {
   int Kind = 0;          // TextKind the content was loaded as
 
   const std::uint8_t* Data() const { return bytes_.Data(); }
+  std::uint8_t* Data() { return bytes_.Data(); }
   std::int32_t Size() const { return bytes_.Length(); }
   std::int32_t Capacity() const { return bytes_.Capacity(); }
   std::string_view View() const {
@@ -34,6 +35,9 @@ class EncodedText {
   // kind -1: detect from the first bytes; headerLength -1: the kind's header.
   // A block shorter than its header gives empty content.
   int LoadBytes(const void* bytes, std::int32_t size, int kind, int headerLength);
+  // LoadBytes over the bytes this text already holds (written through Resize
+  // and Data), without a second copy.
+  int LoadHeld(int kind, int headerLength);
   // path is UTF-8. 0 when the file cannot be read or its kind not detected.
   int LoadFile(const std::string& path, int kind, int headerLength);
   // Kind from the file's first bytes (zero-padded); -1 and Encoding -1 when unreadable.
@@ -54,6 +58,10 @@ class EncodedText {
   int WriteToFile(const std::string& path, bool withBom) const;
 
  private:
+  // The kind of the stored bytes (detected when kind is -1) and the length
+  // of their header; sets Encoding.
+  int KindOf(const std::uint8_t* bytes, std::int32_t size, int kind, int& headerLength);
+
   GrowableBytes<2> bytes_;
 };
 

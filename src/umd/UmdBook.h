@@ -57,7 +57,9 @@ class UmdBook : public BookReader {
   // An identified text or picture book with its stream still open.
   bool HoldsBook() const;
   std::pair<std::uint64_t, std::uint64_t> ChapterSpan(int i, std::uint64_t textLength) const;
-  static std::vector<std::uint8_t> StoredChapter(const std::uint8_t* units, std::uint64_t size);
+  struct StoredShape;
+  static StoredShape ShapeOf(const std::uint8_t* units, std::uint64_t size);
+  static void WriteStored(const std::uint8_t* units, const StoredShape& shape, std::uint8_t* out);
   int Identify();
   bool ReadMagicAndKindChunk();
   bool ReadChunk();

@@ -2,7 +2,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "book/TextBook.h"
 #include "settings/ConversionSettings.h"
@@ -16,6 +18,17 @@ namespace velisto {
 namespace {
 
 constexpr size_t kInflateChunk = 64 * 1024;
+
+// The stream's text, handed over and cut to its length.
+std::shared_ptr<const std::uint8_t> TakeText(MemoryByteStream& text) {
+  const auto length = static_cast<size_t>(std::max(0, text.GetLength()));
+  std::uint8_t* buffer = text.Detach(true);
+  if (auto* cut = static_cast<std::uint8_t*>(std::realloc(buffer, std::max<size_t>(length, 1))))
+    buffer = cut;
+  return std::shared_ptr<const std::uint8_t>(buffer, [](const std::uint8_t* p) {
+    std::free(const_cast<std::uint8_t*>(p));
+  });
+}
 constexpr int kTextChapter = 0;
 
 }  // namespace
@@ -67,30 +80,37 @@ std::pair<std::uint64_t, std::uint64_t> UmdBook::ChapterSpan(int i, std::uint64_
 
 // The units as a chapter is stored: FF FE first, each paragraph separator
 // turned into CR LF, and a 0 unit ending the chapter; an odd last byte pairs
-// with 0. Runs of ordinary units are copied whole into a buffer of the exact
-// size.
-std::vector<std::uint8_t> UmdBook::StoredChapter(const std::uint8_t* units, std::uint64_t size) {
+// with 0. Measured first, then written in runs between the separators.
+struct UmdBook::StoredShape {
+  std::uint64_t Length = 0;      // bytes of the units kept
+  std::uint64_t Separators = 0;  // paragraph separators among them
+  bool OddUnit = false;          // an odd last byte kept as a unit of its own
+  std::uint64_t Size() const { return 2 + Length + 2 * Separators + (OddUnit ? 2 : 0); }
+};
+
+UmdBook::StoredShape UmdBook::ShapeOf(const std::uint8_t* units, std::uint64_t size) {
   const std::uint64_t even = size & ~std::uint64_t{1};
-  std::uint64_t length = even;
-  std::uint64_t separators = 0;
+  StoredShape shape;
+  shape.Length = even;
   bool ended = false;
   for (std::uint64_t k = 0; k < even; k += 2) {
     const char16_t unit = static_cast<char16_t>(units[k] | units[k + 1] << 8);
     if (unit == 0) {
-      length = k;
+      shape.Length = k;
       ended = true;
       break;
     }
-    if (unit == umd::kParagraphSeparator) ++separators;
+    if (unit == umd::kParagraphSeparator) ++shape.Separators;
   }
-  const bool oddUnit = !ended && size > even && units[even] != 0;
+  shape.OddUnit = !ended && size > even && units[even] != 0;
+  return shape;
+}
 
-  std::vector<std::uint8_t> stored(2 + length + 2 * separators + (oddUnit ? 2 : 0));
-  stored[0] = 0xFF;
-  stored[1] = 0xFE;
-  std::uint8_t* out = stored.data() + 2;
+void UmdBook::WriteStored(const std::uint8_t* units, const StoredShape& shape, std::uint8_t* out) {
+  *out++ = 0xFF;
+  *out++ = 0xFE;
   std::uint64_t run = 0;
-  for (std::uint64_t k = 0; k < length; k += 2) {
+  for (std::uint64_t k = 0; k < shape.Length; k += 2) {
     if (units[k] != (umd::kParagraphSeparator & 0xFF) ||
         units[k + 1] != (umd::kParagraphSeparator >> 8))
       continue;
@@ -98,9 +118,11 @@ std::vector<std::uint8_t> UmdBook::StoredChapter(const std::uint8_t* units, std:
     out = std::copy_n("\x0D\x00\x0A\x00", 4, out);
     run = k + 2;
   }
-  out = std::copy(units + run, units + length, out);
-  if (oddUnit) *out = units[even];  // its high byte is the buffer's 0
-  return stored;
+  out = std::copy(units + run, units + shape.Length, out);
+  if (shape.OddUnit) {
+    *out++ = units[shape.Length];
+    *out = 0;
+  }
 }
 
 std::unique_ptr<EncodedText> UmdBook::GetChapterText(int i, ByteStream* text) {
@@ -111,9 +133,10 @@ std::unique_ptr<EncodedText> UmdBook::GetChapterText(int i, ByteStream* text) {
   std::uint32_t got = 0;
   if (end > start && text->Seek(static_cast<std::int32_t>(start), ByteStream::kSeekSet))
     got = text->Read(bytes.data(), 1, static_cast<std::uint32_t>(end - start));
-  const std::vector<std::uint8_t> stored = StoredChapter(bytes.data(), got);
+  const StoredShape shape = ShapeOf(bytes.data(), got);
   auto chapter = std::make_unique<EncodedText>();
-  chapter->Append(stored.data(), static_cast<std::int32_t>(stored.size()));
+  chapter->Resize(static_cast<std::int32_t>(shape.Size()));
+  WriteStored(bytes.data(), shape, chapter->Data());
   return chapter;
 }
 
@@ -146,10 +169,16 @@ bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress) {
     const size_t titles = info_.ChapterTitles.size();
     if (progress) progress->Report(ProgressRange, static_cast<int>(titles));
     const size_t chapters = std::min(titles, info_.ChapterOffsets.size());
+    // The book keeps the whole text, and each chapter is written out of it
+    // when the writer takes it.
     const std::uint64_t length = static_cast<std::uint64_t>(std::max(0, text.GetLength()));
+    const std::shared_ptr<const std::uint8_t> whole = TakeText(text);
     for (size_t i = 0; i < chapters; ++i) {
       const auto [start, end] = ChapterSpan(static_cast<int>(i), length);
-      book.AddChapter(StoredChapter(text.Data() + start, end - start), info_.ChapterTitles[i],
+      const std::uint8_t* units = whole.get() + start;
+      const StoredShape shape = ShapeOf(units, end - start);
+      book.AddChapter([whole, units, shape](EncodedText& out) { WriteStored(units, shape, out.Data()); },
+                      static_cast<std::uint32_t>(shape.Size()), info_.ChapterTitles[i],
                       kTextChapter, ".txt");
       if (progress) progress->Report(ProgressStep, static_cast<int>(i));
     }
