@@ -46,25 +46,40 @@ void UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream&
                                              : 0);
   if (room == 0 || payload.empty()) return;
 
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return;
+  // A book has a thousand blocks and more: one decompressor and one piece
+  // buffer per thread serve them all.
+  struct Inflater {
+    z_stream stream = {};
+    bool ready = false;
+    std::unique_ptr<std::uint8_t[]> piece = std::make_unique<std::uint8_t[]>(kInflateChunk);
+    ~Inflater() {
+      if (ready) inflateEnd(&stream);
+    }
+  };
+  thread_local Inflater inflater;
+  z_stream& z = inflater.stream;
+  if (!inflater.ready) {
+    if (inflateInit(&z) != Z_OK) return;
+    inflater.ready = true;
+  } else if (inflateReset(&z) != Z_OK) {
+    return;
+  }
   z.next_in = const_cast<Bytef*>(payload.data());
   z.avail_in = static_cast<uInt>(payload.size());
-  std::vector<std::uint8_t> piece(kInflateChunk);
+  std::uint8_t* const piece = inflater.piece.get();
   int status = Z_OK;
   while (room > 0 && status == Z_OK) {
-    z.next_out = piece.data();
-    z.avail_out = static_cast<uInt>(piece.size());
+    z.next_out = piece;
+    z.avail_out = static_cast<uInt>(kInflateChunk);
     status = inflate(&z, Z_NO_FLUSH);
-    if (status == Z_BUF_ERROR && z.avail_out == piece.size()) break;  // no progress possible
-    const std::uint64_t produced = piece.size() - z.avail_out;
+    if (status == Z_BUF_ERROR && z.avail_out == kInflateChunk) break;  // no progress possible
+    const std::uint64_t produced = kInflateChunk - z.avail_out;
     const std::uint64_t kept = std::min(produced, room);
-    if (kept > 0) output.Write(piece.data(), 1, static_cast<std::uint32_t>(kept));
+    if (kept > 0) output.Write(piece, 1, static_cast<std::uint32_t>(kept));
     phaseWritten_ += kept;
     room -= kept;
     if (status == Z_BUF_ERROR) status = Z_OK;  // output was full; go on
   }
-  inflateEnd(&z);
 }
 
 // Where chapter i lies in a text of textLength bytes. Offsets past the text,
