@@ -28,11 +28,23 @@ void BookOutput::Emit(const std::string& name, TextBuffer& content) {
   }
   std::unique_lock lock(mutex_);
   // One file larger than the limit still goes once the helper has caught up.
-  changed_.wait(lock,
-                [&] { return waitingBytes_ == 0 || waitingBytes_ + size <= kMaxWaitingBytes; });
+  const auto hasRoom = [&] { return waitingBytes_ == 0 || waitingBytes_ + size <= kMaxWaitingBytes; };
+  if (!hasRoom()) {
+    writerWaiting_ = true;
+    if (helperIdle_) work_.notify_one();
+    room_.wait(lock, hasRoom);
+    writerWaiting_ = false;
+  }
   waitingBytes_ += size;
   waiting_.push_back(std::move(file));
-  changed_.notify_all();
+  if (helperIdle_ && WorthWaking()) work_.notify_one();
+}
+
+// A helper that caught up sleeps until a batch of files waits, or the
+// writer waits for room, or the book is done.
+bool BookOutput::WorthWaking() const {
+  return closing_ || writerWaiting_ || waitingBytes_ >= kBatchBytes ||
+         waiting_.size() >= kBatchFiles;
 }
 
 bool BookOutput::Behind() {
@@ -51,8 +63,13 @@ void BookOutput::Write(const File& file) {
 
 void BookOutput::WriteWaitingFiles() {
   std::unique_lock lock(mutex_);
+  const auto ready = [this] { return closing_ || (!waiting_.empty() && WorthWaking()); };
   for (;;) {
-    changed_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
+    if (!ready()) {
+      helperIdle_ = true;
+      work_.wait(lock, ready);
+      helperIdle_ = false;
+    }
     if (waiting_.empty()) return;  // closing, and everything written
     File file = std::move(waiting_.front());
     waiting_.pop_front();
@@ -62,7 +79,7 @@ void BookOutput::WriteWaitingFiles() {
     file.Content.reset();
     lock.lock();
     waitingBytes_ -= size;
-    changed_.notify_all();
+    if (writerWaiting_) room_.notify_one();
   }
 }
 
@@ -72,7 +89,7 @@ void BookOutput::FinishHelper() {
     std::lock_guard lock(mutex_);
     closing_ = true;
   }
-  changed_.notify_all();
+  work_.notify_one();
   helper_.join();
 }
 

@@ -44,6 +44,10 @@ class BookOutput {
   // With this much waiting, Emit compresses an archive entry itself, so that
   // the writer's thread shares the helper's work when that is the larger.
   static constexpr std::size_t kCompressAheadBytes = 256u << 10;
+  // A helper that caught up waits for this much, or this many files, so
+  // that it is not woken for every small file.
+  static constexpr std::size_t kBatchBytes = 128u << 10;
+  static constexpr std::size_t kBatchFiles = 32;
 
  private:
   struct File {
@@ -53,6 +57,7 @@ class BookOutput {
   };
   void Write(const File& file);
   bool Behind();
+  bool WorthWaking() const;
   void WriteWaitingFiles();
   void FinishHelper();
 
@@ -62,10 +67,13 @@ class BookOutput {
   std::optional<ZipArchive> archive_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_;  // the helper waits for a batch of files
+  std::condition_variable room_;  // the writer waits for room
   std::deque<File> waiting_;
   std::size_t waitingBytes_ = 0;
   bool closing_ = false;
+  bool helperIdle_ = false;
+  bool writerWaiting_ = false;
   std::thread helper_;
 };
 

@@ -103,19 +103,44 @@ struct UmdBook::StoredShape {
   std::uint64_t Size() const { return 2 + Length + 2 * Separators + (OddUnit ? 2 : 0); }
 };
 
+namespace {
+
+// The offset of the first unit from `from` on (even offsets, below `end`)
+// that is 0 or a paragraph separator; `end` when there is none. Four units
+// are tested at once: a lane is 0 after subtracting 1 borrows into its top bit.
+std::uint64_t NextSpecialUnit(const std::uint8_t* units, std::uint64_t from, std::uint64_t end) {
+  constexpr std::uint64_t kOnes = 0x0001000100010001;
+  constexpr std::uint64_t kTops = 0x8000800080008000;
+  constexpr std::uint64_t kSeparators = kOnes * umd::kParagraphSeparator;
+  std::uint64_t k = from;
+  for (; k + 8 <= end; k += 8) {
+    std::uint64_t four;
+    std::memcpy(&four, units + k, 8);
+    const std::uint64_t separators = four ^ kSeparators;
+    if ((((four - kOnes) & ~four) | ((separators - kOnes) & ~separators)) & kTops) break;
+  }
+  for (; k < end; k += 2) {
+    const char16_t unit = static_cast<char16_t>(units[k] | units[k + 1] << 8);
+    if (unit == 0 || unit == umd::kParagraphSeparator) return k;
+  }
+  return end;
+}
+
+}  // namespace
+
 UmdBook::StoredShape UmdBook::ShapeOf(const std::uint8_t* units, std::uint64_t size) {
   const std::uint64_t even = size & ~std::uint64_t{1};
   StoredShape shape;
   shape.Length = even;
   bool ended = false;
-  for (std::uint64_t k = 0; k < even; k += 2) {
-    const char16_t unit = static_cast<char16_t>(units[k] | units[k + 1] << 8);
-    if (unit == 0) {
+  for (std::uint64_t k = NextSpecialUnit(units, 0, even); k < even;
+       k = NextSpecialUnit(units, k + 2, even)) {
+    if (units[k] == 0 && units[k + 1] == 0) {
       shape.Length = k;
       ended = true;
       break;
     }
-    if (unit == umd::kParagraphSeparator) ++shape.Separators;
+    ++shape.Separators;
   }
   shape.OddUnit = !ended && size > even && units[even] != 0;
   return shape;
@@ -125,10 +150,9 @@ void UmdBook::WriteStored(const std::uint8_t* units, const StoredShape& shape, s
   *out++ = 0xFF;
   *out++ = 0xFE;
   std::uint64_t run = 0;
-  for (std::uint64_t k = 0; k < shape.Length; k += 2) {
-    if (units[k] != (umd::kParagraphSeparator & 0xFF) ||
-        units[k + 1] != (umd::kParagraphSeparator >> 8))
-      continue;
+  // Within the kept units every special unit is a separator.
+  for (std::uint64_t k = NextSpecialUnit(units, 0, shape.Length); k < shape.Length;
+       k = NextSpecialUnit(units, k + 2, shape.Length)) {
     out = std::copy(units + run, units + k, out);
     out = std::copy_n("\x0D\x00\x0A\x00", 4, out);
     run = k + 2;

@@ -6,6 +6,7 @@
 #include "platform/Charsets.h"
 #include "text/ChineseScript.h"
 #include "text/CodePages.h"
+#include "text/ScriptTableBuilder.h"
 #include "text/TextBuffer.h"
 
 namespace velisto {
@@ -48,6 +49,28 @@ TEST(ChineseScriptTest, MapsEachCharacterToItsCounterpart) {
     EXPECT_EQ(MapToSimplified(c.text.data(), Length(c.text)), c.simplified);
     EXPECT_EQ(MapToTraditional(c.text.data(), Length(c.text)), c.traditional);
   }
+}
+
+// The tables the program keeps were derived from ICU when it was built; they
+// must be the ones ICU gives now, for every double-byte code.
+TEST(ChineseScriptTest, KeptTablesAreTheOnesIcuGives) {
+  const ScriptCodeTables derived = BuildScriptCodeTables();
+  ASSERT_EQ(derived.ToSimplified.size(), 0x10000u);
+  std::string all, simplified, traditional;
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+      const unsigned code = lead << 8 | trail;
+      all += {static_cast<char>(lead), static_cast<char>(trail)};
+      for (auto [table, out] : {std::pair{&derived.ToSimplified, &simplified},
+                                std::pair{&derived.ToTraditional, &traditional}}) {
+        const std::uint16_t mapped = (*table)[code];
+        *out += {static_cast<char>(mapped >> 8), static_cast<char>(mapped & 0xFF)};
+      }
+    }
+  }
+  EXPECT_EQ(simplified, MapToSimplified(all.data(), Length(all)));
+  EXPECT_EQ(traditional, MapToTraditional(all.data(), Length(all)));
+  EXPECT_NE(simplified, all) << "the tables map something";
 }
 
 TEST(ChineseScriptTest, LengthZeroStopsAtTheFirstZeroByte) {
