@@ -28,7 +28,9 @@ void BookOutput::Emit(const std::string& name, TextBuffer& content) {
   }
   std::unique_lock lock(mutex_);
   // One file larger than the limit still goes once the helper has caught up.
-  const auto hasRoom = [&] { return waitingBytes_ == 0 || waitingBytes_ + size <= kMaxWaitingBytes; };
+  const auto hasRoom = [&] {
+    return waitingBytes_ == 0 || waitingBytes_ + size <= kMaxWaitingBytes;
+  };
   if (!hasRoom()) {
     writerWaiting_ = true;
     if (helperIdle_) work_.notify_one();

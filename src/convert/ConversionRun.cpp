@@ -127,8 +127,8 @@ void ConversionRun::RunWorker() {
 }
 
 ConversionRun::BookEnd ConversionRun::ConvertBook(
-    const std::string& path, int order, int threads, ReaderServices& services,
-    OutputClaims* claims, const std::function<void(const std::string&)>& log) {
+    const std::string& path, int order, int threads, ReaderServices& services, OutputClaims* claims,
+    const std::function<void(const std::string&)>& log) {
   const std::string name = AnsiFromUtf8(FileNameOf(path));
   log(Ansi(messages::kProcessing) + name);
   // One by one, the file bar starts over with each book; in parallel the

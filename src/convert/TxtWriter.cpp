@@ -184,8 +184,8 @@ void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook& proje
     claims->Claim(place);
     claims->Pass(context.Order);
   }
-  WriteBookAsTxt(book, outFolder, zipPath, [&context] { return context.Running.load(); },
-                 context.Threads);
+  WriteBookAsTxt(
+      book, outFolder, zipPath, [&context] { return context.Running.load(); }, context.Threads);
   book.CloseProject();
   if (claims) claims->Release(place);
 }

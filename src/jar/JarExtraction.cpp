@@ -47,8 +47,7 @@ bool JarBook::ExtractToBook(TextBook& book, ReaderProgress* progress) {
   return CopyChapters(book, settings, progress);
 }
 
-bool JarBook::CopyChapters(TextBook& book, ConversionSettings& settings,
-                           ReaderProgress* progress) {
+bool JarBook::CopyChapters(TextBook& book, ConversionSettings& settings, ReaderProgress* progress) {
   if (progress) progress->Report(ProgressRange, static_cast<int>(chapters_.size()));
 
   const bool undecoded = ParametersOf(model_).CopyChaptersUndecoded;

@@ -299,8 +299,8 @@ void ZipArchive::DropSpool() {
 void ZipArchive::Deflate(const void* bytes, std::size_t size, Deflated& out) {
   out.ContentSize = size;
   out.Ok = DeflateEntry(bytes, size, out.Bytes);
-  out.Crc = out.Ok ? static_cast<std::uint32_t>(crc32_z(0, static_cast<const Bytef*>(bytes), size))
-                   : 0;
+  out.Crc =
+      out.Ok ? static_cast<std::uint32_t>(crc32_z(0, static_cast<const Bytef*>(bytes), size)) : 0;
 }
 
 bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t size,

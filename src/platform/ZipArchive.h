@@ -61,8 +61,8 @@ class ZipArchive {
 
   // Adds a new entry from a copy of the bytes; name is UTF-8. A deflated
   // entry may come with the bytes Deflate made of it.
-  bool AddEntry(std::string_view name, const void* bytes, std::size_t size,
-                Compression compression, const Deflated* deflated = nullptr);
+  bool AddEntry(std::string_view name, const void* bytes, std::size_t size, Compression compression,
+                const Deflated* deflated = nullptr);
 
   // Writes the changes and closes; false when the archive could not be
   // written whole, and then nothing is written: the file on disk stays as it

@@ -25,8 +25,7 @@ int KindAndEncoding(int kind, int& encoding) {
 
 }  // namespace
 
-int EncodedText::KindOf(const std::uint8_t* bytes, std::int32_t size, int kind,
-                        int& headerLength) {
+int EncodedText::KindOf(const std::uint8_t* bytes, std::int32_t size, int kind, int& headerLength) {
   if (kind == -1) {
     std::uint8_t first[4] = {0, 0, 0, 0};
     if (size > 0) std::memcpy(first, bytes, size < 4 ? size : 4);

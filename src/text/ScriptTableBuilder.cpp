@@ -101,7 +101,8 @@ bool InBig5(char16_t unicode) {
 // Where the transform picks a variant that Big5 lacks (启 to 啓, 钩 to 鈎), a
 // traditional character that simplifies to the same character and that Big5
 // holds (啟, 鉤) serves instead, so that text going out as Big5 keeps it.
-void PreferBig5Forms(const std::vector<GbkChar>& chars, const std::vector<std::uint16_t>& toSimplified,
+void PreferBig5Forms(const std::vector<GbkChar>& chars,
+                     const std::vector<std::uint16_t>& toSimplified,
                      std::vector<std::uint16_t>& toTraditional) {
   std::vector<char16_t> unicodeOf(0x10000);
   for (const GbkChar& c : chars) unicodeOf[c.code] = static_cast<char16_t>(c.unicode);

@@ -18,6 +18,7 @@ namespace velisto {
 namespace {
 
 constexpr size_t kInflateChunk = 64 * 1024;
+constexpr int kTextChapter = 0;
 
 // The stream's text, handed over and cut to its length.
 std::shared_ptr<const std::uint8_t> TakeText(MemoryByteStream& text) {
@@ -25,11 +26,9 @@ std::shared_ptr<const std::uint8_t> TakeText(MemoryByteStream& text) {
   std::uint8_t* buffer = text.Detach(true);
   if (auto* cut = static_cast<std::uint8_t*>(std::realloc(buffer, std::max<size_t>(length, 1))))
     buffer = cut;
-  return std::shared_ptr<const std::uint8_t>(buffer, [](const std::uint8_t* p) {
-    std::free(const_cast<std::uint8_t*>(p));
-  });
+  return std::shared_ptr<const std::uint8_t>(
+      buffer, [](const std::uint8_t* p) { std::free(const_cast<std::uint8_t*>(p)); });
 }
-constexpr int kTextChapter = 0;
 
 }  // namespace
 
@@ -84,7 +83,8 @@ void UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream&
 
 // Where chapter i lies in a text of textLength bytes. Offsets past the text,
 // or falling back, give a cut or empty chapter.
-std::pair<std::uint64_t, std::uint64_t> UmdBook::ChapterSpan(int i, std::uint64_t textLength) const {
+std::pair<std::uint64_t, std::uint64_t> UmdBook::ChapterSpan(int i,
+                                                             std::uint64_t textLength) const {
   const auto& offsets = info_.ChapterOffsets;
   const std::uint64_t start = std::min<std::uint64_t>(offsets[i], textLength);
   std::uint64_t end = static_cast<size_t>(i) + 1 < offsets.size()
@@ -216,9 +216,9 @@ bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress) {
       const auto [start, end] = ChapterSpan(static_cast<int>(i), length);
       const std::uint8_t* units = whole.get() + start;
       const StoredShape shape = ShapeOf(units, end - start);
-      book.AddChapter([whole, units, shape](EncodedText& out) { WriteStored(units, shape, out.Data()); },
-                      static_cast<std::uint32_t>(shape.Size()), info_.ChapterTitles[i],
-                      kTextChapter, ".txt");
+      book.AddChapter(
+          [whole, units, shape](EncodedText& out) { WriteStored(units, shape, out.Data()); },
+          static_cast<std::uint32_t>(shape.Size()), info_.ChapterTitles[i], kTextChapter, ".txt");
       if (progress) progress->Report(ProgressStep, static_cast<int>(i));
     }
   }

@@ -173,8 +173,7 @@ TEST_F(FaultsEndToEndTest, CtrlCWhileWritingKeepsWholeFilesAndNoTemporaryOnes) {
         if (loose) return !FilesIn(run / "out/big").empty();
         std::error_code error;  // the folder may not be there yet, a file gone again
         for (const auto& e : std::filesystem::directory_iterator(dir / "tmp/VELISTO", error)) {
-          if (e.path().filename().string().rfind("SPL", 0) == 0 && e.file_size(error) > 0 &&
-              !error)
+          if (e.path().filename().string().rfind("SPL", 0) == 0 && e.file_size(error) > 0 && !error)
             return true;
         }
         return false;

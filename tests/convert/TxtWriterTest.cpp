@@ -335,11 +335,10 @@ std::map<std::string, std::string> Output(const std::string& folder) {
 TEST_F(TxtWriterTest, AProjectHeldInMemoryWritesWhatTheSameProjectOnDiskWrites) {
   // A title beyond what the index keeps, HTML, an unreadable chapter, an
   // empty one and text the script mapping changes.
-  const std::vector<ChapterSource> chapters = {
-      {std::string(300, 't'), "<p>甲&nbsp;乙</p><br>丙"},
-      {"B", "b", false},
-      {"C", ""},
-      {"D", "發現\n臺灣"}};
+  const std::vector<ChapterSource> chapters = {{std::string(300, 't'), "<p>甲&nbsp;乙</p><br>丙"},
+                                               {"B", "b", false},
+                                               {"C", ""},
+                                               {"D", "發現\n臺灣"}};
   for (int merge : {0, 1, 3}) {
     for (int compress : {0, 1}) {
       SCOPED_TRACE("merge " + std::to_string(merge) + " compress " + std::to_string(compress));

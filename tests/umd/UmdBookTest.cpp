@@ -1,13 +1,12 @@
-#include "umd/UmdBook.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "book/TextBook.h"
+#include "platform/CodePageNames.h"
 #include "streams/MemoryByteStream.h"
 #include "support/UmdWriter.h"
-#include "platform/CodePageNames.h"
 #include "text/CodePages.h"
+#include "umd/UmdBook.h"
 
 namespace velisto {
 namespace {
@@ -257,7 +256,8 @@ TEST(UmdContentTest, ParagraphSeparatorsBecomeLineBreaksAndZeroEndsTheChapter) {
 TEST(UmdContentTest, ExtractionStoresEachChapterAsGetChapterTextGivesIt) {
   // Odd offsets cut a unit: its first byte pairs with 0, unless it is 0.
   const std::string text = Utf16Le("甲") + std::string("\x29\x20", 2) + Utf16Le("乙") +
-                           std::string("\x41\0\0\0", 4) + Utf16Le("丙") + std::string("\x29\x20", 2);
+                           std::string("\x41\0\0\0", 4) + Utf16Le("丙") +
+                           std::string("\x29\x20", 2);
   const struct {
     std::vector<std::uint32_t> offsets;
     std::string firstChapter;  // stored bytes after FF FE
