@@ -126,6 +126,22 @@ TEST(EncodedTextTest, LoadBytesTable) {
   }
 }
 
+// The same cases over bytes the text already holds.
+TEST(EncodedTextTest, LoadHeldTable) {
+  for (const LoadCase& c : kLoadCases) {
+    EncodedText text;
+    text.FileName = "stale";
+    text.Append(c.bytes);
+    EXPECT_EQ(text.LoadHeld(c.kind, c.headerLength), 1);
+    SCOPED_TRACE(testing::PrintToString(c.bytes) + " kind " + std::to_string(c.kind));
+    EXPECT_EQ(text.Kind, c.loadedKind);
+    EXPECT_EQ(text.Encoding, c.encoding);
+    EXPECT_EQ(text.View(), c.content);
+    EXPECT_EQ(text.FileName, "");
+    ExpectTwoZerosAfterContent(text);
+  }
+}
+
 TEST(EncodedTextTest, LoadFileTable) {
   test::TempDir dir;
   for (const LoadCase& c : kLoadCases) {
