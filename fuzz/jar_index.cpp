@@ -49,9 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velisto::JarBook book;
   if (book.Open(jar, model)) {
     book.ExtractToBook(project, false, nullptr);
-    velisto::TextBook reread;
+    // The same book held in memory must give the same chapters.
+    velisto::TextBook made;
+    made.OpenProject("", velisto::ModeCreate | velisto::ModeMemory);
+    const bool extracted = book.ExtractToBook(made, nullptr);
+    velisto::TextBook reread, held;
     if (reread.OpenProject(project, velisto::ModeLoad)) {
-      for (int i = 0; i < reread.ChapterCount() && i < 64; ++i) reread.OpenChapter(i);
+      if (!extracted || !held.OpenProject(made, velisto::ModeLoad) ||
+          held.ChapterCount() != reread.ChapterCount())
+        std::abort();
+      for (int i = 0; i < reread.ChapterCount() && i < 64; ++i) {
+        const std::unique_ptr<velisto::EncodedText> onDisk = reread.OpenChapter(i);
+        const std::unique_ptr<velisto::EncodedText> inMemory = held.TakeChapter(i);
+        if (!onDisk != !inMemory || reread.ChapterAt(i)->Title != held.ChapterAt(i)->Title ||
+            (onDisk && (onDisk->View() != inMemory->View() || onDisk->Kind != inMemory->Kind)))
+          std::abort();
+      }
     }
   }
   unlink(project.c_str());
