@@ -110,13 +110,14 @@ const LoadCase kLoadCases[] = {
     {"abcd", 7, -1, 7, 2, "abcd"},            // unknown kind: no header, UTF-16
 };
 
-TEST(EncodedTextTest, LoadBytesTable) {
+// Loads every case into a text whose file name is stale, as load does it,
+// and checks what the text then holds.
+template <typename Load>
+void CheckLoadCases(Load load) {
   for (const LoadCase& c : kLoadCases) {
     EncodedText text;
     text.FileName = "stale";
-    EXPECT_EQ(text.LoadBytes(c.bytes.data(), static_cast<std::int32_t>(c.bytes.size()), c.kind,
-                             c.headerLength),
-              1);
+    EXPECT_EQ(load(text, c), 1);
     SCOPED_TRACE(testing::PrintToString(c.bytes) + " kind " + std::to_string(c.kind));
     EXPECT_EQ(text.Kind, c.loadedKind);
     EXPECT_EQ(text.Encoding, c.encoding);
@@ -126,20 +127,19 @@ TEST(EncodedTextTest, LoadBytesTable) {
   }
 }
 
+TEST(EncodedTextTest, LoadBytesTable) {
+  CheckLoadCases([](EncodedText& text, const LoadCase& c) {
+    return text.LoadBytes(c.bytes.data(), static_cast<std::int32_t>(c.bytes.size()), c.kind,
+                          c.headerLength);
+  });
+}
+
 // The same cases over bytes the text already holds.
 TEST(EncodedTextTest, LoadHeldTable) {
-  for (const LoadCase& c : kLoadCases) {
-    EncodedText text;
-    text.FileName = "stale";
+  CheckLoadCases([](EncodedText& text, const LoadCase& c) {
     text.Append(c.bytes);
-    EXPECT_EQ(text.LoadHeld(c.kind, c.headerLength), 1);
-    SCOPED_TRACE(testing::PrintToString(c.bytes) + " kind " + std::to_string(c.kind));
-    EXPECT_EQ(text.Kind, c.loadedKind);
-    EXPECT_EQ(text.Encoding, c.encoding);
-    EXPECT_EQ(text.View(), c.content);
-    EXPECT_EQ(text.FileName, "");
-    ExpectTwoZerosAfterContent(text);
-  }
+    return text.LoadHeld(c.kind, c.headerLength);
+  });
 }
 
 TEST(EncodedTextTest, LoadFileTable) {
