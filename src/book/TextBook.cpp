@@ -134,19 +134,19 @@ bool TextBook::StoreEntry(const std::string& name, const void* data, size_t size
     return archive_.AddEntry(name, data, size, ZipArchive::Compression::Store);
   }
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  memoryEntries_[name] = {std::vector<std::uint8_t>(bytes, bytes + size), nullptr, size};
+  memoryEntries_[name] = {std::vector<std::uint8_t>(bytes, bytes + size), nullptr};
   return true;
 }
 
 std::unique_ptr<EncodedText> TextBook::MemoryEntryText(const MemoryEntry& entry) const {
-  if (entry.Size > kMaxEntrySize) return nullptr;
-  auto text = std::make_unique<EncodedText>();
+  std::unique_ptr<EncodedText> text;
   if (entry.Make) {
-    text->Resize(static_cast<std::int32_t>(entry.Size));
-    entry.Make(*text);
-  } else {
+    text = entry.Make();
+  } else if (entry.Bytes.size() <= kMaxEntrySize) {
+    text = std::make_unique<EncodedText>();
     text->Append(entry.Bytes.data(), static_cast<std::int32_t>(entry.Bytes.size()));
   }
+  if (text && static_cast<std::size_t>(text->Size()) > kMaxEntrySize) text.reset();
   return text;
 }
 
@@ -192,17 +192,18 @@ bool TextBook::AddChapter(const EncodedText& content, const std::optional<std::s
   return true;
 }
 
-bool TextBook::AddChapter(StoredBytesMaker make, std::uint32_t size, const std::string& title,
-                          int kind, const std::string& extension) {
+bool TextBook::AddChapter(ChapterMaker make, const std::string& title, int kind,
+                          const std::string& extension) {
+  const std::string ext = extension.empty() ? ".txt" : extension;
   if (!InMemory()) {
-    EncodedText content;
-    content.Resize(static_cast<std::int32_t>(size));
-    make(content);
-    return AddChapter(content, title, kind, extension);
+    if (const std::unique_ptr<EncodedText> content = make())
+      return AddChapter(*content, title, kind, ext);
+    // Content that cannot be made is stored as none: the chapter cannot be read.
+    AppendChapter(0, title, kind, ext, "");
+    return true;
   }
-  const Chapter& chapter =
-      AppendChapter(size, title, kind, extension.empty() ? ".txt" : extension, "");
-  memoryEntries_[chapter.StoredName] = {{}, std::move(make), size};
+  const Chapter& chapter = AppendChapter(0, title, kind, ext, "");
+  memoryEntries_[chapter.StoredName] = {{}, std::move(make)};
   return true;
 }
 

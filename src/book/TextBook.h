@@ -56,12 +56,13 @@ class TextBook {
   // title takes the content's file title; a null extension is chosen by kind.
   bool AddChapter(const EncodedText& content, const std::optional<std::string>& title, int kind,
                   const std::optional<std::string>& extension);
-  // Writes a chapter's stored bytes into a text already sized for them.
-  using StoredBytesMaker = std::function<void(EncodedText& out)>;
-  // The same for content of `size` stored bytes that make writes. A project
-  // held in memory keeps make and calls it when the chapter is opened, so
-  // that the chapter never waits in memory in a second copy.
-  bool AddChapter(StoredBytesMaker make, std::uint32_t size, const std::string& title, int kind,
+  // Makes a chapter's stored bytes; null when they cannot be made.
+  using ChapterMaker = std::function<std::unique_ptr<EncodedText>()>;
+  // The same for content that make gives. A project held in memory keeps
+  // make and calls it when the chapter is opened, so that the chapter never
+  // waits in memory in a second copy; its record's size stays 0, as the size
+  // is known only then. Other projects store what make gives at once.
+  bool AddChapter(ChapterMaker make, const std::string& title, int kind,
                   const std::string& extension);
   bool InMemory() const { return (Mode & ModeMemory) != 0; }
   // Takes over the given settings (keeping CreateTime) and writes the index.
@@ -104,10 +105,10 @@ class TextBook {
   // An entry of a project held in memory: its bytes, or what makes them.
   struct MemoryEntry {
     std::vector<std::uint8_t> Bytes;
-    StoredBytesMaker Make;
-    std::size_t Size = 0;
+    ChapterMaker Make;
   };
-  // The entry's stored bytes as a text, header and all; null when too large.
+  // The entry's stored bytes as a text, header and all; null when they
+  // cannot be made or are too large.
   std::unique_ptr<EncodedText> MemoryEntryText(const MemoryEntry& entry) const;
 
   ZipArchive archive_;

@@ -184,14 +184,16 @@ namespace {
 // of the list not yet logged, so that the file bar follows one book.
 class WorkerServices : public ReaderServices, public ReaderProgress {
  public:
-  WorkerServices(ConversionRun& run, RunView& view, const std::atomic<int>& firstPending)
-      : run_(run), view_(view), firstPending_(firstPending) {}
+  WorkerServices(ConversionRun& run, RunView& view, const std::atomic<int>& firstPending,
+                 int threads)
+      : run_(run), view_(view), firstPending_(firstPending), threads_(threads) {}
   void StartBook(int order) {
     order_ = order;
     if (order_ == firstPending_.load()) view_.SetFilePos(0);
   }
   std::string NewTempProjectPath() override { return run_.NewTempProjectPath(); }
   ReaderProgress& Progress() override { return *this; }
+  int BookThreads() override { return threads_; }
   int Report(int code, int value) override {
     if (order_ == firstPending_.load()) ShowProgress(view_, code, value);
     return 0;
@@ -201,6 +203,7 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
   ConversionRun& run_;
   RunView& view_;
   const std::atomic<int>& firstPending_;
+  const int threads_;
   int order_ = 0;
 };
 
@@ -241,7 +244,7 @@ int ConversionRun::ConvertInParallel() {
   };
 
   const auto work = [&] {
-    WorkerServices services(*this, view_, firstPending);
+    WorkerServices services(*this, view_, firstPending, threadsPerBook);
     for (;;) {
       if (!running_) break;
       const int i = next++;

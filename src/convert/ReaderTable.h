@@ -17,6 +17,8 @@ class ReaderServices {
   // Reserves a new empty file in the temporary folder; "" when none can be made.
   virtual std::string NewTempProjectPath() = 0;
   virtual ReaderProgress& Progress() = 0;
+  // The threads the book may use, its reader's and writer's together.
+  virtual int BookThreads() { return 1; }
 };
 
 // Turns the e-book at path (UTF-8) into a new temporary book project, held

@@ -18,15 +18,20 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash + 1);
 }
 
+// A name for a new file beside path.
+std::string SiblingName(const std::string& path) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::minstd_rand random{std::random_device{}()};
+  std::string name = FolderOf(path) + kTempPrefix;
+  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  return name;
+}
+
 // A new file beside path, made exclusively; the umask gives its mode, as for
 // any file the program creates. -1 when none can be made.
 int CreateSibling(const std::string& path, std::string& tempPath) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::minstd_rand random{std::random_device{}()};
-  const std::string folder = FolderOf(path);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    tempPath = folder + kTempPrefix;
-    for (int i = 0; i < 6; ++i) tempPath += kLetters[random() % (sizeof kLetters - 1)];
+    tempPath = SiblingName(path);
     const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -43,17 +48,68 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+bool WriteContent(int fd, std::initializer_list<std::string_view> pieces, bool durable) {
+  bool ok = true;
+  for (std::string_view piece : pieces) ok = ok && WriteAll(fd, piece);
+  return ok && (!durable || fsync(fd) == 0);
+}
+
+std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+enum class Linked { Yes, Exists, Failed };
+
+// Gives the unnamed file open at fd the name path, if no file has it.
+Linked LinkUnnamed(int fd, const std::string& path) {
+  if (linkat(AT_FDCWD, FdPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return Linked::Yes;
+  return errno == EEXIST ? Linked::Exists : Linked::Failed;
+}
+
+// The usual way for a new file: written without a name, then named at once,
+// so that neither a half-written file nor a temporary name is ever seen, even
+// when the program is killed. -1 when the system cannot do it here; then
+// nothing was changed.
+int WriteUnnamed(const std::string& path, std::initializer_list<std::string_view> pieces,
+                 bool durable) {
+  std::string folder = FolderOf(path);
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  int result = 0;
+  if (WriteContent(fd, pieces, durable)) {
+    Linked linked = LinkUnnamed(fd, path);
+    if (linked == Linked::Exists) {
+      // Replacing a file: the new one is named beside it and takes its name.
+      std::string temp;
+      for (int attempt = 0; attempt < kNameAttempts && linked == Linked::Exists; ++attempt)
+        linked = LinkUnnamed(fd, temp = SiblingName(path));
+      if (linked == Linked::Yes && rename(temp.c_str(), path.c_str()) != 0) {
+        unlink(temp.c_str());
+        linked = Linked::Failed;
+      }
+    }
+    result = linked == Linked::Yes ? 1 : -1;
+  }
+  close(fd);
+  return result;
+}
+
 }  // namespace
 
 bool ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
                  bool durable) {
   if (path.empty() || path.back() == '/') return false;
+  const int unnamed = WriteUnnamed(path, pieces, durable);
+  if (unnamed >= 0) return unnamed == 1;
+  return ReplaceFileBeside(path, pieces, durable);
+}
+
+bool ReplaceFileBeside(const std::string& path, std::initializer_list<std::string_view> pieces,
+                       bool durable) {
+  if (path.empty() || path.back() == '/') return false;
   std::string temp;
   const int fd = CreateSibling(path, temp);
   if (fd < 0) return false;
-  bool ok = true;
-  for (std::string_view piece : pieces) ok = ok && WriteAll(fd, piece);
-  if (durable) ok = ok && fsync(fd) == 0;
+  bool ok = WriteContent(fd, pieces, durable);
   ok = close(fd) == 0 && ok;
   ok = ok && rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) unlink(temp.c_str());

@@ -7,12 +7,19 @@
 namespace velisto {
 
 // Writes the pieces, one after another, as the whole new content of the file
-// at path (UTF-8). The bytes go to a new file beside it first, which then takes
-// the name: the file at path is either the old one or the complete new one,
-// never half written, and a symlink at path is replaced, not followed. With
-// durable, the content reaches the disk before the rename. False when the
+// at path (UTF-8). The bytes go to a new file without a name first (or, where
+// the system cannot make one, to a new file beside it), which then takes the
+// name: the file at path is either the old one or the complete new one, never
+// half written, and a symlink at path is replaced, not followed. With
+// durable, the content reaches the disk before it is named. False when the
 // file could not be written whole; the old file is then untouched.
 bool ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
                  bool durable = false);
+
+// The same through a named file beside path, which takes path's name when it
+// is whole: what ReplaceFile does where the system cannot write a file
+// without a name.
+bool ReplaceFileBeside(const std::string& path, std::initializer_list<std::string_view> pieces,
+                       bool durable = false);
 
 }  // namespace velisto

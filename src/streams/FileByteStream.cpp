@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <string_view>
 
 namespace velisto {
 namespace {
@@ -30,6 +31,9 @@ bool FileByteStream::Open(const std::string& path, const char* mode) {
   file_ = std::fopen(path.c_str(), mode);
   owns_ = true;
   written_ = false;
+  readLength_ = -1;
+  if (file_ && std::string_view(mode).find_first_of("wa+") == std::string_view::npos)
+    readLength_ = GetLength();
   return file_ != nullptr;
 }
 
@@ -64,6 +68,7 @@ std::int32_t FileByteStream::Tell() {
 
 std::int32_t FileByteStream::GetLength() {
   if (!file_) return -1;
+  if (readLength_ >= 0) return readLength_;
   // Asked before many reads: the file's size from the system keeps the read
   // buffer, which seeking to the end and back would throw away. Bytes still
   // in the write buffer count too.

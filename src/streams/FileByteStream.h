@@ -35,6 +35,9 @@ class FileByteStream : public ByteStream {
   std::FILE* file_ = nullptr;
   bool owns_ = true;
   bool written_ = false;  // bytes may wait in the write buffer
+  // The size of a file opened only for reading, taken once: readers ask for
+  // it before every block.
+  std::int32_t readLength_ = -1;
 };
 
 }  // namespace velisto

@@ -46,8 +46,11 @@ class UmdBook : public BookReader {
   // reporting to progress when given; closes the reader. False when the
   // reader holds no identified book or the project could not be written.
   bool ExtractToBook(const std::string& projectPath, ReaderProgress* progress);
-  // The same into a project just created (on disk or in memory).
-  bool ExtractToBook(TextBook& book, ReaderProgress* progress);
+  // The same into a project just created (on disk or in memory). With more
+  // than one thread, a book opened from a file hands its text to the
+  // project's chapters through a pipe that inflates it as they are taken
+  // (see UmdTextPipe), and the file stays open until they are all taken.
+  bool ExtractToBook(TextBook& book, ReaderProgress* progress, int threads = 1);
 
   const UmdBookInfo& Info() const { return info_; }
 
@@ -56,10 +59,9 @@ class UmdBook : public BookReader {
  private:
   // An identified text or picture book with its stream still open.
   bool HoldsBook() const;
-  std::pair<std::uint64_t, std::uint64_t> ChapterSpan(int i, std::uint64_t textLength) const;
-  struct StoredShape;
-  static StoredShape ShapeOf(const std::uint8_t* units, std::uint64_t size);
-  static void WriteStored(const std::uint8_t* units, const StoredShape& shape, std::uint8_t* out);
+  // Adds the chapters the walk found, each made from the text by makeChapter.
+  void AddChapters(TextBook& book, ReaderProgress* progress,
+                   const std::function<std::unique_ptr<EncodedText>(std::size_t)>& makeChapter);
   int Identify();
   bool ReadMagicAndKindChunk();
   bool ReadChunk();

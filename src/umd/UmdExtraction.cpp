@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "book/TextBook.h"
@@ -12,7 +13,9 @@
 #include "text/CodePages.h"
 #include "text/PathNames.h"
 #include "umd/UmdBook.h"
+#include "umd/StoredChapter.h"
 #include "umd/UmdFormat.h"
+#include "umd/UmdTextPipe.h"
 
 namespace velisto {
 namespace {
@@ -81,102 +84,16 @@ void UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream&
   }
 }
 
-// Where chapter i lies in a text of textLength bytes. Offsets past the text,
-// or falling back, give a cut or empty chapter.
-std::pair<std::uint64_t, std::uint64_t> UmdBook::ChapterSpan(int i,
-                                                             std::uint64_t textLength) const {
-  const auto& offsets = info_.ChapterOffsets;
-  const std::uint64_t start = std::min<std::uint64_t>(offsets[i], textLength);
-  std::uint64_t end = static_cast<size_t>(i) + 1 < offsets.size()
-                          ? offsets[i + 1]
-                          : info_.ContentLength.value_or(static_cast<std::uint32_t>(textLength));
-  return {start, std::clamp(end, start, textLength)};
-}
-
-// The units as a chapter is stored: FF FE first, each paragraph separator
-// turned into CR LF, and a 0 unit ending the chapter; an odd last byte pairs
-// with 0. Measured first, then written in runs between the separators.
-struct UmdBook::StoredShape {
-  std::uint64_t Length = 0;      // bytes of the units kept
-  std::uint64_t Separators = 0;  // paragraph separators among them
-  bool OddUnit = false;          // an odd last byte kept as a unit of its own
-  std::uint64_t Size() const { return 2 + Length + 2 * Separators + (OddUnit ? 2 : 0); }
-};
-
-namespace {
-
-// The offset of the first unit from `from` on (even offsets, below `end`)
-// that is 0 or a paragraph separator; `end` when there is none. Four units
-// are tested at once: a lane is 0 after subtracting 1 borrows into its top bit.
-std::uint64_t NextSpecialUnit(const std::uint8_t* units, std::uint64_t from, std::uint64_t end) {
-  constexpr std::uint64_t kOnes = 0x0001000100010001;
-  constexpr std::uint64_t kTops = 0x8000800080008000;
-  constexpr std::uint64_t kSeparators = kOnes * umd::kParagraphSeparator;
-  std::uint64_t k = from;
-  for (; k + 8 <= end; k += 8) {
-    std::uint64_t four;
-    std::memcpy(&four, units + k, 8);
-    const std::uint64_t separators = four ^ kSeparators;
-    if ((((four - kOnes) & ~four) | ((separators - kOnes) & ~separators)) & kTops) break;
-  }
-  for (; k < end; k += 2) {
-    const char16_t unit = static_cast<char16_t>(units[k] | units[k + 1] << 8);
-    if (unit == 0 || unit == umd::kParagraphSeparator) return k;
-  }
-  return end;
-}
-
-}  // namespace
-
-UmdBook::StoredShape UmdBook::ShapeOf(const std::uint8_t* units, std::uint64_t size) {
-  const std::uint64_t even = size & ~std::uint64_t{1};
-  StoredShape shape;
-  shape.Length = even;
-  bool ended = false;
-  for (std::uint64_t k = NextSpecialUnit(units, 0, even); k < even;
-       k = NextSpecialUnit(units, k + 2, even)) {
-    if (units[k] == 0 && units[k + 1] == 0) {
-      shape.Length = k;
-      ended = true;
-      break;
-    }
-    ++shape.Separators;
-  }
-  shape.OddUnit = !ended && size > even && units[even] != 0;
-  return shape;
-}
-
-void UmdBook::WriteStored(const std::uint8_t* units, const StoredShape& shape, std::uint8_t* out) {
-  *out++ = 0xFF;
-  *out++ = 0xFE;
-  std::uint64_t run = 0;
-  // Within the kept units every special unit is a separator.
-  for (std::uint64_t k = NextSpecialUnit(units, 0, shape.Length); k < shape.Length;
-       k = NextSpecialUnit(units, k + 2, shape.Length)) {
-    out = std::copy(units + run, units + k, out);
-    out = std::copy_n("\x0D\x00\x0A\x00", 4, out);
-    run = k + 2;
-  }
-  out = std::copy(units + run, units + shape.Length, out);
-  if (shape.OddUnit) {
-    *out++ = units[shape.Length];
-    *out = 0;
-  }
-}
-
 std::unique_ptr<EncodedText> UmdBook::GetChapterText(int i, ByteStream* text) {
   if (i < 0 || static_cast<size_t>(i) >= info_.ChapterOffsets.size() || !text) return nullptr;
   const auto [start, end] =
-      ChapterSpan(i, static_cast<std::uint64_t>(std::max(0, text->GetLength())));
+      umd::ChapterSpan(info_.ChapterOffsets, info_.ContentLength, static_cast<size_t>(i),
+                       static_cast<std::uint64_t>(std::max(0, text->GetLength())));
   std::vector<std::uint8_t> bytes(end - start);
   std::uint32_t got = 0;
   if (end > start && text->Seek(static_cast<std::int32_t>(start), ByteStream::kSeekSet))
     got = text->Read(bytes.data(), 1, static_cast<std::uint32_t>(end - start));
-  const StoredShape shape = ShapeOf(bytes.data(), got);
-  auto chapter = std::make_unique<EncodedText>();
-  chapter->Resize(static_cast<std::int32_t>(shape.Size()));
-  WriteStored(bytes.data(), shape, chapter->Data());
-  return chapter;
+  return umd::StoredChapterText(bytes.data(), got, std::numeric_limits<std::uint64_t>::max());
 }
 
 std::string UmdBook::FallbackTitle() const { return AnsiFromUtf8(FileTitleOf(sourcePath_)); }
@@ -194,35 +111,59 @@ bool UmdBook::ExtractToBook(const std::string& projectPath, ReaderProgress* prog
   return ExtractToBook(book, progress);
 }
 
-bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress) {
+void UmdBook::AddChapters(
+    TextBook& book, ReaderProgress* progress,
+    const std::function<std::unique_ptr<EncodedText>(std::size_t)>& makeChapter) {
+  const size_t titles = info_.ChapterTitles.size();
+  if (progress) progress->Report(ProgressRange, static_cast<int>(titles));
+  const size_t chapters = std::min(titles, info_.ChapterOffsets.size());
+  // One maker, shared by the chapters: it may hold the book's offsets.
+  const auto make =
+      std::make_shared<const std::function<std::unique_ptr<EncodedText>(std::size_t)>>(makeChapter);
+  for (size_t i = 0; i < chapters; ++i) {
+    book.AddChapter([make, i] { return (*make)(i); }, info_.ChapterTitles[i], kTextChapter,
+                    ".txt");
+    if (progress) progress->Report(ProgressStep, static_cast<int>(i));
+  }
+}
+
+bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress, int threads) {
   if (!HoldsBook()) return false;
   if (progress) progress->Report(ProgressBegin, 0);
-
-  MemoryByteStream text;
-  text.Create();
-  Parse(&text);
-
   ConversionSettings settings(book.Path);
 
-  if (info_.Kind == umd::kTextBook) {
-    const size_t titles = info_.ChapterTitles.size();
-    if (progress) progress->Report(ProgressRange, static_cast<int>(titles));
-    const size_t chapters = std::min(titles, info_.ChapterOffsets.size());
-    // The book keeps the whole text, and each chapter is written out of it
-    // when the writer takes it.
-    const std::uint64_t length = static_cast<std::uint64_t>(std::max(0, text.GetLength()));
-    const std::shared_ptr<const std::uint8_t> whole = TakeText(text);
-    for (size_t i = 0; i < chapters; ++i) {
-      const auto [start, end] = ChapterSpan(static_cast<int>(i), length);
-      const std::uint8_t* units = whole.get() + start;
-      const StoredShape shape = ShapeOf(units, end - start);
-      book.AddChapter(
-          [whole, units, shape](EncodedText& out) { WriteStored(units, shape, out.Data()); },
-          static_cast<std::uint32_t>(shape.Size()), info_.ChapterTitles[i], kTextChapter, ".txt");
-      if (progress) progress->Report(ProgressStep, static_cast<int>(i));
+  if (threads > 1 && !sourcePath_.empty() && ownedStream_) {
+    // The walk here only finds the chapters; the pipe's own walk inflates
+    // the text as they are taken.
+    Parse(nullptr);
+    if (info_.Kind == umd::kTextBook) {
+      const size_t chapters = std::min(info_.ChapterTitles.size(), info_.ChapterOffsets.size());
+      stream_ = nullptr;
+      auto pipe = std::make_shared<UmdTextPipe>(std::move(ownedStream_), info_.ChapterOffsets,
+                                                info_.ContentLength, chapters);
+      AddChapters(book, progress, [pipe](std::size_t i) {
+        return pipe->StoredChapter(i, TextBook::kMaxEntrySize);
+      });
     }
+  } else {
+    MemoryByteStream text;
+    text.Create();
+    Parse(&text);
+    if (info_.Kind == umd::kTextBook) {
+      // The book keeps the whole text, and each chapter is written out of it
+      // when the writer takes it.
+      const std::uint64_t length = static_cast<std::uint64_t>(std::max(0, text.GetLength()));
+      const std::shared_ptr<const std::uint8_t> whole = TakeText(text);
+      AddChapters(book, progress,
+                  [whole, length, offsets = info_.ChapterOffsets,
+                   contentLength = info_.ContentLength](std::size_t i) {
+                    const auto [start, end] = umd::ChapterSpan(offsets, contentLength, i, length);
+                    return umd::StoredChapterText(whole.get() + start, end - start,
+                                                  TextBook::kMaxEntrySize);
+                  });
+    }
+    text.Close();
   }
-  text.Close();
   if (progress) progress->Report(ProgressEnd, 0);
 
   // A book without a title is named after its file, never after the project.

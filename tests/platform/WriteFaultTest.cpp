@@ -52,13 +52,26 @@ const std::uint64_t kLimits[] = {1, 3, 100, 4095, 9999, 10000, 10001, 100000, 10
 
 TEST(WriteFaultTest, ReplacedFileIsOldOrNewNeverPartial) {
   const std::string fresh(10000, 'n');
-  for (std::uint64_t limit : kLimits) {
-    TempDir dir;
-    test::WriteFileBytes(dir / "book.txt", "old");
-    const bool ok = SucceedsWithin(limit, [&] { return ReplaceFile(dir / "book.txt", {fresh}); });
-    EXPECT_EQ(ok, limit >= fresh.size()) << limit;
-    EXPECT_EQ(test::ReadFileBytes(dir / "book.txt"), ok ? fresh : "old") << limit;
-    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"book.txt"}) << limit;
+  // Written without a name where the system can, else beside the old file.
+  for (const auto replace : {ReplaceFile, ReplaceFileBeside}) {
+    for (const bool existed : {true, false}) {
+      for (std::uint64_t limit : kLimits) {
+        SCOPED_TRACE(testing::Message() << (replace == ReplaceFile ? "unnamed" : "beside") << ", "
+                                        << (existed ? "replacing" : "new") << ", limit " << limit);
+        TempDir dir;
+        if (existed) test::WriteFileBytes(dir / "book.txt", "old");
+        const bool ok =
+            SucceedsWithin(limit, [&] { return replace(dir / "book.txt", {fresh}, false); });
+        EXPECT_EQ(ok, limit >= fresh.size());
+        const std::vector<std::string> left = Listing(dir.Path());
+        if (ok || existed) {
+          EXPECT_EQ(test::ReadFileBytes(dir / "book.txt"), ok ? fresh : "old");
+          EXPECT_EQ(left, std::vector<std::string>{"book.txt"});
+        } else {
+          EXPECT_TRUE(left.empty());
+        }
+      }
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "book/TextBook.h"
 #include "platform/CodePageNames.h"
 #include "streams/MemoryByteStream.h"
+#include "support/TempDir.h"
 #include "support/UmdWriter.h"
 #include "text/CodePages.h"
 #include "umd/UmdBook.h"
@@ -277,21 +278,26 @@ TEST(UmdContentTest, ExtractionStoresEachChapterAsGetChapterTextGivesIt) {
     ASSERT_TRUE(first);
     EXPECT_EQ(std::string(first->View()), std::string("\xFF\xFE", 2) + c.firstChapter);
 
-    UmdBook reader;
-    ASSERT_EQ(reader.OpenMemory(bytes.data(), static_cast<std::int32_t>(bytes.size())), 1);
-    TextBook made;
-    made.OpenProject("", ModeCreate | ModeMemory);
-    ASSERT_TRUE(reader.ExtractToBook(made, nullptr));
-    TextBook project;
-    ASSERT_TRUE(project.OpenProject(made, ModeLoad));
-    ASSERT_EQ(project.ChapterCount(), static_cast<int>(c.offsets.size()));
-    for (int i = 0; i < project.ChapterCount(); ++i) {
-      std::unique_ptr<EncodedText> expected = w.book.GetChapterText(i, &w.text);
-      std::unique_ptr<EncodedText> stored = project.OpenChapter(i);
-      ASSERT_TRUE(expected && stored) << i;
-      EXPECT_EQ(std::string("\xFF\xFE", 2) + std::string(stored->View()),
-                std::string(expected->View()))
-          << "chapter " << i;
+    // One thread keeps the whole text; more hand it over through a pipe.
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "book.umd", bytes);
+    for (int threads : {1, 2}) {
+      UmdBook reader;
+      ASSERT_EQ(reader.OpenFile(dir / "book.umd"), 1);
+      TextBook made;
+      made.OpenProject("", ModeCreate | ModeMemory);
+      ASSERT_TRUE(reader.ExtractToBook(made, nullptr, threads));
+      TextBook project;
+      ASSERT_TRUE(project.OpenProject(made, ModeLoad));
+      ASSERT_EQ(project.ChapterCount(), static_cast<int>(c.offsets.size()));
+      for (int i = 0; i < project.ChapterCount(); ++i) {
+        std::unique_ptr<EncodedText> expected = w.book.GetChapterText(i, &w.text);
+        std::unique_ptr<EncodedText> stored = project.TakeChapter(i);
+        ASSERT_TRUE(expected && stored) << i;
+        EXPECT_EQ(std::string("\xFF\xFE", 2) + std::string(stored->View()),
+                  std::string(expected->View()))
+            << "chapter " << i << " with " << threads << " threads";
+      }
     }
   }
 }

@@ -1,0 +1,123 @@
+#include "umd/StoredChapter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "umd/UmdFormat.h"
+
+namespace velisto::umd {
+namespace {
+
+// The stored form's measure, taken before it is written.
+struct StoredShape {
+  std::uint64_t Length = 0;      // bytes of the units kept
+  std::uint64_t Separators = 0;  // paragraph separators among them
+  bool OddUnit = false;          // an odd last byte kept as a unit of its own
+  std::uint64_t Size() const { return 2 + Length + 2 * Separators + (OddUnit ? 2 : 0); }
+};
+
+using EightUnits = std::uint16_t __attribute__((vector_size(16)));
+
+EightUnits LoadEight(const std::uint8_t* bytes) {
+  EightUnits eight;
+  std::memcpy(&eight, bytes, sizeof eight);
+  return eight;
+}
+
+// The lanes of a comparison that hold, counted: each is 16 bits set.
+int LanesSet(EightUnits lanes) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  return (std::popcount(halves[0]) + std::popcount(halves[1])) / 16;
+}
+
+char16_t UnitAt(const std::uint8_t* units, std::uint64_t k) {
+  return static_cast<char16_t>(units[k] | units[k + 1] << 8);
+}
+
+// Eight units are looked at together; those holding a 0 or a separator go
+// one by one.
+StoredShape ShapeOf(const std::uint8_t* units, std::uint64_t size) {
+  const std::uint64_t even = size & ~std::uint64_t{1};
+  StoredShape shape;
+  std::uint64_t k = 0;
+  for (; k + 16 <= even; k += 16) {
+    const EightUnits eight = LoadEight(units + k);
+    if (LanesSet(eight == 0)) break;
+    shape.Separators += LanesSet(eight == kParagraphSeparator);
+  }
+  for (; k < even; k += 2) {
+    const char16_t unit = UnitAt(units, k);
+    if (unit == 0) {
+      shape.Length = k;
+      return shape;
+    }
+    if (unit == kParagraphSeparator) ++shape.Separators;
+  }
+  shape.Length = even;
+  shape.OddUnit = size > even && units[even] != 0;
+  return shape;
+}
+
+void WriteStored(const std::uint8_t* units, const StoredShape& shape, std::uint8_t* out) {
+  *out++ = 0xFF;
+  *out++ = 0xFE;
+  // The kept units hold no 0: the separators are the only units changed.
+  const auto copyUnit = [&](std::uint64_t k) {
+    if (UnitAt(units, k) == kParagraphSeparator) {
+      out = std::copy_n("\x0D\x00\x0A\x00", 4, out);
+    } else {
+      *out++ = units[k];
+      *out++ = units[k + 1];
+    }
+  };
+  std::uint64_t k = 0;
+  for (; k + 16 <= shape.Length; k += 16) {
+    if (LanesSet(LoadEight(units + k) == kParagraphSeparator)) {
+      for (std::uint64_t unit = k; unit < k + 16; unit += 2) copyUnit(unit);
+    } else {
+      out = std::copy_n(units + k, 16, out);
+    }
+  }
+  for (; k < shape.Length; k += 2) copyUnit(k);
+  if (shape.OddUnit) {
+    *out++ = units[shape.Length];
+    *out = 0;
+  }
+}
+
+}  // namespace
+
+std::pair<std::uint64_t, std::uint64_t> ChapterSpan(const std::vector<std::uint32_t>& offsets,
+                                                    std::optional<std::uint32_t> contentLength,
+                                                    std::size_t i, std::uint64_t textLength) {
+  const std::uint64_t start = std::min<std::uint64_t>(offsets[i], textLength);
+  const std::uint64_t end = i + 1 < offsets.size()
+                                ? offsets[i + 1]
+                                : contentLength.value_or(static_cast<std::uint32_t>(textLength));
+  return {start, std::clamp<std::uint64_t>(end, start, textLength)};
+}
+
+std::uint64_t ChapterReach(const std::vector<std::uint32_t>& offsets,
+                           std::optional<std::uint32_t> contentLength, std::size_t i) {
+  // The last chapter of a book without a content length runs to the text's
+  // end, which only the whole text tells.
+  const std::uint64_t end = i + 1 < offsets.size() ? offsets[i + 1]
+                            : contentLength        ? *contentLength
+                                                   : std::numeric_limits<std::uint64_t>::max();
+  return std::max<std::uint64_t>(offsets[i], end);
+}
+
+std::unique_ptr<EncodedText> StoredChapterText(const std::uint8_t* units, std::uint64_t size,
+                                               std::uint64_t maxSize) {
+  const StoredShape shape = ShapeOf(units, size);
+  if (shape.Size() > maxSize) return nullptr;
+  auto chapter = std::make_unique<EncodedText>();
+  chapter->Resize(static_cast<std::int32_t>(shape.Size()));
+  WriteStored(units, shape, chapter->Data());
+  return chapter;
+}
+
+}  // namespace velisto::umd

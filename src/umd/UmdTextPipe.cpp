@@ -1,0 +1,195 @@
+#include "umd/UmdTextPipe.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "umd/StoredChapter.h"
+
+namespace velisto {
+namespace {
+
+constexpr std::uint64_t kNoChapter = std::numeric_limits<std::uint64_t>::max();
+constexpr std::size_t kFirstWindow = 1u << 20;
+
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+  return a > kNoChapter - b ? kNoChapter : a + b;
+}
+
+}  // namespace
+
+// The book's file as the walk reads it: the file itself until the text is no
+// longer wanted, and then at its end, so that the walk ends at once. Closing
+// it leaves the file open for the next walk.
+class UmdTextPipe::Source : public ByteStream {
+ public:
+  Source(ByteStream& file, const std::atomic<bool>& abandoned)
+      : file_(file), abandoned_(abandoned) {}
+  bool Close() override { return true; }
+  std::uint32_t Read(void* dest, std::uint32_t size, std::uint32_t count) override {
+    return abandoned_ ? 0 : file_.Read(dest, size, count);
+  }
+  std::uint32_t Write(const void*, std::uint32_t, std::uint32_t) override { return 0; }
+  bool Seek(std::int32_t offset, int origin) override { return file_.Seek(offset, origin); }
+  std::int32_t Tell() override { return file_.Tell(); }
+  std::int32_t GetLength() override { return file_.GetLength(); }
+  bool Flush() override { return true; }
+  bool IsEof() override { return abandoned_ || file_.IsEof(); }
+  int GetError() override { return file_.GetError(); }
+  int GetByte() override { return abandoned_ ? -1 : file_.GetByte(); }
+
+ private:
+  ByteStream& file_;
+  const std::atomic<bool>& abandoned_;
+};
+
+// Where the walk writes the text: into the pipe's window.
+class UmdTextPipe::Sink : public ByteStream {
+ public:
+  explicit Sink(UmdTextPipe& pipe) : pipe_(pipe) {}
+  bool Close() override { return true; }
+  std::uint32_t Read(void*, std::uint32_t, std::uint32_t) override { return 0; }
+  std::uint32_t Write(const void* src, std::uint32_t size, std::uint32_t count) override {
+    const bool kept = pipe_.Append(static_cast<const std::uint8_t*>(src), std::size_t{size} * count);
+    return kept ? count : 0;
+  }
+  bool Seek(std::int32_t, int) override { return false; }
+  std::int32_t Tell() override { return GetLength(); }
+  std::int32_t GetLength() override {
+    // Text no longer wanted reports the book full, so nothing more is inflated.
+    std::lock_guard lock(pipe_.mutex_);
+    if (pipe_.abandoned_ || pipe_.failed_) return static_cast<std::int32_t>(UmdBook::kMaxBookText);
+    return static_cast<std::int32_t>(pipe_.length_);
+  }
+  bool Flush() override { return true; }
+  bool IsEof() override { return true; }
+  int GetError() override { return 0; }
+  int GetByte() override { return -1; }
+
+ private:
+  UmdTextPipe& pipe_;
+};
+
+UmdTextPipe::UmdTextPipe(std::unique_ptr<ByteStream> file, std::vector<std::uint32_t> offsets,
+                         std::optional<std::uint32_t> contentLength, std::size_t chapters)
+    : file_(std::move(file)),
+      source_(std::make_unique<Source>(*file_, abandoned_)),
+      offsets_(std::move(offsets)),
+      contentLength_(contentLength) {
+  chapters = std::min(chapters, offsets_.size());
+  laterStart_.assign(chapters, kNoChapter);
+  for (std::size_t i = chapters; i-- > 1;)
+    laterStart_[i - 1] = std::min<std::uint64_t>(laterStart_[i], offsets_[i]);
+  walker_.OpenStream(source_.get());
+  StartWalk();
+}
+
+UmdTextPipe::~UmdTextPipe() { StopWalk(); }
+
+void UmdTextPipe::StartWalk() {
+  walk_ = std::thread([this] { Walk(); });
+}
+
+void UmdTextPipe::StopWalk() {
+  {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+  }
+  asked_.notify_all();
+  if (walk_.joinable()) walk_.join();
+}
+
+void UmdTextPipe::Walk() {
+  Sink sink(*this);
+  walker_.Parse(&sink);
+  std::lock_guard lock(mutex_);
+  walked_ = true;
+  grown_.notify_all();
+}
+
+bool UmdTextPipe::Append(const std::uint8_t* bytes, std::size_t size) {
+  std::unique_lock lock(mutex_);
+  if (length_ >= SaturatingAdd(askedUpTo_, kAheadBytes)) {
+    walkWaits_ = true;
+    asked_.wait(lock, [&] { return abandoned_ || failed_ || !FarAhead(); });
+    walkWaits_ = false;
+  }
+  if (abandoned_ || failed_) return false;
+  const auto held = static_cast<std::size_t>(length_ - heldFrom_);
+  if (head_ + held + size > capacity_) {
+    if (held + size > capacity_ / 2) {
+      // Grown so that moving the text held to the front stays rare.
+      const std::size_t capacity = std::max({kFirstWindow, 2 * capacity_, 2 * (held + size)});
+      std::unique_ptr<std::uint8_t[]> bigger(new (std::nothrow) std::uint8_t[capacity]);
+      if (!bigger) {
+        failed_ = true;
+        if (chapterWaits_) grown_.notify_all();
+        return false;
+      }
+      if (held) std::memcpy(bigger.get(), window_.get() + head_, held);
+      window_ = std::move(bigger);
+      capacity_ = capacity;
+    } else if (held) {
+      std::memmove(window_.get(), window_.get() + head_, held);
+    }
+    head_ = 0;
+  }
+  std::memcpy(window_.get() + head_ + held, bytes, size);
+  length_ += size;
+  if (chapterWaits_) grown_.notify_all();
+  return true;
+}
+
+bool UmdTextPipe::FarAhead() const {
+  return length_ >= SaturatingAdd(askedUpTo_, kAheadBytes / 2);
+}
+
+const std::uint8_t* UmdTextPipe::HeldAt(std::uint64_t position) const {
+  return window_.get() + head_ + (position - heldFrom_);
+}
+
+void UmdTextPipe::LetGoBelow(std::uint64_t position) {
+  const std::uint64_t to = std::min(position, length_);
+  if (to <= heldFrom_) return;
+  head_ += static_cast<std::size_t>(to - heldFrom_);
+  heldFrom_ = to;
+  if (heldFrom_ == length_) head_ = 0;
+}
+
+std::unique_ptr<EncodedText> UmdTextPipe::StoredChapter(std::size_t i, std::uint64_t maxSize) {
+  if (i >= laterStart_.size()) return nullptr;
+  const std::uint64_t reach = umd::ChapterReach(offsets_, contentLength_, i);
+  std::unique_lock lock(mutex_);
+  if (offsets_[i] < heldFrom_) {
+    // The text this chapter starts in was let go of: walk the file again.
+    lock.unlock();
+    StopWalk();
+    lock.lock();
+    abandoned_ = false;
+    walked_ = failed_ = false;
+    head_ = 0;
+    heldFrom_ = length_ = askedUpTo_ = 0;
+    StartWalk();
+  }
+  askedUpTo_ = std::max(askedUpTo_, reach);
+  if (walkWaits_ && !FarAhead()) asked_.notify_all();
+  const auto ready = [&] { return length_ >= reach || walked_ || failed_; };
+  if (!ready()) {
+    chapterWaits_ = true;
+    grown_.wait(lock, ready);
+    chapterWaits_ = false;
+  }
+  if (failed_) return nullptr;
+  const auto [start, end] = umd::ChapterSpan(offsets_, contentLength_, i, length_);
+  std::unique_ptr<EncodedText> chapter;
+  try {
+    chapter = umd::StoredChapterText(HeldAt(start), end - start, maxSize);
+  } catch (const std::bad_alloc&) {
+    // The chapter is too large for the memory left: it cannot be read.
+  }
+  LetGoBelow(laterStart_[i]);
+  return chapter;
+}
+
+}  // namespace velisto

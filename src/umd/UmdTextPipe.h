@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "streams/ByteStream.h"
+#include "text/EncodedText.h"
+#include "umd/UmdBook.h"
+
+namespace velisto {
+
+// The text of a UMD text book, inflated on a thread of its own a little ahead
+// of the chapters asked for, and let go of once no later chapter needs it: a
+// book converted chapter by chapter in order never waits in memory whole.
+//
+// The thread walks the file as UmdBook::Parse does, so the text is the one a
+// walk into memory gives. A chapter asked for after the text it needs was let
+// go of (out of order, or a second time) walks the file again.
+class UmdTextPipe {
+ public:
+  // file is the book's own stream; the offsets and content length a walk
+  // found tell where its first `chapters` chapters lie. The walk starts at
+  // once.
+  UmdTextPipe(std::unique_ptr<ByteStream> file, std::vector<std::uint32_t> offsets,
+              std::optional<std::uint32_t> contentLength, std::size_t chapters);
+  UmdTextPipe(const UmdTextPipe&) = delete;
+  UmdTextPipe& operator=(const UmdTextPipe&) = delete;
+  ~UmdTextPipe();
+
+  // Chapter i (below `chapters`) in its stored form; null when that is
+  // larger than maxSize or the memory ran out.
+  std::unique_ptr<EncodedText> StoredChapter(std::size_t i, std::uint64_t maxSize);
+
+  // How far the walk may run beyond the text last asked for. Once there, it
+  // waits until the chapters have come within half of that.
+  static constexpr std::uint64_t kAheadBytes = 512u << 10;
+
+ private:
+  class Source;
+  class Sink;
+  void StartWalk();
+  void StopWalk();
+  void Walk();
+  // The walk's output: waits while it is far enough ahead; false once the
+  // pipe no longer wants the text.
+  bool Append(const std::uint8_t* bytes, std::size_t size);
+  // The walk, once waiting, goes on when this no longer holds.
+  bool FarAhead() const;
+  void LetGoBelow(std::uint64_t position);
+  const std::uint8_t* HeldAt(std::uint64_t position) const;
+
+  std::unique_ptr<ByteStream> file_;
+  std::unique_ptr<Source> source_;  // the file as the walk sees it
+  UmdBook walker_;
+  std::vector<std::uint32_t> offsets_;
+  std::optional<std::uint32_t> contentLength_;
+  std::vector<std::uint64_t> laterStart_;  // [i]: the lowest offset of the chapters after i
+
+  std::mutex mutex_;
+  std::condition_variable grown_;  // a chapter waits for the text it needs
+  std::condition_variable asked_;  // the walk waits for a chapter to ask for more
+  // The text from heldFrom_ to length_, at window_[head_] on.
+  std::unique_ptr<std::uint8_t[]> window_;
+  std::size_t capacity_ = 0;
+  std::size_t head_ = 0;
+  std::uint64_t heldFrom_ = 0;
+  std::uint64_t length_ = 0;
+  std::uint64_t askedUpTo_ = 0;  // the furthest text a chapter has asked for
+  bool walkWaits_ = false;       // the walk waits for chapters to ask for more
+  bool chapterWaits_ = false;    // a chapter waits for more text
+  bool walked_ = false;          // the walk has ended: length_ is the whole text
+  bool failed_ = false;          // the memory ran out
+  std::atomic<bool> abandoned_ = false;  // the text is no longer wanted: the walk ends
+  std::thread walk_;
+};
+
+}  // namespace velisto
