@@ -65,9 +65,10 @@ void BookOutput::Write(const File& file) {
 
 void BookOutput::WriteWaitingFiles() {
   std::unique_lock lock(mutex_);
+  // Once awake, the helper writes until nothing waits.
   const auto ready = [this] { return closing_ || (!waiting_.empty() && WorthWaking()); };
   for (;;) {
-    if (!ready()) {
+    if (waiting_.empty() && !ready()) {
       helperIdle_ = true;
       work_.wait(lock, ready);
       helperIdle_ = false;

@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -96,23 +97,26 @@ std::u16string DecodeToUtf16(std::string_view bytes, int codePage) {
   return out;
 }
 
-std::string EncodeFromUtf16(std::u16string_view text, int codePage) {
-  std::string out;
+std::size_t EncodeFromUtf16(std::u16string_view text, int codePage, char* out,
+                            std::size_t capacity) {
   UConverter* converter = ConverterFor(codePage);
-  if (!converter || text.empty()) return out;
-  out.resize(text.size() * 2 + 1);
+  if (!converter || text.empty()) return 0;
   UErrorCode err = U_ZERO_ERROR;
-  int32_t n = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), text.data(),
-                              static_cast<int32_t>(text.size()), &err);
-  if (err == U_BUFFER_OVERFLOW_ERROR) {
-    out.resize(static_cast<size_t>(n) + 1);
-    err = U_ZERO_ERROR;
-    ucnv_reset(converter);
-    n = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), text.data(),
-                        static_cast<int32_t>(text.size()), &err);
-  }
+  const int32_t n = ucnv_fromUChars(converter, out, static_cast<int32_t>(capacity), text.data(),
+                                    static_cast<int32_t>(text.size()), &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR) return std::max<std::size_t>(capacity + 1, n);
   if (err == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
-  out.resize(U_FAILURE(err) ? 0 : static_cast<size_t>(n));
+  return U_FAILURE(err) ? 0 : static_cast<std::size_t>(n);
+}
+
+std::string EncodeFromUtf16(std::u16string_view text, int codePage) {
+  std::string out(EncodedCapacity(text.size()), '\0');
+  std::size_t n = EncodeFromUtf16(text, codePage, out.data(), out.size());
+  if (n > out.size()) {
+    out.resize(n + 1);
+    n = EncodeFromUtf16(text, codePage, out.data(), out.size());
+  }
+  out.resize(n <= out.size() ? n : 0);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "text/CodePages.h"
 #include "text/TextBuffer.h"
 #include "text/TextKind.h"
+#include "text/UnitScan.h"
 
 namespace velisto {
 namespace {
@@ -116,11 +117,26 @@ std::unique_ptr<TextBuffer> EncodedText::ToAnsi(int codePage) const {
       out->Assign(Utf8ToAnsi(text, 0));
       break;
     case kEncodingUtf16: {
-      // The content may be unaligned; copy the units up to the 0 unit.
-      std::u16string units(static_cast<size_t>(Size() / 2), u'\0');
-      std::memcpy(units.data(), text, units.size() * 2);
-      units.resize(std::char_traits<char16_t>::length(units.c_str()));
-      out->Assign(EncodeFromUtf16(units, codePage));
+      // The units up to the 0 unit; content not aligned for them is copied.
+      const size_t units = UnitsBeforeZero(Data(), static_cast<size_t>(Size() / 2));
+      const auto* start = reinterpret_cast<const char16_t*>(text);
+      std::u16string aligned;
+      if (reinterpret_cast<std::uintptr_t>(start) % alignof(char16_t) != 0) {
+        aligned.resize(units);
+        std::memcpy(aligned.data(), text, units * 2);
+        start = aligned.data();
+      }
+      // Converted where it is kept.
+      const std::u16string_view wide(start, units);
+      std::size_t room = EncodedCapacity(units);
+      out->Resize(static_cast<std::int32_t>(room));
+      std::size_t n = EncodeFromUtf16(wide, codePage, out->Data(), room);
+      if (n > room) {
+        room = n + 1;
+        out->Resize(static_cast<std::int32_t>(room));
+        n = EncodeFromUtf16(wide, codePage, out->Data(), room);
+      }
+      out->Resize(static_cast<std::int32_t>(n <= room ? n : 0));
       break;
     }
     default:

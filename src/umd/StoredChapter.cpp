@@ -1,7 +1,6 @@
 #include "umd/StoredChapter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -26,15 +25,23 @@ EightUnits LoadEight(const std::uint8_t* bytes) {
   return eight;
 }
 
-// The lanes of a comparison that hold, counted: each is 16 bits set.
+// The lanes of a comparison that hold, counted: each is all ones. The two
+// halves' lanes (each 0 or 1) are summed by one multiplication.
 int LanesSet(EightUnits lanes) {
+  const EightUnits ones = lanes >> 15;
   std::uint64_t halves[2];
-  std::memcpy(halves, &lanes, sizeof halves);
-  return (std::popcount(halves[0]) + std::popcount(halves[1])) / 16;
+  std::memcpy(halves, &ones, sizeof halves);
+  return static_cast<int>(((halves[0] + halves[1]) * 0x0001000100010001) >> 48);
 }
 
 char16_t UnitAt(const std::uint8_t* units, std::uint64_t k) {
   return static_cast<char16_t>(units[k] | units[k + 1] << 8);
+}
+
+bool AnySet(EightUnits lanes) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
 // Eight units are looked at together; those holding a 0 or a separator go
@@ -45,7 +52,7 @@ StoredShape ShapeOf(const std::uint8_t* units, std::uint64_t size) {
   std::uint64_t k = 0;
   for (; k + 16 <= even; k += 16) {
     const EightUnits eight = LoadEight(units + k);
-    if (LanesSet(eight == 0)) break;
+    if (AnySet(eight == 0)) break;
     shape.Separators += LanesSet(eight == kParagraphSeparator);
   }
   for (; k < even; k += 2) {
@@ -61,31 +68,44 @@ StoredShape ShapeOf(const std::uint8_t* units, std::uint64_t size) {
   return shape;
 }
 
-void WriteStored(const std::uint8_t* units, const StoredShape& shape, std::uint8_t* out) {
+// Writes the stored form of the units and gives its size, which ShapeOf
+// measures.
+std::uint64_t WriteStored(const std::uint8_t* units, std::uint64_t size, std::uint8_t* out) {
+  std::uint8_t* const first = out;
   *out++ = 0xFF;
   *out++ = 0xFE;
-  // The kept units hold no 0: the separators are the only units changed.
+  // False at the 0 unit that ends the chapter.
   const auto copyUnit = [&](std::uint64_t k) {
-    if (UnitAt(units, k) == kParagraphSeparator) {
+    const char16_t unit = UnitAt(units, k);
+    if (unit == 0) return false;
+    if (unit == kParagraphSeparator) {
       out = std::copy_n("\x0D\x00\x0A\x00", 4, out);
     } else {
       *out++ = units[k];
       *out++ = units[k + 1];
     }
+    return true;
   };
+  const std::uint64_t even = size & ~std::uint64_t{1};
   std::uint64_t k = 0;
-  for (; k + 16 <= shape.Length; k += 16) {
-    if (LanesSet(LoadEight(units + k) == kParagraphSeparator)) {
-      for (std::uint64_t unit = k; unit < k + 16; unit += 2) copyUnit(unit);
-    } else {
+  for (; k + 16 <= even; k += 16) {
+    const EightUnits eight = LoadEight(units + k);
+    if (!AnySet((eight == 0) | (eight == kParagraphSeparator))) {
       out = std::copy_n(units + k, 16, out);
+      continue;
+    }
+    for (std::uint64_t unit = k; unit < k + 16; unit += 2) {
+      if (!copyUnit(unit)) return static_cast<std::uint64_t>(out - first);
     }
   }
-  for (; k < shape.Length; k += 2) copyUnit(k);
-  if (shape.OddUnit) {
-    *out++ = units[shape.Length];
-    *out = 0;
+  for (; k < even; k += 2) {
+    if (!copyUnit(k)) return static_cast<std::uint64_t>(out - first);
   }
+  if (size > even && units[even] != 0) {
+    *out++ = units[even];
+    *out++ = 0;
+  }
+  return static_cast<std::uint64_t>(out - first);
 }
 
 }  // namespace
@@ -112,11 +132,17 @@ std::uint64_t ChapterReach(const std::vector<std::uint32_t>& offsets,
 
 std::unique_ptr<EncodedText> StoredChapterText(const std::uint8_t* units, std::uint64_t size,
                                                std::uint64_t maxSize) {
-  const StoredShape shape = ShapeOf(units, size);
-  if (shape.Size() > maxSize) return nullptr;
+  // Written at once into room for the longest form it may take, unless that
+  // room would be large or larger than allowed: then measured first.
+  constexpr std::uint64_t kLargeRoom = 16u << 20;
+  std::uint64_t room = 2 + 2 * size + 2;
+  if (room > maxSize || room > kLargeRoom) {
+    room = ShapeOf(units, size).Size();
+    if (room > maxSize) return nullptr;
+  }
   auto chapter = std::make_unique<EncodedText>();
-  chapter->Resize(static_cast<std::int32_t>(shape.Size()));
-  WriteStored(units, shape, chapter->Data());
+  chapter->Resize(static_cast<std::int32_t>(room));
+  chapter->Resize(static_cast<std::int32_t>(WriteStored(units, size, chapter->Data())));
   return chapter;
 }
 

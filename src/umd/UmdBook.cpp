@@ -139,11 +139,16 @@ std::uint32_t UmdBook::ReadBlockHead() {
 }
 
 std::vector<std::uint8_t> UmdBook::ReadPayload(std::uint32_t length) {
+  std::vector<std::uint8_t> payload;
+  ReadPayload(length, payload);
+  return payload;
+}
+
+void UmdBook::ReadPayload(std::uint32_t length, std::vector<std::uint8_t>& payload) {
   const std::int64_t left = std::int64_t{stream_->GetLength()} - stream_->Tell();
   const std::int64_t n = std::max<std::int64_t>(0, std::min<std::int64_t>(length, left));
-  std::vector<std::uint8_t> payload(static_cast<size_t>(n));
+  payload.resize(static_cast<size_t>(n));
   if (n > 0) payload.resize(stream_->Read(payload.data(), 1, static_cast<std::uint32_t>(n)));
-  return payload;
 }
 
 void UmdBook::SkipForward(std::uint32_t length) {
@@ -241,10 +246,12 @@ void UmdBook::WalkBlocks(const std::function<void(std::uint32_t payload)>& onBlo
 void UmdBook::ContentPhase(ByteStream* output) {
   phaseWritten_ = 0;
   WalkBlocks([&](std::uint32_t payload) {
-    if (output)
-      InflateBlock(ReadPayload(payload), *output);
-    else
+    if (output) {
+      ReadPayload(payload, blockPayload_);
+      InflateBlock(blockPayload_, *output);
+    } else {
       SkipForward(payload);
+    }
   });
   if (output) output->Flush();
 }

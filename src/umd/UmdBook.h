@@ -70,6 +70,8 @@ class UmdBook : public BookReader {
   std::uint32_t ReadBlockHead();  // reads marker, check and length; gives the payload length
   std::uint32_t ReadU32();
   std::vector<std::uint8_t> ReadPayload(std::uint32_t length);
+  // The same into a buffer the caller keeps for the next one.
+  void ReadPayload(std::uint32_t length, std::vector<std::uint8_t>& payload);
   void SkipForward(std::uint32_t length);
   void ReadOffsetsBlock();
   void ReadTitlesBlock();
@@ -83,7 +85,8 @@ class UmdBook : public BookReader {
 
   UmdBookInfo info_;
   std::uint16_t chunkType_ = 0;
-  std::vector<std::uint8_t> chunkData_;  // data, then two 0 bytes
+  std::vector<std::uint8_t> chunkData_;     // data, then two 0 bytes
+  std::vector<std::uint8_t> blockPayload_;  // the content block being inflated
   std::uint64_t phaseWritten_ = 0;
   std::string sourcePath_;  // UTF-8; empty when not opened from a file
 };

@@ -9,6 +9,7 @@
 
 #include "book/TextBook.h"
 #include "settings/ConversionSettings.h"
+#include "streams/FileByteStream.h"
 #include "streams/MemoryByteStream.h"
 #include "text/CodePages.h"
 #include "text/PathNames.h"
@@ -132,15 +133,18 @@ bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress, int thread
   if (progress) progress->Report(ProgressBegin, 0);
   ConversionSettings settings(book.Path);
 
-  if (threads > 1 && !sourcePath_.empty() && ownedStream_) {
-    // The walk here only finds the chapters; the pipe's own walk inflates
-    // the text as they are taken.
+  std::shared_ptr<UmdTextPipe> pipe;
+  if (threads > 1 && !sourcePath_.empty()) {
+    auto file = std::make_unique<FileByteStream>();
+    if (file->Open(sourcePath_, "rb")) pipe = std::make_shared<UmdTextPipe>(std::move(file));
+  }
+  if (pipe) {
+    // The pipe's walk of its own copy of the file inflates the text, while
+    // the walk here only finds the chapters.
     Parse(nullptr);
     if (info_.Kind == umd::kTextBook) {
       const size_t chapters = std::min(info_.ChapterTitles.size(), info_.ChapterOffsets.size());
-      stream_ = nullptr;
-      auto pipe = std::make_shared<UmdTextPipe>(std::move(ownedStream_), info_.ChapterOffsets,
-                                                info_.ContentLength, chapters);
+      pipe->FindChapters(info_.ChapterOffsets, info_.ContentLength, chapters);
       AddChapters(book, progress, [pipe](std::size_t i) {
         return pipe->StoredChapter(i, TextBook::kMaxEntrySize);
       });

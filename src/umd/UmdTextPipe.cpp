@@ -71,18 +71,20 @@ class UmdTextPipe::Sink : public ByteStream {
   UmdTextPipe& pipe_;
 };
 
-UmdTextPipe::UmdTextPipe(std::unique_ptr<ByteStream> file, std::vector<std::uint32_t> offsets,
-                         std::optional<std::uint32_t> contentLength, std::size_t chapters)
-    : file_(std::move(file)),
-      source_(std::make_unique<Source>(*file_, abandoned_)),
-      offsets_(std::move(offsets)),
-      contentLength_(contentLength) {
+UmdTextPipe::UmdTextPipe(std::unique_ptr<ByteStream> file)
+    : file_(std::move(file)), source_(std::make_unique<Source>(*file_, abandoned_)) {
+  walker_.OpenStream(source_.get());
+  StartWalk();
+}
+
+void UmdTextPipe::FindChapters(std::vector<std::uint32_t> offsets,
+                               std::optional<std::uint32_t> contentLength, std::size_t chapters) {
+  offsets_ = std::move(offsets);
+  contentLength_ = contentLength;
   chapters = std::min(chapters, offsets_.size());
   laterStart_.assign(chapters, kNoChapter);
   for (std::size_t i = chapters; i-- > 1;)
     laterStart_[i - 1] = std::min<std::uint64_t>(laterStart_[i], offsets_[i]);
-  walker_.OpenStream(source_.get());
-  StartWalk();
 }
 
 UmdTextPipe::~UmdTextPipe() { StopWalk(); }
@@ -105,39 +107,56 @@ void UmdTextPipe::Walk() {
   walker_.Parse(&sink);
   std::lock_guard lock(mutex_);
   walked_ = true;
-  grown_.notify_all();
+  grown_.notify_one();
 }
 
 bool UmdTextPipe::Append(const std::uint8_t* bytes, std::size_t size) {
-  std::unique_lock lock(mutex_);
-  if (length_ >= SaturatingAdd(askedUpTo_, kAheadBytes)) {
-    walkWaits_ = true;
-    asked_.wait(lock, [&] { return abandoned_ || failed_ || !FarAhead(); });
-    walkWaits_ = false;
-  }
-  if (abandoned_ || failed_) return false;
-  const auto held = static_cast<std::size_t>(length_ - heldFrom_);
-  if (head_ + held + size > capacity_) {
-    if (held + size > capacity_ / 2) {
-      // Grown so that moving the text held to the front stays rare.
-      const std::size_t capacity = std::max({kFirstWindow, 2 * capacity_, 2 * (held + size)});
-      std::unique_ptr<std::uint8_t[]> bigger(new (std::nothrow) std::uint8_t[capacity]);
-      if (!bigger) {
-        failed_ = true;
-        if (chapterWaits_) grown_.notify_all();
-        return false;
-      }
-      if (held) std::memcpy(bigger.get(), window_.get() + head_, held);
-      window_ = std::move(bigger);
-      capacity_ = capacity;
-    } else if (held) {
-      std::memmove(window_.get(), window_.get() + head_, held);
+  std::uint8_t* tail = nullptr;
+  {
+    std::unique_lock lock(mutex_);
+    if (length_ >= SaturatingAdd(askedUpTo_, kAheadBytes)) {
+      walkWaitsAhead_ = true;
+      asked_.wait(lock, [&] { return abandoned_ || failed_ || !FarAhead(); });
+      walkWaitsAhead_ = false;
     }
-    head_ = 0;
+    if (abandoned_ || failed_) return false;
+    if (!MakeRoom(size, lock)) return false;
+    tail = window_.get() + head_ + static_cast<std::size_t>(length_ - heldFrom_);
   }
-  std::memcpy(window_.get() + head_ + held, bytes, size);
+  // Past the text's end, where no chapter reads, and where only this thread
+  // moves the window.
+  std::memcpy(tail, bytes, size);
+  std::lock_guard lock(mutex_);
   length_ += size;
-  if (chapterWaits_) grown_.notify_all();
+  if (chapterWaits_ && (length_ >= wantedLength_ || abandoned_)) grown_.notify_one();
+  return true;
+}
+
+bool UmdTextPipe::MakeRoom(std::size_t size, std::unique_lock<std::mutex>& lock) {
+  // The end of the text held stays where it is as chapters let go of text.
+  if (head_ + static_cast<std::size_t>(length_ - heldFrom_) + size <= capacity_) return true;
+  // The text held moves: not while a chapter is made from it.
+  walkWaitsToMove_ = true;
+  asked_.wait(lock, [&] { return abandoned_ || !reading_; });
+  walkWaitsToMove_ = false;
+  if (abandoned_) return false;
+  const auto held = static_cast<std::size_t>(length_ - heldFrom_);
+  if (held + size > capacity_ / 2) {
+    // Grown so that moving the text held to the front stays rare.
+    const std::size_t capacity = std::max({kFirstWindow, 2 * capacity_, 2 * (held + size)});
+    std::unique_ptr<std::uint8_t[]> bigger(new (std::nothrow) std::uint8_t[capacity]);
+    if (!bigger) {
+      failed_ = true;
+      if (chapterWaits_) grown_.notify_one();
+      return false;
+    }
+    if (held) std::memcpy(bigger.get(), window_.get() + head_, held);
+    window_ = std::move(bigger);
+    capacity_ = capacity;
+  } else if (held) {
+    std::memmove(window_.get(), window_.get() + head_, held);
+  }
+  head_ = 0;
   return true;
 }
 
@@ -154,7 +173,6 @@ void UmdTextPipe::LetGoBelow(std::uint64_t position) {
   if (to <= heldFrom_) return;
   head_ += static_cast<std::size_t>(to - heldFrom_);
   heldFrom_ = to;
-  if (heldFrom_ == length_) head_ = 0;
 }
 
 std::unique_ptr<EncodedText> UmdTextPipe::StoredChapter(std::size_t i, std::uint64_t maxSize) {
@@ -169,26 +187,37 @@ std::unique_ptr<EncodedText> UmdTextPipe::StoredChapter(std::size_t i, std::uint
     abandoned_ = false;
     walked_ = failed_ = false;
     head_ = 0;
-    heldFrom_ = length_ = askedUpTo_ = 0;
+    heldFrom_ = length_ = 0;
+    askedUpTo_ = kFirstBytes - kAheadBytes;
     StartWalk();
   }
   askedUpTo_ = std::max(askedUpTo_, reach);
-  if (walkWaits_ && !FarAhead()) asked_.notify_all();
-  const auto ready = [&] { return length_ >= reach || walked_ || failed_; };
-  if (!ready()) {
+  if (walkWaitsAhead_ && !FarAhead()) asked_.notify_one();
+  if (length_ < reach && !walked_ && !failed_) {
+    // Waits for a little more than this chapter needs, so that the next
+    // ones need not wait again at once.
+    wantedLength_ = SaturatingAdd(reach, kAheadBytes / 4);
     chapterWaits_ = true;
-    grown_.wait(lock, ready);
+    grown_.wait(lock, [&] { return length_ >= wantedLength_ || walked_ || failed_; });
     chapterWaits_ = false;
   }
   if (failed_) return nullptr;
   const auto [start, end] = umd::ChapterSpan(offsets_, contentLength_, i, length_);
+  const std::uint8_t* units = HeldAt(start);
+  // The text stays where it is while the chapter is made from it, without
+  // the lock: the walk only adds to it past its end meanwhile.
+  reading_ = true;
+  lock.unlock();
   std::unique_ptr<EncodedText> chapter;
   try {
-    chapter = umd::StoredChapterText(HeldAt(start), end - start, maxSize);
+    chapter = umd::StoredChapterText(units, end - start, maxSize);
   } catch (const std::bad_alloc&) {
     // The chapter is too large for the memory left: it cannot be read.
   }
+  lock.lock();
+  reading_ = false;
   LetGoBelow(laterStart_[i]);
+  if (walkWaitsToMove_) asked_.notify_one();
   return chapter;
 }
 

@@ -25,15 +25,16 @@ namespace velisto {
 // go of (out of order, or a second time) walks the file again.
 class UmdTextPipe {
  public:
-  // file is the book's own stream; the offsets and content length a walk
-  // found tell where its first `chapters` chapters lie. The walk starts at
-  // once.
-  UmdTextPipe(std::unique_ptr<ByteStream> file, std::vector<std::uint32_t> offsets,
-              std::optional<std::uint32_t> contentLength, std::size_t chapters);
+  // file is the book's own stream. The walk starts at once.
+  explicit UmdTextPipe(std::unique_ptr<ByteStream> file);
   UmdTextPipe(const UmdTextPipe&) = delete;
   UmdTextPipe& operator=(const UmdTextPipe&) = delete;
   ~UmdTextPipe();
 
+  // Where the book's first `chapters` chapters lie: the offsets and content
+  // length a walk of the file found. Told once, before a chapter is asked for.
+  void FindChapters(std::vector<std::uint32_t> offsets, std::optional<std::uint32_t> contentLength,
+                    std::size_t chapters);
   // Chapter i (below `chapters`) in its stored form; null when that is
   // larger than maxSize or the memory ran out.
   std::unique_ptr<EncodedText> StoredChapter(std::size_t i, std::uint64_t maxSize);
@@ -41,6 +42,9 @@ class UmdTextPipe {
   // How far the walk may run beyond the text last asked for. Once there, it
   // waits until the chapters have come within half of that.
   static constexpr std::uint64_t kAheadBytes = 512u << 10;
+  // Before the first chapter is asked for, while the rest of the book is
+  // read and its writer prepares, the walk may run this far.
+  static constexpr std::uint64_t kFirstBytes = 4u << 20;
 
  private:
   class Source;
@@ -51,6 +55,9 @@ class UmdTextPipe {
   // The walk's output: waits while it is far enough ahead; false once the
   // pipe no longer wants the text.
   bool Append(const std::uint8_t* bytes, std::size_t size);
+  // Room for size more bytes after the text held; false once the text is no
+  // longer wanted or the memory ran out.
+  bool MakeRoom(std::size_t size, std::unique_lock<std::mutex>& lock);
   // The walk, once waiting, goes on when this no longer holds.
   bool FarAhead() const;
   void LetGoBelow(std::uint64_t position);
@@ -65,16 +72,21 @@ class UmdTextPipe {
 
   std::mutex mutex_;
   std::condition_variable grown_;  // a chapter waits for the text it needs
-  std::condition_variable asked_;  // the walk waits for a chapter to ask for more
+  // The walk waits for a chapter to ask for more, or to be made.
+  std::condition_variable asked_;
   // The text from heldFrom_ to length_, at window_[head_] on.
   std::unique_ptr<std::uint8_t[]> window_;
   std::size_t capacity_ = 0;
   std::size_t head_ = 0;
   std::uint64_t heldFrom_ = 0;
   std::uint64_t length_ = 0;
-  std::uint64_t askedUpTo_ = 0;  // the furthest text a chapter has asked for
-  bool walkWaits_ = false;       // the walk waits for chapters to ask for more
-  bool chapterWaits_ = false;    // a chapter waits for more text
+  // The furthest text a chapter has asked for, or may soon.
+  std::uint64_t askedUpTo_ = kFirstBytes - kAheadBytes;
+  std::uint64_t wantedLength_ = 0;  // what a waiting chapter waits for
+  bool walkWaitsAhead_ = false;     // the walk waits for a chapter to ask for more
+  bool walkWaitsToMove_ = false;    // the walk waits for a chapter to be made
+  bool chapterWaits_ = false;       // a chapter waits for more text
+  bool reading_ = false;            // a chapter is made from the text held
   bool walked_ = false;          // the walk has ended: length_ is the whole text
   bool failed_ = false;          // the memory ran out
   std::atomic<bool> abandoned_ = false;  // the text is no longer wanted: the walk ends

@@ -107,8 +107,8 @@ TEST(UmdTextPipeTest, GivesTheChaptersTheWholeTextGivesInAnyOrder) {
     for (size_t i : inOrder) twice.insert(twice.end(), {i, i});
     for (const std::vector<size_t>* order : {&inOrder, &reversed, &twice}) {
       UmdTextPipe pipe(std::make_unique<MemoryByteStream>(const_cast<char*>(bytes.data()),
-                                                          static_cast<std::int32_t>(bytes.size())),
-                       offsets, whole.Info().ContentLength, chapters);
+                                                          static_cast<std::int32_t>(bytes.size())));
+      pipe.FindChapters(offsets, whole.Info().ContentLength, chapters);
       for (size_t i : *order) {
         const std::unique_ptr<EncodedText> expected =
             whole.GetChapterText(static_cast<int>(i), &wholeText);
@@ -133,16 +133,15 @@ TEST(UmdTextPipeTest, RefusesAChapterLargerThanAllowedAndEndsWhenLeftEarly) {
   };
   {
     UmdTextPipe pipe(std::make_unique<MemoryByteStream>(const_cast<char*>(bytes.data()),
-                                                        static_cast<std::int32_t>(bytes.size())),
-                     whole.Info().ChapterOffsets, whole.Info().ContentLength, 3);
+                                                        static_cast<std::int32_t>(bytes.size())));
+    pipe.FindChapters(whole.Info().ChapterOffsets, whole.Info().ContentLength, 3);
     EXPECT_TRUE(pipe.StoredChapter(0, size(0)));
     EXPECT_FALSE(pipe.StoredChapter(1, size(1) - 1));
     EXPECT_FALSE(pipe.StoredChapter(3, kAnySize)) << "not a chapter";
     // Leaving now, with the walk waiting far behind the end, must not hang.
   }
   UmdTextPipe untouched(std::make_unique<MemoryByteStream>(const_cast<char*>(bytes.data()),
-                                                           static_cast<std::int32_t>(bytes.size())),
-                        whole.Info().ChapterOffsets, whole.Info().ContentLength, 3);
+                                                           static_cast<std::int32_t>(bytes.size())));
 }
 
 }  // namespace
