@@ -8,8 +8,10 @@
 namespace velisto::bench {
 namespace {
 
-constexpr int kRuns = 2;           // each end-to-end figure is the best of these
-constexpr int kBaselineRuns = 3;  // each baseline step is the best of these
+// Each figure is the best of three runs, the end-to-end ones as the steps
+// of the baseline.
+constexpr int kRuns = 3;
+constexpr int kBaselineRuns = 3;
 
 std::string Ratio(bool ok, double ratio, const char* target) {
   return ok ? Format("%.2f (target %s)", ratio, target) : "n/a: a run failed";

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "book/IndexTags.h"
@@ -141,6 +142,10 @@ int ReadProjectIndex(ByteStream& stream, ConversionSettings& settings,
         settings.FixRules.push_back(ReadRuleEntry(stream));
     } else if (tag == kTagChapters) {
       chapters.clear();
+      // Room for the records the index can really hold, whatever it says.
+      constexpr std::int64_t kSmallestEntry = 10 + kChapterBlockSize + 1;
+      const std::int64_t left = std::int64_t{stream.GetLength()} - stream.Tell();
+      chapters.reserve(static_cast<size_t>(std::min<std::int64_t>(count, left / kSmallestEntry)));
       for (std::uint32_t i = 0; i < count && HasMore(stream); ++i)
         chapters.push_back(ReadChapterEntry(stream));
     } else if (const IndexTag* known = FindIndexTag(tag)) {

@@ -1,5 +1,7 @@
 #include "convert/BookOutput.h"
 
+#include <iterator>
+
 namespace velisto {
 
 BookOutput::BookOutput(std::string folder, int kind, bool helper, std::function<bool()> running)
@@ -26,7 +28,11 @@ void BookOutput::Emit(const std::string& name, TextBuffer& content) {
     file.Deflated.emplace();
     ZipArchive::Deflate(file.Content->Data(), size, *file.Deflated);
   }
+  // Files the helper wrote go here, on the thread that made them, after the
+  // lock is let go.
+  std::vector<std::unique_ptr<EncodedText>> written;
   std::unique_lock lock(mutex_);
+  written.swap(written_);
   // One file larger than the limit still goes once the helper has caught up.
   const auto hasRoom = [&] {
     return waitingBytes_ == 0 || waitingBytes_ + size <= kMaxWaitingBytes;
@@ -63,25 +69,32 @@ void BookOutput::Write(const File& file) {
     encoded.WriteToFile(folder_ + file.Name, false);
 }
 
+// The helper takes all the files waiting at once and writes them in order.
 void BookOutput::WriteWaitingFiles() {
+  std::deque<File> batch;
+  std::vector<std::unique_ptr<EncodedText>> written;
   std::unique_lock lock(mutex_);
-  // Once awake, the helper writes until nothing waits.
   const auto ready = [this] { return closing_ || (!waiting_.empty() && WorthWaking()); };
   for (;;) {
-    if (waiting_.empty() && !ready()) {
+    if (!ready()) {
       helperIdle_ = true;
       work_.wait(lock, ready);
       helperIdle_ = false;
     }
     if (waiting_.empty()) return;  // closing, and everything written
-    File file = std::move(waiting_.front());
-    waiting_.pop_front();
+    batch.swap(waiting_);
     lock.unlock();
-    if (running_()) Write(file);
-    const auto size = static_cast<std::size_t>(file.Content->Size());
-    file.Content.reset();
+    std::size_t bytes = 0;
+    for (File& file : batch) {
+      if (running_()) Write(file);
+      bytes += static_cast<std::size_t>(file.Content->Size());
+      written.push_back(std::move(file.Content));
+    }
+    batch.clear();
     lock.lock();
-    waitingBytes_ -= size;
+    waitingBytes_ -= bytes;
+    std::move(written.begin(), written.end(), std::back_inserter(written_));
+    written.clear();
     if (writerWaiting_) room_.notify_one();
   }
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ZipArchive.h"
 #include "text/EncodedText.h"
@@ -70,6 +71,7 @@ class BookOutput {
   std::condition_variable work_;  // the helper waits for a batch of files
   std::condition_variable room_;  // the writer waits for room
   std::deque<File> waiting_;
+  std::vector<std::unique_ptr<EncodedText>> written_;  // freed by the writer's thread
   std::size_t waitingBytes_ = 0;
   bool closing_ = false;
   bool helperIdle_ = false;

@@ -118,6 +118,7 @@ void UmdBook::AddChapters(
   const size_t titles = info_.ChapterTitles.size();
   if (progress) progress->Report(ProgressRange, static_cast<int>(titles));
   const size_t chapters = std::min(titles, info_.ChapterOffsets.size());
+  book.Chapters.reserve(book.Chapters.size() + chapters);
   // One maker, shared by the chapters: it may hold the book's offsets.
   const auto make =
       std::make_shared<const std::function<std::unique_ptr<EncodedText>(std::size_t)>>(makeChapter);

@@ -58,9 +58,9 @@ class UmdTextPipe::Sink : public ByteStream {
   std::int32_t Tell() override { return GetLength(); }
   std::int32_t GetLength() override {
     // Text no longer wanted reports the book full, so nothing more is inflated.
-    std::lock_guard lock(pipe_.mutex_);
+    // Only the walk's thread changes what is read here but abandoned_.
     if (pipe_.abandoned_ || pipe_.failed_) return static_cast<std::int32_t>(UmdBook::kMaxBookText);
-    return static_cast<std::int32_t>(pipe_.length_);
+    return static_cast<std::int32_t>(pipe_.length_ + pipe_.unpublished_);
   }
   bool Flush() override { return true; }
   bool IsEof() override { return true; }
@@ -106,14 +106,22 @@ void UmdTextPipe::Walk() {
   Sink sink(*this);
   walker_.Parse(&sink);
   std::lock_guard lock(mutex_);
+  Publish();
   walked_ = true;
   grown_.notify_one();
+}
+
+void UmdTextPipe::Publish() {
+  length_ += unpublished_;
+  unpublished_ = 0;
+  if (chapterWaits_ && length_ >= wantedLength_) grown_.notify_one();
 }
 
 bool UmdTextPipe::Append(const std::uint8_t* bytes, std::size_t size) {
   std::uint8_t* tail = nullptr;
   {
     std::unique_lock lock(mutex_);
+    Publish();
     if (length_ >= SaturatingAdd(askedUpTo_, kAheadBytes)) {
       walkWaitsAhead_ = true;
       asked_.wait(lock, [&] { return abandoned_ || failed_ || !FarAhead(); });
@@ -124,11 +132,9 @@ bool UmdTextPipe::Append(const std::uint8_t* bytes, std::size_t size) {
     tail = window_.get() + head_ + static_cast<std::size_t>(length_ - heldFrom_);
   }
   // Past the text's end, where no chapter reads, and where only this thread
-  // moves the window.
+  // moves the window. The chapters see it with the next piece.
   std::memcpy(tail, bytes, size);
-  std::lock_guard lock(mutex_);
-  length_ += size;
-  if (chapterWaits_ && (length_ >= wantedLength_ || abandoned_)) grown_.notify_one();
+  unpublished_ = size;
   return true;
 }
 
@@ -188,6 +194,7 @@ std::unique_ptr<EncodedText> UmdTextPipe::StoredChapter(std::size_t i, std::uint
     walked_ = failed_ = false;
     head_ = 0;
     heldFrom_ = length_ = 0;
+    unpublished_ = 0;
     askedUpTo_ = kFirstBytes - kAheadBytes;
     StartWalk();
   }

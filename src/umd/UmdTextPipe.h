@@ -41,10 +41,10 @@ class UmdTextPipe {
 
   // How far the walk may run beyond the text last asked for. Once there, it
   // waits until the chapters have come within half of that.
-  static constexpr std::uint64_t kAheadBytes = 512u << 10;
+  static constexpr std::uint64_t kAheadBytes = 1u << 20;
   // Before the first chapter is asked for, while the rest of the book is
   // read and its writer prepares, the walk may run this far.
-  static constexpr std::uint64_t kFirstBytes = 4u << 20;
+  static constexpr std::uint64_t kFirstBytes = 2u << 20;
 
  private:
   class Source;
@@ -55,6 +55,8 @@ class UmdTextPipe {
   // The walk's output: waits while it is far enough ahead; false once the
   // pipe no longer wants the text.
   bool Append(const std::uint8_t* bytes, std::size_t size);
+  // Lets the chapters see the text the walk last added. With the lock held.
+  void Publish();
   // Room for size more bytes after the text held; false once the text is no
   // longer wanted or the memory ran out.
   bool MakeRoom(std::size_t size, std::unique_lock<std::mutex>& lock);
@@ -80,6 +82,7 @@ class UmdTextPipe {
   std::size_t head_ = 0;
   std::uint64_t heldFrom_ = 0;
   std::uint64_t length_ = 0;
+  std::size_t unpublished_ = 0;  // added after length_ by the walk, not yet counted
   // The furthest text a chapter has asked for, or may soon.
   std::uint64_t askedUpTo_ = kFirstBytes - kAheadBytes;
   std::uint64_t wantedLength_ = 0;  // what a waiting chapter waits for
