@@ -54,15 +54,49 @@ ConverterPtr OpenConverter(int codePage) {
 
 int Resolve(int codePage) { return codePage == kCodePageAnsi ? AnsiCodePage() : codePage; }
 
+struct Converter {
+  ConverterPtr Icu;
+  // ASCII is the same in this code page, both ways: text of ASCII alone
+  // needs no conversion.
+  bool KeepsAscii = false;
+};
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+bool IsAscii(std::u16string_view units) {
+  return std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x80; });
+}
+
+bool KeepsAscii(UConverter* converter) {
+  char ascii[128];
+  char16_t wide[128];
+  for (int c = 0; c < 128; ++c) wide[c] = static_cast<char16_t>(ascii[c] = static_cast<char>(c));
+  UChar decoded[129];
+  char encoded[129];
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t units = ucnv_toUChars(converter, decoded, 129, ascii, 128, &err);
+  ucnv_reset(converter);
+  const int32_t bytes = ucnv_fromUChars(converter, encoded, 129, wide, 128, &err);
+  ucnv_reset(converter);
+  return U_SUCCESS(err) && units == 128 && bytes == 128 &&
+         std::equal(wide, wide + 128, decoded) && std::equal(ascii, ascii + 128, encoded);
+}
+
 // Converters are costly to open; each thread keeps one per code page.
-UConverter* ConverterFor(int codePage) {
-  thread_local std::map<int, ConverterPtr> cache;
+Converter* ConverterFor(int codePage) {
+  thread_local std::map<int, Converter> cache;
   codePage = Resolve(codePage);
   auto it = cache.find(codePage);
-  if (it == cache.end()) it = cache.emplace(codePage, OpenConverter(codePage)).first;
-  if (!it->second) return nullptr;
-  ucnv_reset(it->second.get());
-  return it->second.get();
+  if (it == cache.end()) {
+    Converter converter{OpenConverter(codePage)};
+    if (converter.Icu) converter.KeepsAscii = KeepsAscii(converter.Icu.get());
+    it = cache.emplace(codePage, std::move(converter)).first;
+  }
+  if (!it->second.Icu) return nullptr;
+  ucnv_reset(it->second.Icu.get());
+  return &it->second;
 }
 
 }  // namespace
@@ -78,8 +112,11 @@ bool IsSupportedCodePage(int codePage) { return ConverterFor(codePage) != nullpt
 
 std::u16string DecodeToUtf16(std::string_view bytes, int codePage) {
   std::u16string out;
-  UConverter* converter = ConverterFor(codePage);
-  if (!converter || bytes.empty()) return out;
+  if (bytes.empty()) return out;
+  Converter* cached = ConverterFor(codePage);
+  if (!cached) return out;
+  if (cached->KeepsAscii && IsAscii(bytes)) return {bytes.begin(), bytes.end()};
+  UConverter* converter = cached->Icu.get();
   // Every code page here gives at most one UTF-16 unit per input byte.
   out.resize(bytes.size() + 1);
   UErrorCode err = U_ZERO_ERROR;
@@ -99,8 +136,14 @@ std::u16string DecodeToUtf16(std::string_view bytes, int codePage) {
 
 std::size_t EncodeFromUtf16(std::u16string_view text, int codePage, char* out,
                             std::size_t capacity) {
-  UConverter* converter = ConverterFor(codePage);
-  if (!converter || text.empty()) return 0;
+  if (text.empty()) return 0;
+  Converter* cached = ConverterFor(codePage);
+  if (!cached) return 0;
+  if (cached->KeepsAscii && IsAscii(text)) {
+    if (text.size() <= capacity) std::copy(text.begin(), text.end(), out);
+    return text.size();
+  }
+  UConverter* converter = cached->Icu.get();
   UErrorCode err = U_ZERO_ERROR;
   const int32_t n = ucnv_fromUChars(converter, out, static_cast<int32_t>(capacity), text.data(),
                                     static_cast<int32_t>(text.size()), &err);

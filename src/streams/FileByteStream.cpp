@@ -32,8 +32,12 @@ bool FileByteStream::Open(const std::string& path, const char* mode) {
   owns_ = true;
   written_ = false;
   readLength_ = -1;
-  if (file_ && std::string_view(mode).find_first_of("wa+") == std::string_view::npos)
+  if (file_ && std::string_view(mode).find_first_of("wa+") == std::string_view::npos) {
     readLength_ = GetLength();
+    // Readers skip forward over blocks: a larger buffer keeps most skips
+    // within it, without asking the system again.
+    std::setvbuf(file_, nullptr, _IOFBF, kReadBufferBytes);
+  }
   return file_ != nullptr;
 }
 

@@ -38,6 +38,7 @@ class FileByteStream : public ByteStream {
   // The size of a file opened only for reading, taken once: readers ask for
   // it before every block.
   std::int32_t readLength_ = -1;
+  static constexpr std::size_t kReadBufferBytes = 64u << 10;
 };
 
 }  // namespace velisto

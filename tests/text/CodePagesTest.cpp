@@ -33,6 +33,28 @@ TEST(CodePagesTest, AnsiCodePageIsGbkByDefault) { EXPECT_EQ(GetACP(), 936); }
 // ---------------------------------------------------------------------------
 // Round trips
 
+// Text of ASCII alone may take a shorter way than text with other
+// characters; it must give what it gives within them. (Code page 932 moves
+// three control characters.)
+TEST(CodePagesTest, AsciiAloneConvertsAsWithinOtherText) {
+  std::string ascii;
+  std::u16string wide;
+  for (char c = 1; c > 0; ++c) {
+    ascii += c;
+    wide += static_cast<char16_t>(c);
+  }
+  for (int codePage : {kGbk, kBig5, kUtf8, 1252, 932, 54936}) {
+    SCOPED_TRACE(codePage);
+    const std::string mixed = FromWide((wide + u"中").c_str(), 0, codePage);
+    EXPECT_EQ(FromWide(wide.c_str(), 0, codePage), mixed.substr(0, ascii.size()));
+    const std::string tail = mixed.substr(ascii.size());
+    EXPECT_EQ(ToWide(ascii.c_str(), 0, codePage),
+              ToWide((ascii + tail).c_str(), 0, codePage).substr(0, wide.size()));
+  }
+  EXPECT_EQ(ToWide(ascii.c_str(), 0, kGbk), wide);
+  EXPECT_NE(ToWide(ascii.c_str(), 0, 932), wide);
+}
+
 TEST(CodePagesTest, ChineseSurvivesGbkUtf16AndUtf8) {
   const struct {
     std::string gbk;
