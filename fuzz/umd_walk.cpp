@@ -1,11 +1,13 @@
 // The UMD walk and chapter extraction over arbitrary bytes in memory; the
 // chapters a book held in memory gives must be those read from the text.
+#include <algorithm>
 #include <cstdlib>
 
 #include "FuzzTarget.h"
 #include "book/TextBook.h"
 #include "streams/MemoryByteStream.h"
 #include "umd/UmdBook.h"
+#include "umd/UmdTextPipe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kMaxFuzzInput) return 0;
@@ -16,6 +18,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   book.Parse(&text);
   const int chapters = static_cast<int>(book.Info().ChapterOffsets.size());
   for (int i = 0; i < chapters && i < 4096; ++i) book.GetChapterText(i, &text);
+
+  // The pipe's walk on a thread gives the chapters the walk into memory gives,
+  // in order, and then the last ones again backwards (walking the file again).
+  if (book.Info().Kind == 1) {
+    velisto::UmdTextPipe pipe(std::make_unique<velisto::MemoryByteStream>(
+        const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size)));
+    const size_t count = std::min<size_t>(chapters, 64);
+    pipe.FindChapters(book.Info().ChapterOffsets, book.Info().ContentLength, count);
+    const size_t again = std::min<size_t>(count, 3);
+    for (size_t k = 0; k < count + again; ++k) {
+      const size_t i = k < count ? k : 2 * count - 1 - k;
+      const std::unique_ptr<velisto::EncodedText> piped = pipe.StoredChapter(i, ~std::uint64_t{0});
+      const std::unique_ptr<velisto::EncodedText> read =
+          book.GetChapterText(static_cast<int>(i), &text);
+      if (!piped || !read || piped->View() != read->View()) std::abort();
+    }
+  }
 
   velisto::UmdBook reader;
   if (reader.OpenMemory(data, static_cast<std::int32_t>(size)) != 1) return 0;

@@ -80,8 +80,8 @@ bool KeepsAscii(UConverter* converter) {
   ucnv_reset(converter);
   const int32_t bytes = ucnv_fromUChars(converter, encoded, 129, wide, 128, &err);
   ucnv_reset(converter);
-  return U_SUCCESS(err) && units == 128 && bytes == 128 &&
-         std::equal(wide, wide + 128, decoded) && std::equal(ascii, ascii + 128, encoded);
+  return U_SUCCESS(err) && units == 128 && bytes == 128 && std::equal(wide, wide + 128, decoded) &&
+         std::equal(ascii, ascii + 128, encoded);
 }
 
 // Converters are costly to open; each thread keeps one per code page.

@@ -72,7 +72,8 @@ Linked LinkUnnamed(int fd, const std::string& path) {
 int WriteUnnamed(const std::string& path, std::initializer_list<std::string_view> pieces,
                  bool durable) {
   std::string folder = FolderOf(path);
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const int fd =
+      open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   int result = 0;
   if (WriteContent(fd, pieces, durable)) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "text/EightUnits.h"
 #include "umd/UmdFormat.h"
 
 namespace velisto::umd {
@@ -17,31 +18,8 @@ struct StoredShape {
   std::uint64_t Size() const { return 2 + Length + 2 * Separators + (OddUnit ? 2 : 0); }
 };
 
-using EightUnits = std::uint16_t __attribute__((vector_size(16)));
-
-EightUnits LoadEight(const std::uint8_t* bytes) {
-  EightUnits eight;
-  std::memcpy(&eight, bytes, sizeof eight);
-  return eight;
-}
-
-// The lanes of a comparison that hold, counted: each is all ones. The two
-// halves' lanes (each 0 or 1) are summed by one multiplication.
-int LanesSet(EightUnits lanes) {
-  const EightUnits ones = lanes >> 15;
-  std::uint64_t halves[2];
-  std::memcpy(halves, &ones, sizeof halves);
-  return static_cast<int>(((halves[0] + halves[1]) * 0x0001000100010001) >> 48);
-}
-
 char16_t UnitAt(const std::uint8_t* units, std::uint64_t k) {
   return static_cast<char16_t>(units[k] | units[k + 1] << 8);
-}
-
-bool AnySet(EightUnits lanes) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &lanes, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
 }
 
 // Eight units are looked at together; those holding a 0 or a separator go
@@ -51,9 +29,9 @@ StoredShape ShapeOf(const std::uint8_t* units, std::uint64_t size) {
   StoredShape shape;
   std::uint64_t k = 0;
   for (; k + 16 <= even; k += 16) {
-    const EightUnits eight = LoadEight(units + k);
-    if (AnySet(eight == 0)) break;
-    shape.Separators += LanesSet(eight == kParagraphSeparator);
+    const EightUnits eight = LoadEightUnits(units + k);
+    if (AnyLane(EqualLanes(eight, AllLanes(0)))) break;
+    shape.Separators += CountLanes(EqualLanes(eight, AllLanes(kParagraphSeparator)));
   }
   for (; k < even; k += 2) {
     const char16_t unit = UnitAt(units, k);
@@ -89,8 +67,9 @@ std::uint64_t WriteStored(const std::uint8_t* units, std::uint64_t size, std::ui
   const std::uint64_t even = size & ~std::uint64_t{1};
   std::uint64_t k = 0;
   for (; k + 16 <= even; k += 16) {
-    const EightUnits eight = LoadEight(units + k);
-    if (!AnySet((eight == 0) | (eight == kParagraphSeparator))) {
+    const EightUnits eight = LoadEightUnits(units + k);
+    if (!AnyLane(EqualLanes(eight, AllLanes(0)) |
+                 EqualLanes(eight, AllLanes(kParagraphSeparator)))) {
       out = std::copy_n(units + k, 16, out);
       continue;
     }

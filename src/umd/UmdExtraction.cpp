@@ -13,8 +13,8 @@
 #include "streams/MemoryByteStream.h"
 #include "text/CodePages.h"
 #include "text/PathNames.h"
-#include "umd/UmdBook.h"
 #include "umd/StoredChapter.h"
+#include "umd/UmdBook.h"
 #include "umd/UmdFormat.h"
 #include "umd/UmdTextPipe.h"
 
@@ -123,8 +123,7 @@ void UmdBook::AddChapters(
   const auto make =
       std::make_shared<const std::function<std::unique_ptr<EncodedText>(std::size_t)>>(makeChapter);
   for (size_t i = 0; i < chapters; ++i) {
-    book.AddChapter([make, i] { return (*make)(i); }, info_.ChapterTitles[i], kTextChapter,
-                    ".txt");
+    book.AddChapter([make, i] { return (*make)(i); }, info_.ChapterTitles[i], kTextChapter, ".txt");
     if (progress) progress->Report(ProgressStep, static_cast<int>(i));
   }
 }

@@ -13,7 +13,8 @@ std::unique_ptr<TextBook> UmdToTempProject(const std::string& path, ReaderServic
   auto project = std::make_unique<TextBook>();
   try {
     project->OpenProject("", ModeCreate | ModeMemory);
-    if (reader.ExtractToBook(*project, &services.Progress(), services.BookThreads())) return project;
+    if (reader.ExtractToBook(*project, &services.Progress(), services.BookThreads()))
+      return project;
   } catch (const std::bad_alloc&) {
     // A book too large for the memory left: no book.
   }

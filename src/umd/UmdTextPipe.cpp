@@ -51,7 +51,8 @@ class UmdTextPipe::Sink : public ByteStream {
   bool Close() override { return true; }
   std::uint32_t Read(void*, std::uint32_t, std::uint32_t) override { return 0; }
   std::uint32_t Write(const void* src, std::uint32_t size, std::uint32_t count) override {
-    const bool kept = pipe_.Append(static_cast<const std::uint8_t*>(src), std::size_t{size} * count);
+    const bool kept =
+        pipe_.Append(static_cast<const std::uint8_t*>(src), std::size_t{size} * count);
     return kept ? count : 0;
   }
   bool Seek(std::int32_t, int) override { return false; }
@@ -166,9 +167,7 @@ bool UmdTextPipe::MakeRoom(std::size_t size, std::unique_lock<std::mutex>& lock)
   return true;
 }
 
-bool UmdTextPipe::FarAhead() const {
-  return length_ >= SaturatingAdd(askedUpTo_, kAheadBytes / 2);
-}
+bool UmdTextPipe::FarAhead() const { return length_ >= SaturatingAdd(askedUpTo_, kAheadBytes / 2); }
 
 const std::uint8_t* UmdTextPipe::HeldAt(std::uint64_t position) const {
   return window_.get() + head_ + (position - heldFrom_);

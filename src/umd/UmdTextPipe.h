@@ -85,13 +85,13 @@ class UmdTextPipe {
   std::size_t unpublished_ = 0;  // added after length_ by the walk, not yet counted
   // The furthest text a chapter has asked for, or may soon.
   std::uint64_t askedUpTo_ = kFirstBytes - kAheadBytes;
-  std::uint64_t wantedLength_ = 0;  // what a waiting chapter waits for
-  bool walkWaitsAhead_ = false;     // the walk waits for a chapter to ask for more
-  bool walkWaitsToMove_ = false;    // the walk waits for a chapter to be made
-  bool chapterWaits_ = false;       // a chapter waits for more text
-  bool reading_ = false;            // a chapter is made from the text held
-  bool walked_ = false;          // the walk has ended: length_ is the whole text
-  bool failed_ = false;          // the memory ran out
+  std::uint64_t wantedLength_ = 0;       // what a waiting chapter waits for
+  bool walkWaitsAhead_ = false;          // the walk waits for a chapter to ask for more
+  bool walkWaitsToMove_ = false;         // the walk waits for a chapter to be made
+  bool chapterWaits_ = false;            // a chapter waits for more text
+  bool reading_ = false;                 // a chapter is made from the text held
+  bool walked_ = false;                  // the walk has ended: length_ is the whole text
+  bool failed_ = false;                  // the memory ran out
   std::atomic<bool> abandoned_ = false;  // the text is no longer wanted: the walk ends
   std::thread walk_;
 };

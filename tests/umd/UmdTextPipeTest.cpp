@@ -35,7 +35,7 @@ std::string BookText(size_t bytes, unsigned seed) {
 struct Book {
   std::string text;
   std::vector<std::uint32_t> offsets;
-  std::string lengthChunk;  // empty: the book gives no content length
+  std::string lengthChunk;   // empty: the book gives no content length
   bool secondPhase = false;  // a second titles chunk and blocks after the first
 };
 
@@ -86,7 +86,7 @@ TEST(UmdTextPipeTest, GivesTheChaptersTheWholeTextGivesInAnyOrder) {
       {text, increasing, U32(2500001)},  // cut inside a block and inside a chapter
       {text, odd, U32(static_cast<std::uint32_t>(text.size() + 100))},
       {text, {70000, 10, 900000, 400000, 5000000, 3}, ""},  // falling back, and past the end
-      {text, increasing, U32(1000000), true},  // the length counts in each phase
+      {text, increasing, U32(1000000), true},               // the length counts in each phase
   };
   for (const Book& c : cases) {
     SCOPED_TRACE(c.lengthChunk.empty() ? "no content length" : "content length");
@@ -140,8 +140,8 @@ TEST(UmdTextPipeTest, RefusesAChapterLargerThanAllowedAndEndsWhenLeftEarly) {
     EXPECT_FALSE(pipe.StoredChapter(3, kAnySize)) << "not a chapter";
     // Leaving now, with the walk waiting far behind the end, must not hang.
   }
-  UmdTextPipe untouched(std::make_unique<MemoryByteStream>(const_cast<char*>(bytes.data()),
-                                                           static_cast<std::int32_t>(bytes.size())));
+  UmdTextPipe untouched(std::make_unique<MemoryByteStream>(
+      const_cast<char*>(bytes.data()), static_cast<std::int32_t>(bytes.size())));
 }
 
 }  // namespace
