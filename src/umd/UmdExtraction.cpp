@@ -13,6 +13,7 @@
 #include "streams/MemoryByteStream.h"
 #include "text/CodePages.h"
 #include "text/PathNames.h"
+#include "umd/InflateTarget.h"
 #include "umd/StoredChapter.h"
 #include "umd/UmdBook.h"
 #include "umd/UmdFormat.h"
@@ -69,16 +70,21 @@ void UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream&
   }
   z.next_in = const_cast<Bytef*>(payload.data());
   z.avail_in = static_cast<uInt>(payload.size());
-  std::uint8_t* const piece = inflater.piece.get();
+  auto* const target = dynamic_cast<InflateTarget*>(&output);
   int status = Z_OK;
   while (room > 0 && status == Z_OK) {
+    std::uint8_t* const piece = target ? target->Room(kInflateChunk) : inflater.piece.get();
+    if (!piece) break;
     z.next_out = piece;
     z.avail_out = static_cast<uInt>(kInflateChunk);
     status = inflate(&z, Z_NO_FLUSH);
     if (status == Z_BUF_ERROR && z.avail_out == kInflateChunk) break;  // no progress possible
     const std::uint64_t produced = kInflateChunk - z.avail_out;
     const std::uint64_t kept = std::min(produced, room);
-    if (kept > 0) output.Write(piece, 1, static_cast<std::uint32_t>(kept));
+    if (kept > 0 && target)
+      target->Keep(kept);
+    else if (kept > 0)
+      output.Write(piece, 1, static_cast<std::uint32_t>(kept));
     phaseWritten_ += kept;
     room -= kept;
     if (status == Z_BUF_ERROR) status = Z_OK;  // output was full; go on

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "umd/InflateTarget.h"
 #include "umd/StoredChapter.h"
 
 namespace velisto {
@@ -44,16 +45,21 @@ class UmdTextPipe::Source : public ByteStream {
   const std::atomic<bool>& abandoned_;
 };
 
-// Where the walk writes the text: into the pipe's window.
-class UmdTextPipe::Sink : public ByteStream {
+// Where the walk puts the text: into the pipe's window, where it is inflated.
+class UmdTextPipe::Sink : public ByteStream, public InflateTarget {
  public:
   explicit Sink(UmdTextPipe& pipe) : pipe_(pipe) {}
+  std::uint8_t* Room(std::size_t size) override { return pipe_.Room(size); }
+  void Keep(std::size_t size) override { pipe_.unpublished_ = size; }
   bool Close() override { return true; }
   std::uint32_t Read(void*, std::uint32_t, std::uint32_t) override { return 0; }
   std::uint32_t Write(const void* src, std::uint32_t size, std::uint32_t count) override {
-    const bool kept =
-        pipe_.Append(static_cast<const std::uint8_t*>(src), std::size_t{size} * count);
-    return kept ? count : 0;
+    const std::size_t bytes = std::size_t{size} * count;
+    std::uint8_t* const room = pipe_.Room(bytes);
+    if (!room) return 0;
+    std::memcpy(room, src, bytes);
+    Keep(bytes);
+    return count;
   }
   bool Seek(std::int32_t, int) override { return false; }
   std::int32_t Tell() override { return GetLength(); }
@@ -118,25 +124,18 @@ void UmdTextPipe::Publish() {
   if (chapterWaits_ && length_ >= wantedLength_) grown_.notify_one();
 }
 
-bool UmdTextPipe::Append(const std::uint8_t* bytes, std::size_t size) {
-  std::uint8_t* tail = nullptr;
-  {
-    std::unique_lock lock(mutex_);
-    Publish();
-    if (length_ >= SaturatingAdd(askedUpTo_, kAheadBytes)) {
-      walkWaitsAhead_ = true;
-      asked_.wait(lock, [&] { return abandoned_ || failed_ || !FarAhead(); });
-      walkWaitsAhead_ = false;
-    }
-    if (abandoned_ || failed_) return false;
-    if (!MakeRoom(size, lock)) return false;
-    tail = window_.get() + head_ + static_cast<std::size_t>(length_ - heldFrom_);
+std::uint8_t* UmdTextPipe::Room(std::size_t size) {
+  std::unique_lock lock(mutex_);
+  Publish();
+  if (length_ >= SaturatingAdd(askedUpTo_, kAheadBytes)) {
+    walkWaitsAhead_ = true;
+    asked_.wait(lock, [&] { return abandoned_ || failed_ || !FarAhead(); });
+    walkWaitsAhead_ = false;
   }
+  if (abandoned_ || failed_ || !MakeRoom(size, lock)) return nullptr;
   // Past the text's end, where no chapter reads, and where only this thread
-  // moves the window. The chapters see it with the next piece.
-  std::memcpy(tail, bytes, size);
-  unpublished_ = size;
-  return true;
+  // moves the window. The chapters see what is kept there with the next piece.
+  return window_.get() + head_ + static_cast<std::size_t>(length_ - heldFrom_);
 }
 
 bool UmdTextPipe::MakeRoom(std::size_t size, std::unique_lock<std::mutex>& lock) {

@@ -52,9 +52,9 @@ class UmdTextPipe {
   void StartWalk();
   void StopWalk();
   void Walk();
-  // The walk's output: waits while it is far enough ahead; false once the
-  // pipe no longer wants the text.
-  bool Append(const std::uint8_t* bytes, std::size_t size);
+  // Room for the walk's next size bytes: waits while the walk is far enough
+  // ahead; null once the pipe no longer wants the text.
+  std::uint8_t* Room(std::size_t size);
   // Lets the chapters see the text the walk last added. With the lock held.
   void Publish();
   // Room for size more bytes after the text held; false once the text is no
