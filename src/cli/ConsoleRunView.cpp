@@ -77,17 +77,24 @@ void ConsoleRunView::SetFilePos(int p) {
   DrawBars();
 }
 
+// A book reports every chapter: the bars are drawn again at most every
+// kRedrawMillis, and at once after a line was printed.
 void ConsoleRunView::DrawBars() {
   if (!progress_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (barsShown_ && now - drawnAt_ < std::chrono::milliseconds(kRedrawMillis)) return;
   std::fprintf(progress_, "\r\033[Kfile %s  all %s", Bar(filePos_, fileRange_).c_str(),
                Bar(overallPos_, overallRange_).c_str());
   std::fflush(progress_);
+  barsShown_ = true;
+  drawnAt_ = now;
 }
 
 void ConsoleRunView::EraseBars() {
   if (!progress_) return;
   std::fputs("\r\033[K", progress_);
   std::fflush(progress_);
+  barsShown_ = false;
 }
 
 }  // namespace velisto

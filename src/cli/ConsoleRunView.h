@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -36,6 +37,9 @@ class ConsoleRunView : public RunView {
   std::vector<std::string> sources_;
   std::FILE* out_;
   std::FILE* progress_;  // null when not a terminal
+  bool barsShown_ = false;
+  std::chrono::steady_clock::time_point drawnAt_;
+  static constexpr int kRedrawMillis = 50;
   int fileRange_ = 0, filePos_ = 0, overallRange_ = 0, overallPos_ = 0;
 };
 
