@@ -1,0 +1,78 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "cli/ConsoleRunView.h"
+
+namespace velisto {
+namespace {
+
+// A terminal to draw on: what the view writes to File() comes out of Drawn().
+class Terminal {
+ public:
+  Terminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const int side = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (side >= 0) file_ = fdopen(side, "w");
+    reader_ = std::thread([this] {
+      char chunk[4096];
+      ssize_t n;
+      while ((n = read(master_, chunk, sizeof chunk)) > 0)
+        drawn_.append(chunk, static_cast<size_t>(n));
+    });
+  }
+  ~Terminal() {
+    if (file_) std::fclose(file_);
+    if (reader_.joinable()) reader_.join();
+    if (master_ >= 0) close(master_);
+  }
+  std::FILE* File() const { return file_; }
+  // All drawn so far; closes the terminal.
+  std::string Drawn() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (reader_.joinable()) reader_.join();
+    return drawn_;
+  }
+
+ private:
+  int master_ = -1;
+  std::FILE* file_ = nullptr;
+  std::thread reader_;
+  std::string drawn_;
+};
+
+// A book reports each of its chapters; the bars on the terminal must not be
+// drawn for each, yet a printed line always leaves them showing the latest.
+TEST(ConsoleRunViewTest, ChapterStepsRedrawTheBarsSeldomAndAPrintedLineShowsTheLatest) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.File());
+  std::FILE* out = std::tmpfile();
+  ASSERT_TRUE(out);
+  {
+    ConsoleRunView view({"book.umd"}, out, terminal.File());
+    view.SetOverallRange(1);
+    view.SetFileRange(3000);
+    for (int i = 0; i < 3000; ++i) view.SetFilePos(i);
+    view.AddLogLine("done");
+  }
+  std::fclose(out);
+  const std::string drawn = terminal.Drawn();
+
+  size_t draws = 0;
+  for (size_t at = drawn.find("file ["); at != std::string::npos; at = drawn.find("file [", at + 1))
+    ++draws;
+  EXPECT_LT(draws, 100u) << "3000 steps within moments";
+  const size_t last = drawn.rfind("file [");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_NE(drawn.find("2999/3000", last), std::string::npos) << drawn.substr(last);
+}
+
+}  // namespace
+}  // namespace velisto
