@@ -60,11 +60,19 @@ bool BookOutput::Behind() {
   return waitingBytes_ >= kCompressAheadBytes;
 }
 
+// Opened at the first file, when the folder has been made.
+HeldFolder* BookOutput::Folder() {
+  if (!heldFolder_) heldFolder_ = std::make_unique<HeldFolder>(folder_);
+  return heldFolder_->IsOpen() ? heldFolder_.get() : nullptr;
+}
+
 void BookOutput::Write(const File& file) {
   const EncodedText& encoded = *file.Content;
   if (archive_)
     archive_->AddEntry(file.Name, encoded.Data(), static_cast<size_t>(encoded.Size()),
                        ZipArchive::Compression::Deflate, file.Deflated ? &*file.Deflated : nullptr);
+  else if (HeldFolder* folder = Folder())
+    folder->ReplaceFile(file.Name, {encoded.View()});
   else
     encoded.WriteToFile(folder_ + file.Name, false);
 }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ReplaceFile.h"
 #include "platform/ZipArchive.h"
 #include "text/EncodedText.h"
 #include "text/TextBuffer.h"
@@ -57,6 +58,7 @@ class BookOutput {
     std::optional<ZipArchive::Deflated> Deflated;  // compressed ahead by the writer
   };
   void Write(const File& file);
+  HeldFolder* Folder();
   bool Behind();
   bool WorthWaking() const;
   void WriteWaitingFiles();
@@ -66,6 +68,7 @@ class BookOutput {
   int kind_;
   std::function<bool()> running_;
   std::optional<ZipArchive> archive_;
+  std::unique_ptr<HeldFolder> heldFolder_;  // for loose files
 
   std::mutex mutex_;
   std::condition_variable work_;  // the helper waits for a batch of files

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <random>
 
@@ -27,12 +28,12 @@ std::string SiblingName(const std::string& path) {
   return name;
 }
 
-// A new file beside path, made exclusively; the umask gives its mode, as for
-// any file the program creates. -1 when none can be made.
-int CreateSibling(const std::string& path, std::string& tempPath) {
+// A new file beside path (from base), made exclusively; the umask gives its
+// mode, as for any file the program creates. -1 when none can be made.
+int CreateSibling(int base, const std::string& path, std::string& tempPath) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     tempPath = SiblingName(path);
-    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = openat(base, tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -54,13 +55,23 @@ bool WriteContent(int fd, std::initializer_list<std::string_view> pieces, bool d
   return ok && (!durable || fsync(fd) == 0);
 }
 
-std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
 enum class Linked { Yes, Exists, Failed };
 
-// Gives the unnamed file open at fd the name path, if no file has it.
-Linked LinkUnnamed(int fd, const std::string& path) {
-  if (linkat(AT_FDCWD, FdPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+// Whether the system names an unnamed file from its descriptor alone; where
+// it does not (older systems, without the right to), through /proc.
+std::atomic<bool> gLinksByDescriptor{true};
+
+// Gives the unnamed file open at fd the name path (from base), if no file
+// has it.
+Linked LinkUnnamed(int fd, int base, const std::string& path) {
+  if (gLinksByDescriptor.load(std::memory_order_relaxed)) {
+    if (linkat(fd, "", base, path.c_str(), AT_EMPTY_PATH) == 0) return Linked::Yes;
+    if (errno == EEXIST) return Linked::Exists;
+    if (errno == ENOENT || errno == EPERM || errno == EINVAL)
+      gLinksByDescriptor.store(false, std::memory_order_relaxed);
+  }
+  const std::string byProc = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, byProc.c_str(), base, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
     return Linked::Yes;
   return errno == EEXIST ? Linked::Exists : Linked::Failed;
 }
@@ -69,22 +80,22 @@ Linked LinkUnnamed(int fd, const std::string& path) {
 // so that neither a half-written file nor a temporary name is ever seen, even
 // when the program is killed. -1 when the system cannot do it here; then
 // nothing was changed.
-int WriteUnnamed(const std::string& path, std::initializer_list<std::string_view> pieces,
+int WriteUnnamed(int base, const std::string& path, std::initializer_list<std::string_view> pieces,
                  bool durable) {
-  std::string folder = FolderOf(path);
+  const std::string folder = FolderOf(path);
   const int fd =
-      open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      openat(base, folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   int result = 0;
   if (WriteContent(fd, pieces, durable)) {
-    Linked linked = LinkUnnamed(fd, path);
+    Linked linked = LinkUnnamed(fd, base, path);
     if (linked == Linked::Exists) {
       // Replacing a file: the new one is named beside it and takes its name.
       std::string temp;
       for (int attempt = 0; attempt < kNameAttempts && linked == Linked::Exists; ++attempt)
-        linked = LinkUnnamed(fd, temp = SiblingName(path));
-      if (linked == Linked::Yes && rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
+        linked = LinkUnnamed(fd, base, temp = SiblingName(path));
+      if (linked == Linked::Yes && renameat(base, temp.c_str(), base, path.c_str()) != 0) {
+        unlinkat(base, temp.c_str(), 0);
         linked = Linked::Failed;
       }
     }
@@ -94,27 +105,49 @@ int WriteUnnamed(const std::string& path, std::initializer_list<std::string_view
   return result;
 }
 
+bool ReplaceBeside(int base, const std::string& path,
+                   std::initializer_list<std::string_view> pieces, bool durable) {
+  if (path.empty() || path.back() == '/') return false;
+  std::string temp;
+  const int fd = CreateSibling(base, path, temp);
+  if (fd < 0) return false;
+  bool ok = WriteContent(fd, pieces, durable);
+  ok = close(fd) == 0 && ok;
+  ok = ok && renameat(base, temp.c_str(), base, path.c_str()) == 0;
+  if (!ok) unlinkat(base, temp.c_str(), 0);
+  return ok;
+}
+
+bool Replace(int base, const std::string& path, std::initializer_list<std::string_view> pieces,
+             bool durable) {
+  if (path.empty() || path.back() == '/') return false;
+  const int unnamed = WriteUnnamed(base, path, pieces, durable);
+  if (unnamed >= 0) return unnamed == 1;
+  return ReplaceBeside(base, path, pieces, durable);
+}
+
 }  // namespace
 
 bool ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
                  bool durable) {
-  if (path.empty() || path.back() == '/') return false;
-  const int unnamed = WriteUnnamed(path, pieces, durable);
-  if (unnamed >= 0) return unnamed == 1;
-  return ReplaceFileBeside(path, pieces, durable);
+  return Replace(AT_FDCWD, path, pieces, durable);
 }
 
 bool ReplaceFileBeside(const std::string& path, std::initializer_list<std::string_view> pieces,
                        bool durable) {
-  if (path.empty() || path.back() == '/') return false;
-  std::string temp;
-  const int fd = CreateSibling(path, temp);
-  if (fd < 0) return false;
-  bool ok = WriteContent(fd, pieces, durable);
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  return ReplaceBeside(AT_FDCWD, path, pieces, durable);
+}
+
+HeldFolder::HeldFolder(const std::string& path)
+    : fd_(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+HeldFolder::~HeldFolder() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool HeldFolder::ReplaceFile(const std::string& name,
+                             std::initializer_list<std::string_view> pieces, bool durable) const {
+  return fd_ >= 0 && Replace(fd_, name, pieces, durable);
 }
 
 }  // namespace velisto

@@ -22,4 +22,23 @@ bool ReplaceFile(const std::string& path, std::initializer_list<std::string_view
 bool ReplaceFileBeside(const std::string& path, std::initializer_list<std::string_view> pieces,
                        bool durable = false);
 
+// A folder held open, so that the files written into it are found by their
+// names alone, without the system looking up the folder's path for each.
+class HeldFolder {
+ public:
+  explicit HeldFolder(const std::string& path);  // UTF-8
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+  ~HeldFolder();
+
+  // False when the folder could not be opened.
+  bool IsOpen() const { return fd_ >= 0; }
+  // ReplaceFile for the file `name` (UTF-8, relative to the folder).
+  bool ReplaceFile(const std::string& name, std::initializer_list<std::string_view> pieces,
+                   bool durable = false) const;
+
+ private:
+  int fd_;
+};
+
 }  // namespace velisto

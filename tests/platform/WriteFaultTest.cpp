@@ -52,16 +52,25 @@ const std::uint64_t kLimits[] = {1, 3, 100, 4095, 9999, 10000, 10001, 100000, 10
 
 TEST(WriteFaultTest, ReplacedFileIsOldOrNewNeverPartial) {
   const std::string fresh(10000, 'n');
-  // Written without a name where the system can, else beside the old file.
-  for (const auto replace : {ReplaceFile, ReplaceFileBeside}) {
+  // Written without a name where the system can, else beside the old file;
+  // by path, or by name in a folder held open.
+  const struct {
+    const char* way;
+    std::function<bool(const TempDir&)> replace;
+  } ways[] = {
+      {"unnamed", [&](const TempDir& dir) { return ReplaceFile(dir / "book.txt", {fresh}); }},
+      {"beside", [&](const TempDir& dir) { return ReplaceFileBeside(dir / "book.txt", {fresh}); }},
+      {"held folder",
+       [&](const TempDir& dir) { return HeldFolder(dir.Path()).ReplaceFile("book.txt", {fresh}); }},
+  };
+  for (const auto& way : ways) {
     for (const bool existed : {true, false}) {
       for (std::uint64_t limit : kLimits) {
-        SCOPED_TRACE(testing::Message() << (replace == ReplaceFile ? "unnamed" : "beside") << ", "
-                                        << (existed ? "replacing" : "new") << ", limit " << limit);
+        SCOPED_TRACE(testing::Message()
+                     << way.way << ", " << (existed ? "replacing" : "new") << ", limit " << limit);
         TempDir dir;
         if (existed) test::WriteFileBytes(dir / "book.txt", "old");
-        const bool ok =
-            SucceedsWithin(limit, [&] { return replace(dir / "book.txt", {fresh}, false); });
+        const bool ok = SucceedsWithin(limit, [&] { return way.replace(dir); });
         EXPECT_EQ(ok, limit >= fresh.size());
         const std::vector<std::string> left = Listing(dir.Path());
         if (ok || existed) {
