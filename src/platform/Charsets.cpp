@@ -134,8 +134,11 @@ std::u16string DecodeToUtf16(std::string_view bytes, int codePage) {
   return out;
 }
 
-std::size_t EncodeFromUtf16(std::u16string_view text, int codePage, char* out,
-                            std::size_t capacity) {
+namespace {
+
+// Into the capacity bytes at out; the length the text takes, which when above
+// capacity means out holds nothing of use.
+std::size_t EncodeInto(std::u16string_view text, int codePage, char* out, std::size_t capacity) {
   if (text.empty()) return 0;
   Converter* cached = ConverterFor(codePage);
   if (!cached) return 0;
@@ -152,14 +155,26 @@ std::size_t EncodeFromUtf16(std::u16string_view text, int codePage, char* out,
   return U_FAILURE(err) ? 0 : static_cast<std::size_t>(n);
 }
 
-std::string EncodeFromUtf16(std::u16string_view text, int codePage) {
-  std::string out(EncodedCapacity(text.size()), '\0');
-  std::size_t n = EncodeFromUtf16(text, codePage, out.data(), out.size());
-  if (n > out.size()) {
-    out.resize(n + 1);
-    n = EncodeFromUtf16(text, codePage, out.data(), out.size());
+}  // namespace
+
+std::size_t EncodeFromUtf16(std::u16string_view text, int codePage,
+                            const std::function<char*(std::size_t)>& room) {
+  // Two bytes a unit hold every double-byte code page; others ask again.
+  std::size_t capacity = text.size() * 2 + 1;
+  std::size_t n = EncodeInto(text, codePage, room(capacity), capacity);
+  if (n > capacity) {
+    capacity = n + 1;
+    n = EncodeInto(text, codePage, room(capacity), capacity);
   }
-  out.resize(n <= out.size() ? n : 0);
+  return n <= capacity ? n : 0;
+}
+
+std::string EncodeFromUtf16(std::u16string_view text, int codePage) {
+  std::string out;
+  out.resize(EncodeFromUtf16(text, codePage, [&out](std::size_t n) {
+    out.resize(n);
+    return out.data();
+  }));
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,10 @@ namespace velisto {
 // codePage 0 is the ANSI code page.
 std::u16string DecodeToUtf16(std::string_view bytes, int codePage);
 std::string EncodeFromUtf16(std::u16string_view text, int codePage);
-// The same into the capacity bytes at out; the length the text takes, which
-// when above capacity means out holds nothing of use (call again with room).
-std::size_t EncodeFromUtf16(std::u16string_view text, int codePage, char* out,
-                            std::size_t capacity);
-// What EncodeFromUtf16 may need at most for text of `units` UTF-16 units.
-inline std::size_t EncodedCapacity(std::size_t units) { return units * 2 + 1; }
+// The same into the caller's buffer: room(n) sizes it to n bytes and gives
+// where they start. The length of the text is given back; the buffer may
+// be longer.
+std::size_t EncodeFromUtf16(std::u16string_view text, int codePage,
+                            const std::function<char*(std::size_t)>& room);
 
 }  // namespace velisto

@@ -127,16 +127,12 @@ std::unique_ptr<TextBuffer> EncodedText::ToAnsi(int codePage) const {
         start = aligned.data();
       }
       // Converted where it is kept.
-      const std::u16string_view wide(start, units);
-      std::size_t room = EncodedCapacity(units);
-      out->Resize(static_cast<std::int32_t>(room));
-      std::size_t n = EncodeFromUtf16(wide, codePage, out->Data(), room);
-      if (n > room) {
-        room = n + 1;
-        out->Resize(static_cast<std::int32_t>(room));
-        n = EncodeFromUtf16(wide, codePage, out->Data(), room);
-      }
-      out->Resize(static_cast<std::int32_t>(n <= room ? n : 0));
+      TextBuffer& kept = *out;
+      kept.Resize(static_cast<std::int32_t>(
+          EncodeFromUtf16({start, units}, codePage, [&kept](std::size_t n) {
+            kept.Resize(static_cast<std::int32_t>(n));
+            return kept.Data();
+          })));
       break;
     }
     default:

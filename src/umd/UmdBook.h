@@ -59,6 +59,7 @@ class UmdBook : public BookReader {
  private:
   // An identified text or picture book with its stream still open.
   bool HoldsBook() const;
+  std::size_t ChapterCount() const;
   // Adds the chapters the walk found, each made from the text by makeChapter.
   void AddChapters(TextBook& book, ReaderProgress* progress,
                    const std::function<std::unique_ptr<EncodedText>(std::size_t)>& makeChapter);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -118,12 +117,16 @@ bool UmdBook::ExtractToBook(const std::string& projectPath, ReaderProgress* prog
   return ExtractToBook(book, progress);
 }
 
+// A chapter needs both its offset and its title.
+size_t UmdBook::ChapterCount() const {
+  return std::min(info_.ChapterTitles.size(), info_.ChapterOffsets.size());
+}
+
 void UmdBook::AddChapters(
     TextBook& book, ReaderProgress* progress,
     const std::function<std::unique_ptr<EncodedText>(std::size_t)>& makeChapter) {
-  const size_t titles = info_.ChapterTitles.size();
-  if (progress) progress->Report(ProgressRange, static_cast<int>(titles));
-  const size_t chapters = std::min(titles, info_.ChapterOffsets.size());
+  if (progress) progress->Report(ProgressRange, static_cast<int>(info_.ChapterTitles.size()));
+  const size_t chapters = ChapterCount();
   book.Chapters.reserve(book.Chapters.size() + chapters);
   // One maker, shared by the chapters: it may hold the book's offsets.
   const auto make =
@@ -149,8 +152,7 @@ bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress, int thread
     // the walk here only finds the chapters.
     Parse(nullptr);
     if (info_.Kind == umd::kTextBook) {
-      const size_t chapters = std::min(info_.ChapterTitles.size(), info_.ChapterOffsets.size());
-      pipe->FindChapters(info_.ChapterOffsets, info_.ContentLength, chapters);
+      pipe->FindChapters(info_.ChapterOffsets, info_.ContentLength, ChapterCount());
       AddChapters(book, progress, [pipe](std::size_t i) {
         return pipe->StoredChapter(i, TextBook::kMaxEntrySize);
       });
