@@ -78,6 +78,10 @@ std::vector<std::string> WriteUmdBatch(const std::string& folder, int count, int
   return paths;
 }
 
+std::vector<std::string> WriteMediumBatch(const std::string& folder) {
+  return WriteUmdBatch(folder, 100, 100, 2000);
+}
+
 test::JarSource JarBookSource(int chapters, size_t characters) {
   test::JarSource source;
   source.Model = 6;

@@ -34,6 +34,9 @@ test::UmdSource BatchBookSource(int i, int chapters, size_t characters);
 // Writes books 0 to count-1 of a batch into folder; their paths.
 std::vector<std::string> WriteUmdBatch(const std::string& folder, int count, int chapters,
                                        size_t characters);
+// The jobs benchmark's batch written into folder: 100 books of 100 chapters
+// of 2,000 characters each; their paths.
+std::vector<std::string> WriteMediumBatch(const std::string& folder);
 
 // A JAR e-book (layout 6) with one entry per chapter.
 test::JarSource JarBookSource(int chapters, size_t characters);

@@ -82,6 +82,11 @@ int main(int argc, char** argv) {
     velisto::test::WriteFileBytes(argv[2], velisto::test::WriteUmd(LargeUmdSource()));
     return 0;
   }
+  // The jobs benchmark's batch in an existing folder, likewise.
+  if (argc == 3 && std::strcmp(argv[1], "--write-medium-batch") == 0) {
+    WriteMediumBatch(argv[2]);
+    return 0;
+  }
   std::vector<Benchmark> all = All();
   std::sort(all.begin(), all.end(),
             [](const Benchmark& a, const Benchmark& b) { return a.Order < b.Order; });

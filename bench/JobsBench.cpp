@@ -10,10 +10,8 @@
 namespace velisto::bench {
 namespace {
 
-constexpr int kBooks = 100;
-constexpr int kChapters = 100;
-constexpr size_t kCharacters = 2000;  // per chapter
-constexpr int kRuns = 2;              // each figure is the best of these
+constexpr int kBooks = 100;  // as WriteMediumBatch writes them
+constexpr int kRuns = 2;     // each figure is the best of these
 
 struct ProgramRun {
   bool Unavailable = false;  // the program does not know --jobs
@@ -64,7 +62,7 @@ void MediumBookJobs() {
     return;
   }
   const std::string folder = NewFolder("jobs-books");
-  const std::vector<std::string> books = WriteUmdBatch(folder, kBooks, kChapters, kCharacters);
+  const std::vector<std::string> books = WriteMediumBatch(folder);
   ProgramRun one, two;
   for (int i = 0; i < kRuns; ++i) {
     RunOnce(books, 1, one);

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   CatchSignals();
   run.StartRun(options.SaveFolder, options.Settings);
   bool stopAsked = false;
-  while (run.IsBusy()) {
+  // Interrupts are looked at every 50 ms; the end of the run wakes at once.
+  while (run.WaitWhileBusy(std::chrono::milliseconds(50))) {
     const int interrupts = gInterrupts.load();
     if (interrupts >= 2) {
       // Leave at once, but not the temporary projects behind.
@@ -90,7 +91,6 @@ int main(int argc, char** argv) {
       stopAsked = true;
       run.RequestStop();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   run.WaitUntilIdle();
 

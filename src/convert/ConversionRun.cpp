@@ -53,6 +53,19 @@ bool ConversionRun::IsBusy() const {
   return stopRequested_ || workerSet_ || running_ || workerAlive_ || stopperAlive_;
 }
 
+bool ConversionRun::WaitWhileBusy(std::chrono::milliseconds limit) {
+  std::unique_lock lock(endedMutex_);
+  return !ended_.wait_for(lock, limit, [this] { return !IsBusy(); });
+}
+
+void ConversionRun::SetEnded(std::atomic<bool>& alive) {
+  {
+    std::lock_guard lock(endedMutex_);
+    alive = false;
+  }
+  ended_.notify_all();
+}
+
 bool ConversionRun::StartRun(const std::string& saveFolder, const ConversionSettings& settings) {
   if (IsBusy()) return false;
   if (worker_.joinable()) worker_.join();
@@ -65,7 +78,7 @@ bool ConversionRun::StartRun(const std::string& saveFolder, const ConversionSett
   workerSet_ = true;
   worker_ = std::thread([this] {
     RunWorker();
-    workerAlive_ = false;
+    SetEnded(workerAlive_);
   });
   return true;
 }
@@ -79,7 +92,7 @@ void ConversionRun::RequestStop() {
     stopperAlive_ = true;
     stopper_ = std::thread([this] {
       StopWorker();
-      stopperAlive_ = false;
+      SetEnded(stopperAlive_);
     });
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -55,6 +57,8 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   // The run itself and the stop routine, on their own threads.
   void RunWorker();
   void StopWorker();
+  // Clears the worker's or the stop routine's alive flag and wakes WaitWhileBusy.
+  void SetEnded(std::atomic<bool>& alive);
 
   // The private temporary folder (created when asked) and a new empty
   // temporary project file in it.
@@ -66,6 +70,9 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   bool HasWorker() const { return workerSet_.load(); }
   // True while a run or a stop is in progress, or an abandoned worker lingers.
   bool IsBusy() const;
+  // Waits until the run is no longer busy or `limit` has passed, whichever
+  // comes first; returns IsBusy().
+  bool WaitWhileBusy(std::chrono::milliseconds limit);
   // Waits until the worker and any stop routine have ended. Call it from the
   // thread that calls StartRun and RequestStop.
   void WaitUntilIdle();
@@ -104,6 +111,9 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   std::atomic<bool> stopperAlive_{false};  // the stop routine has not yet returned
   std::thread worker_;
   std::thread stopper_;
+  // Told when the worker or the stop routine returns.
+  std::mutex endedMutex_;
+  std::condition_variable ended_;
 
   // Worker-only inputs, set before the worker starts.
   std::string saveFolder_;

@@ -168,6 +168,27 @@ TEST_F(ConversionRunTest, SaveFolderThatCannotBeCreatedEndsTheRunWithoutSummary)
   EXPECT_TRUE(run.Outcome().FolderFailed);
 }
 
+TEST_F(ConversionRunTest, WaitWhileBusyReturnsWhenTheRunEnds) {
+  std::atomic<bool> readerEntered{false}, release{false};
+  ReaderFunction heldReader = [&](const std::string&, ReaderServices&) {
+    readerEntered = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::unique_ptr<TextBook>();  // not a book
+  };
+  FakeRunView view({"/a/Book.jar"});
+  ConversionRun run(view, {{".jar", heldReader}}, nullptr);
+  ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
+  while (!readerEntered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  EXPECT_TRUE(run.WaitWhileBusy(std::chrono::milliseconds(1)));
+  release = true;
+  // The end of the run wakes the wait: the limit is never reached.
+  EXPECT_FALSE(run.WaitWhileBusy(std::chrono::hours(1)));
+  EXPECT_THAT(view.Messages(),
+              ElementsAre("完成，总文件数：1。\n成功完成：0\n格式不支持或为图片集(UMD)：1"));
+  run.WaitUntilIdle();
+}
+
 TEST_F(ConversionRunTest, StopWhileReaderIsBusyEndsThatFileWithoutSummary) {
   std::atomic<bool> readerEntered{false};
   std::string madeProject;
