@@ -14,7 +14,10 @@
 namespace velisto {
 namespace {
 
-using CodeTable = std::vector<std::uint16_t>;  // indexed by lead << 8 | trail
+// A double-byte character's two bytes as they lie in memory (lead first),
+// read as one 16-bit number, index the table; the entry is the mapped
+// character's two bytes, stored the same way.
+using CodeTable = std::vector<std::uint16_t>;
 
 std::string_view Bytes(const char* text, int length) {
   if (!text) return {};
@@ -32,12 +35,21 @@ struct ScriptPair {
 // program was built (make-script-tables).
 #include "ScriptTables.inc"
 
+// Lead << 8 | trail as the two bytes in memory, read as one number.
+std::uint16_t InMemory(std::uint16_t code) {
+  const unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8),
+                                  static_cast<unsigned char>(code & 0xFF)};
+  std::uint16_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
 template <size_t N>
 CodeTable TableOf(const ScriptPair (&pairs)[N]) {
   CodeTable table(0x10000);
-  for (std::uint32_t code = 0; code < table.size(); ++code)
-    table[code] = static_cast<std::uint16_t>(code);
-  for (const ScriptPair& pair : pairs) table[pair.Code] = pair.Counterpart;
+  for (std::uint32_t word = 0; word < table.size(); ++word)
+    table[word] = static_cast<std::uint16_t>(word);
+  for (const ScriptPair& pair : pairs) table[InMemory(pair.Code)] = InMemory(pair.Counterpart);
   return table;
 }
 
@@ -54,15 +66,15 @@ const ScriptTables& Tables() {
 
 // Maps the double-byte characters of the n bytes at text where they stand.
 void MapGbkBytes(const CodeTable& table, char* text, size_t n) {
-  for (size_t i = 0; i < n;) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80 || i + 1 == n) {
+  for (size_t i = 0; i + 1 < n;) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
     }
-    const std::uint16_t mapped = table[lead << 8 | static_cast<unsigned char>(text[i + 1])];
-    text[i] = static_cast<char>(mapped >> 8);
-    text[i + 1] = static_cast<char>(mapped & 0xFF);
+    std::uint16_t word;
+    std::memcpy(&word, text + i, sizeof word);
+    word = table[word];
+    std::memcpy(text + i, &word, sizeof word);
     i += 2;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -26,6 +27,13 @@ inline bool AnyLane(EightUnits mask) {
   std::uint64_t halves[2];
   std::memcpy(halves, &mask, sizeof halves);
   return (halves[0] | halves[1]) != 0;
+}
+
+// The first lane set in a mask that has one (0 to 7).
+inline int FirstLane(EightUnits mask) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &mask, sizeof halves);
+  return halves[0] != 0 ? std::countr_zero(halves[0]) / 16 : 4 + std::countr_zero(halves[1]) / 16;
 }
 
 // The lanes of a mask set: each half's four lanes (0 or 1 each once masked)

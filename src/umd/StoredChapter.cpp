@@ -47,35 +47,39 @@ StoredShape ShapeOf(const std::uint8_t* units, std::uint64_t size) {
 }
 
 // Writes the stored form of the units and gives its size, which ShapeOf
-// measures.
+// measures. The units between two separators go over in one copy.
 std::uint64_t WriteStored(const std::uint8_t* units, std::uint64_t size, std::uint8_t* out) {
   std::uint8_t* const first = out;
   *out++ = 0xFF;
   *out++ = 0xFE;
+  const std::uint64_t even = size & ~std::uint64_t{1};
+  std::uint64_t k = 0;  // the next unit to look at
   // False at the 0 unit that ends the chapter.
-  const auto copyUnit = [&](std::uint64_t k) {
-    const char16_t unit = UnitAt(units, k);
+  const auto copyUnit = [&](std::uint64_t at) {
+    const char16_t unit = UnitAt(units, at);
     if (unit == 0) return false;
     if (unit == kParagraphSeparator) {
       out = std::copy_n("\x0D\x00\x0A\x00", 4, out);
     } else {
-      *out++ = units[k];
-      *out++ = units[k + 1];
+      *out++ = units[at];
+      *out++ = units[at + 1];
     }
     return true;
   };
-  const std::uint64_t even = size & ~std::uint64_t{1};
-  std::uint64_t k = 0;
-  for (; k + 16 <= even; k += 16) {
+  while (k + 16 <= even) {
     const EightUnits eight = LoadEightUnits(units + k);
-    if (!AnyLane(EqualLanes(eight, AllLanes(0)) |
-                 EqualLanes(eight, AllLanes(kParagraphSeparator)))) {
+    const EightUnits special =
+        EqualLanes(eight, AllLanes(0)) | EqualLanes(eight, AllLanes(kParagraphSeparator));
+    if (!AnyLane(special)) {
       out = std::copy_n(units + k, 16, out);
+      k += 16;
       continue;
     }
-    for (std::uint64_t unit = k; unit < k + 16; unit += 2) {
-      if (!copyUnit(unit)) return static_cast<std::uint64_t>(out - first);
-    }
+    const std::uint64_t before = 2 * static_cast<std::uint64_t>(FirstLane(special));
+    out = std::copy_n(units + k, before, out);
+    k += before;
+    if (!copyUnit(k)) return static_cast<std::uint64_t>(out - first);
+    k += 2;
   }
   for (; k < even; k += 2) {
     if (!copyUnit(k)) return static_cast<std::uint64_t>(out - first);
