@@ -7,9 +7,9 @@
 
 #include "Bench.h"
 #include "BenchWorkspace.h"
+#include "cli/ConsoleRunView.h"
 #include "convert/ConversionRun.h"
 #include "convert/TxtWriter.h"
-#include "support/FakeRunView.h"
 #include "support/RunProgram.h"
 
 namespace velisto::bench {
@@ -89,9 +89,12 @@ int ConvertChildMain(int argc, char** argv) {
                    : processors > 0       ? static_cast<int>(processors)
                                           : 1;
   const std::vector<std::string> sources(argv + 6, argv + argc);
+  // The console program's view, as in a script: its lines go nowhere.
+  std::FILE* discard = std::fopen("/dev/null", "w");
+  if (!discard) return 2;
   RunOutcome outcome;
   const double seconds = BestSeconds(1, [&] {
-    test::FakeRunView view(sources);
+    ConsoleRunView view(sources, discard, discard);
     TxtWriter writer;
     ConversionRun run(view, StandardReaders(), &writer);
     run.SetJobs(jobs);
@@ -99,6 +102,7 @@ int ConvertChildMain(int argc, char** argv) {
     run.WaitUntilIdle();
     outcome = run.Outcome();
   });
+  std::fclose(discard);
   std::printf("%.6f %.3f %d %d %d\n", seconds, PeakResidentMiB(), outcome.Completed ? 1 : 0,
               outcome.FailedCount, outcome.FileCount);
   return 0;

@@ -1,10 +1,12 @@
+#include <cstddef>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "book/IndexTags.h"
 #include "book/ProjectIndex.h"
-#include "streams/LittleEndian.h"
-#include "streams/MemoryByteStream.h"
 #include "streams/FileByteStream.h"
+#include "streams/LittleEndian.h"
 #include "text/CodePages.h"
 #include "text/PathNames.h"
 #include "text/Utf16Text.h"
@@ -151,34 +153,45 @@ void PutTag(std::string& out, const IndexTag& tag, const ConversionSettings& s,
   }
 }
 
-}  // namespace
-
-int WriteProjectIndex(ByteStream& stream, ConversionSettings& settings,
-                      const std::vector<Chapter>& chapters) {
+// The index up to its closing total length.
+std::string IndexBody(ConversionSettings& settings, const std::vector<Chapter>& chapters) {
   FillEmptyFields(settings);
 
   std::string out(kIndexMagic, kIndexMagicSize);
+  // A chapter's record takes some 100 bytes: room for most books at once.
+  out.reserve(1024 + 128 * chapters.size());
   PutLittleEndian<std::int16_t>(out, kIndexVersion);
   PutLittleEndian<std::uint32_t>(out, settings.CreateTime);
   PutLittleEndian<std::uint16_t>(out, static_cast<std::uint16_t>(settings.HeaderWord));
   PutLittleEndian<std::uint16_t>(out, 0);
   PutLittleEndian<std::uint32_t>(out, Now());
   for (const IndexTag& tag : IndexTags()) PutTag(out, tag, settings, chapters);
-  stream.Write(out.data(), 1, static_cast<std::uint32_t>(out.size()));
+  return out;
+}
 
+// The last record: the length of all the stream holds, this record included.
+void PutTotalLength(std::string& out, std::size_t lengthBefore) {
+  PutSectionRecord(out, kTagTotalLength,
+                   static_cast<std::uint32_t>(lengthBefore + kShortRecordHead + 4));
+}
+
+}  // namespace
+
+int WriteProjectIndex(ByteStream& stream, ConversionSettings& settings,
+                      const std::vector<Chapter>& chapters) {
+  const std::string body = IndexBody(settings, chapters);
+  stream.Write(body.data(), 1, static_cast<std::uint32_t>(body.size()));
   std::string last;
-  const std::int32_t total = stream.GetLength() + kShortRecordHead + 4;
-  PutSectionRecord(last, kTagTotalLength, static_cast<std::uint32_t>(total));
+  PutTotalLength(last, static_cast<std::size_t>(stream.GetLength()));
   stream.Write(last.data(), 1, static_cast<std::uint32_t>(last.size()));
   return 1;
 }
 
 std::vector<std::uint8_t> WriteProjectIndexToMemory(ConversionSettings& settings,
                                                     const std::vector<Chapter>& chapters) {
-  MemoryByteStream stream;
-  stream.Create();
-  WriteProjectIndex(stream, settings, chapters);
-  return std::vector<std::uint8_t>(stream.Data(), stream.Data() + stream.GetLength());
+  std::string index = IndexBody(settings, chapters);
+  PutTotalLength(index, index.size());
+  return std::vector<std::uint8_t>(index.begin(), index.end());
 }
 
 bool WriteProjectIndexToFile(const std::string& path, ConversionSettings& settings,

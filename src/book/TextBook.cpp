@@ -117,10 +117,16 @@ bool TextBook::OpenProject(TextBook& made, int mode) {
   memoryEntries_ = std::move(made.memoryEntries_);
   made.memoryEntries_.clear();
 
-  std::vector<std::uint8_t> index;
-  if (!FetchEntry(kIndexEntryName, index) || !StartsWithMagic(index)) return false;
+  const std::vector<std::uint8_t>* index = HeldBytes(kIndexEntryName);
+  if (!index || !StartsWithMagic(*index)) return false;
   ProjectKind = kProjectArchive;
-  if (Mode & ModeLoad) LoadIndex();
+  if (Mode & ModeLoad) {
+    // The records are read back from the index into the room the made
+    // project's list already takes, rather than into fresh memory.
+    Chapters = std::move(made.Chapters);
+    made.Chapters.clear();
+    LoadIndex();
+  }
   LastNumber = 0;
   for (const Chapter& c : Chapters) LastNumber = std::max(LastNumber, c.Number);
   return true;
@@ -134,8 +140,21 @@ bool TextBook::StoreEntry(const std::string& name, const void* data, size_t size
     return archive_.AddEntry(name, data, size, ZipArchive::Compression::Store);
   }
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  memoryEntries_[name] = {std::vector<std::uint8_t>(bytes, bytes + size), nullptr};
+  return StoreEntry(name, std::vector<std::uint8_t>(bytes, bytes + size));
+}
+
+bool TextBook::StoreEntry(const std::string& name, std::vector<std::uint8_t>&& bytes) {
+  if (!InMemory()) return StoreEntry(name, bytes.data(), bytes.size());
+  memoryEntries_[name] = {std::move(bytes), nullptr};
   return true;
+}
+
+const std::vector<std::uint8_t>* TextBook::HeldBytes(const std::string& name) const {
+  const auto entry = memoryEntries_.find(name);
+  if (entry == memoryEntries_.end() || entry->second.Make ||
+      entry->second.Bytes.size() > kMaxEntrySize)
+    return nullptr;
+  return &entry->second.Bytes;
 }
 
 std::unique_ptr<EncodedText> TextBook::MemoryEntryText(const MemoryEntry& entry) const {
@@ -153,6 +172,10 @@ std::unique_ptr<EncodedText> TextBook::MemoryEntryText(const MemoryEntry& entry)
 // Like the archive, entries above kMaxEntrySize are taken as damage.
 bool TextBook::FetchEntry(const std::string& name, std::vector<std::uint8_t>& bytes) {
   if (!InMemory()) return archive_.ExtractEntry(archive_.FindEntry(name), bytes, kMaxEntrySize);
+  if (const std::vector<std::uint8_t>* held = HeldBytes(name)) {
+    bytes = *held;
+    return true;
+  }
   const auto entry = memoryEntries_.find(name);
   if (entry == memoryEntries_.end()) return false;
   const std::unique_ptr<EncodedText> text = MemoryEntryText(entry->second);
@@ -163,11 +186,14 @@ bool TextBook::FetchEntry(const std::string& name, std::vector<std::uint8_t>& by
 
 void TextBook::LoadIndex() {
   Chapters.clear();
-  if (ProjectKind == kProjectArchive) {
+  if (ProjectKind != kProjectArchive) {
+    ReadProjectIndexFromFile(Path, Settings, Chapters);
+  } else if (const std::vector<std::uint8_t>* held =
+                 InMemory() ? HeldBytes(kIndexEntryName) : nullptr) {
+    ReadProjectIndexFromMemory(*held, Settings, Chapters);
+  } else {
     std::vector<std::uint8_t> index;
     if (FetchEntry(kIndexEntryName, index)) ReadProjectIndexFromMemory(index, Settings, Chapters);
-  } else {
-    ReadProjectIndexFromFile(Path, Settings, Chapters);
   }
 }
 
@@ -233,8 +259,7 @@ const Chapter& TextBook::AppendChapter(std::uint32_t size, const std::string& ti
 bool TextBook::SaveIndex(const ConversionSettings* settings) {
   if (settings) Settings = *settings;
   if (ProjectKind == kProjectArchive) {
-    const std::vector<std::uint8_t> index = WriteProjectIndexToMemory(Settings, Chapters);
-    return StoreEntry(kIndexEntryName, index.data(), index.size());
+    return StoreEntry(kIndexEntryName, WriteProjectIndexToMemory(Settings, Chapters));
   }
   if (ProjectKind == kProjectFile) return WriteProjectIndexToFile(Path, Settings, Chapters);
   return false;

@@ -50,7 +50,8 @@ class TextBook {
   bool OpenProject(const std::string& path, int mode);
   // Opens the finished project another TextBook made, as OpenProject(path,
   // mode) would open its file: a project held in memory moves its entries
-  // here, one on disk is closed there and opened here.
+  // (and, with ModeLoad, its chapter list) here, one on disk is closed there
+  // and opened here.
   bool OpenProject(TextBook& made, int mode);
   // Stores the content's bytes as they are and appends the chapter. A null
   // title takes the content's file title; a null extension is chosen by kind.
@@ -100,6 +101,7 @@ class TextBook {
                                const std::string& extension, const std::string& sourceName);
   // The project archive's entries, in memory or in the ZIP file.
   bool StoreEntry(const std::string& name, const void* data, size_t size);
+  bool StoreEntry(const std::string& name, std::vector<std::uint8_t>&& bytes);
   bool FetchEntry(const std::string& name, std::vector<std::uint8_t>& bytes);
 
   // An entry of a project held in memory: its bytes, or what makes them.
@@ -110,6 +112,9 @@ class TextBook {
   // The entry's stored bytes as a text, header and all; null when they
   // cannot be made or are too large.
   std::unique_ptr<EncodedText> MemoryEntryText(const MemoryEntry& entry) const;
+  // The bytes a project held in memory keeps for an entry, as they are; null
+  // when there is no such entry, it is made when opened, or it is too large.
+  const std::vector<std::uint8_t>* HeldBytes(const std::string& name) const;
 
   ZipArchive archive_;
   std::unordered_map<std::string, MemoryEntry> memoryEntries_;
