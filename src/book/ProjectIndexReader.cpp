@@ -31,18 +31,30 @@ T ReadNumber(ByteStream& stream) {
 
 bool HasMore(ByteStream& stream) { return stream.Tell() < stream.GetLength(); }
 
-std::string ReadShortText(ByteStream& stream) {
+// A text's UTF-16 bytes after their one-byte length.
+std::string ReadShortTextBytes(ByteStream& stream) {
   const int n = stream.GetByte();
   if (n <= 0) return {};
-  return Utf16LeBytesToAnsi(ReadUpTo(stream, n));
+  return ReadUpTo(stream, n);
 }
 
-// Reads `count` texts, keeps the first `wanted` of them.
+// Reads `count` texts, keeps the first `wanted` of them. Bytes that one of
+// the first kMaxKeptTexts had give its text again, without converting them
+// twice: a chapter's caption is most often its title.
+constexpr int kMaxKeptTexts = 8;
 void ReadTexts(ByteStream& stream, std::string* texts[], int wanted) {
   const int count = stream.GetByte();
+  std::string kept[kMaxKeptTexts];
   for (int i = 0; i < count; ++i) {
-    std::string text = ReadShortText(stream);
-    if (i < wanted) *texts[i] = std::move(text);
+    std::string bytes = ReadShortTextBytes(stream);
+    if (i >= wanted) continue;
+    if (i >= kMaxKeptTexts) {
+      *texts[i] = Utf16LeBytesToAnsi(bytes);
+      continue;
+    }
+    const int same = static_cast<int>(std::find(kept, kept + i, bytes) - kept);
+    *texts[i] = same < i ? *texts[same] : Utf16LeBytesToAnsi(bytes);
+    kept[i] = std::move(bytes);
   }
 }
 

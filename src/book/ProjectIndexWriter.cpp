@@ -103,9 +103,15 @@ void PutChapterEntry(std::string& out, int number, const Chapter& c) {
   PutLittleEndian(out, c.Reserved4[0]);
   PutLittleEndian(out, c.Reserved4[1]);
   out += static_cast<char>(kChapterTextCount);
+  const std::size_t titleAt = out.size();
   PutShortText(out, c.Title);
+  const std::size_t titleEnd = out.size();
   PutShortText(out, c.StoredName);
-  PutShortText(out, c.Caption);
+  // A caption is most often its title: the same text gives the same bytes.
+  if (c.Caption == c.Title)
+    out.append(out, titleAt, titleEnd - titleAt);
+  else
+    PutShortText(out, c.Caption);
   PutShortText(out, c.SourceName);
   PutShortText(out, c.Note);
 }

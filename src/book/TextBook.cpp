@@ -233,6 +233,11 @@ bool TextBook::AddChapter(ChapterMaker make, const std::string& title, int kind,
   return true;
 }
 
+void TextBook::ReserveChapters(std::size_t more) {
+  Chapters.reserve(Chapters.size() + more);
+  if (InMemory()) memoryEntries_.reserve(memoryEntries_.size() + more);
+}
+
 const Chapter& TextBook::AppendChapter(std::uint32_t size, const std::string& title, int kind,
                                        const std::string& extension,
                                        const std::string& sourceName) {

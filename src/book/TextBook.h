@@ -66,6 +66,8 @@ class TextBook {
   bool AddChapter(ChapterMaker make, const std::string& title, int kind,
                   const std::string& extension);
   bool InMemory() const { return (Mode & ModeMemory) != 0; }
+  // Makes room for `more` chapters to be added.
+  void ReserveChapters(std::size_t more);
   // Takes over the given settings (keeping CreateTime) and writes the index.
   // False when it could not be stored.
   bool SaveIndex(const ConversionSettings* settings = nullptr);

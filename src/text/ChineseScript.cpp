@@ -66,6 +66,8 @@ const ScriptTables& Tables() {
 
 // Maps the double-byte characters of the n bytes at text where they stand.
 void MapGbkBytes(const CodeTable& table, char* text, size_t n) {
+  // Held here: stores through text could otherwise change the table's address.
+  const std::uint16_t* const mapped = table.data();
   for (size_t i = 0; i + 1 < n;) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
@@ -73,7 +75,7 @@ void MapGbkBytes(const CodeTable& table, char* text, size_t n) {
     }
     std::uint16_t word;
     std::memcpy(&word, text + i, sizeof word);
-    word = table[word];
+    word = mapped[word];
     std::memcpy(text + i, &word, sizeof word);
     i += 2;
   }

@@ -127,7 +127,7 @@ void UmdBook::AddChapters(
     const std::function<std::unique_ptr<EncodedText>(std::size_t)>& makeChapter) {
   if (progress) progress->Report(ProgressRange, static_cast<int>(info_.ChapterTitles.size()));
   const size_t chapters = ChapterCount();
-  book.Chapters.reserve(book.Chapters.size() + chapters);
+  book.ReserveChapters(chapters);
   // One maker, shared by the chapters: it may hold the book's offsets.
   const auto make =
       std::make_shared<const std::function<std::unique_ptr<EncodedText>(std::size_t)>>(makeChapter);

@@ -605,6 +605,7 @@ TEST(ProjectIndexTest, EntryTextsOver255BytesAreCutAtAUnitBoundary) {
     ConversionSettings s("/x/y.zip");
     s.FixRules = {Rule(1, c.text)};
     Chapter chapter = FullChapter(1, c.text);
+    chapter.Caption = c.text;  // a caption like its title, written from the title's bytes
     chapter.Note = c.text;
     ConversionSettings back;
     std::vector<Chapter> chapters;
@@ -612,6 +613,7 @@ TEST(ProjectIndexTest, EntryTextsOver255BytesAreCutAtAUnitBoundary) {
               1);
     ASSERT_EQ(chapters.size(), 1u);
     EXPECT_EQ(chapters[0].Title, c.expected) << c.text.size();
+    EXPECT_EQ(chapters[0].Caption, c.expected) << c.text.size();
     EXPECT_EQ(chapters[0].Note, c.expected) << c.text.size();
     EXPECT_EQ(chapters[0].StoredName, chapter.StoredName);  // entry stays in step
     ASSERT_EQ(back.FixRules.size(), 1u);
