@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "Bench.h"
@@ -95,6 +96,16 @@ Baseline::Seconds Baseline::Measure(int repeat) {
   encoded_.clear();
   encoded_.shrink_to_fit();
   return seconds;
+}
+
+Baseline::Seconds Baseline::Best(const Seconds& a, const Seconds& b) {
+  Seconds best;
+  best.Inflate = std::min(a.Inflate, b.Inflate);
+  best.Encode = std::min(a.Encode, b.Encode);
+  best.Deflate = std::min(a.Deflate, b.Deflate);
+  best.DeflateUtf16 = std::min(a.DeflateUtf16, b.DeflateUtf16);
+  best.Ok = a.Ok && b.Ok;
+  return best;
 }
 
 }  // namespace velisto::bench

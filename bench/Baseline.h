@@ -30,6 +30,8 @@ class Baseline {
   // the file) and its chapters as written out (CR LF line ends).
   void AddBook(const test::UmdSource& source);
   Seconds Measure(int repeat);
+  // The better of two measures, step by step.
+  static Seconds Best(const Seconds& a, const Seconds& b);
 
  private:
   std::vector<std::string> blocks_;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,6 +67,14 @@ RunFigures ConvertThroughRun(const std::vector<std::string>& sources, OutputChoi
                  run.Files == static_cast<int>(sources.size()) && written.Bytes > 0;
   }
   return figures;
+}
+
+RunFigures Together(const RunFigures& a, const RunFigures& b) {
+  RunFigures both = b;
+  both.Seconds = std::min(a.Seconds, b.Seconds);
+  both.PeakMiB = std::max(a.PeakMiB, b.PeakMiB);
+  both.Ok = a.Ok && b.Ok;
+  return both;
 }
 
 std::string Describe(const RunFigures& figures, double bookTextMiB) {

@@ -24,12 +24,16 @@ struct RunFigures {
 };
 
 // Converts the sources through the batch run as the program does it
-// (ConversionRun with TxtWriter; only the view is faked) into a fresh save
+// (ConversionRun with TxtWriter and the console view, its output discarded)
+// into a fresh save
 // folder, `repeat` times. Each run is a fresh process of this program (see
 // ConvertChildMain), so its peak memory owes nothing to earlier benchmarks;
 // the time is that of the run alone. beforeEach runs before each run.
 RunFigures ConvertThroughRun(const std::vector<std::string>& sources, OutputChoice output,
                              int repeat, const std::function<void()>& beforeEach = {});
+
+// The figures of two sets of runs of the same conversion, taken together.
+RunFigures Together(const RunFigures& a, const RunFigures& b);
 
 // "1.234 s, peak 80.1 MiB (target <= 111.5 MiB), 12.3 MiB in 1 files written",
 // or why it failed.

@@ -8,10 +8,10 @@
 namespace velisto::bench {
 namespace {
 
-// Each figure is the best of three runs, the end-to-end ones as the steps
-// of the baseline.
+// Each end-to-end figure is the best of three runs; each step of the
+// baseline, of two runs in each of the three rounds (the second warm).
 constexpr int kRuns = 3;
-constexpr int kBaselineRuns = 3;
+constexpr int kBaselineRunsPerRound = 2;
 
 std::string Ratio(bool ok, double ratio, const char* target) {
   return ok ? Format("%.2f (target %s)", ratio, target) : "n/a: a run failed";
@@ -23,11 +23,25 @@ void LargeUmdConversion() {
   const OutputChoice folder{.TextCompress = 1};
   const OutputChoice unicode{.TextFormat = kTextFormatUnicode};
 
-  const RunFigures zipRun = ConvertThroughRun({book.Path}, zip, kRuns);
+  // The runs end to end and the baseline's take turns, so that both see the
+  // machine alike: other load on it moves them together.
+  Baseline baseline;
+  baseline.AddBook(LargeUmdSource());
+  RunFigures zipRun, folderRun, unicodeRun;
+  Baseline::Seconds base;
+  for (int round = 0; round < kRuns; ++round) {
+    const RunFigures zipNow = ConvertThroughRun({book.Path}, zip, 1);
+    const RunFigures folderNow = ConvertThroughRun({book.Path}, folder, 1);
+    const RunFigures unicodeNow = ConvertThroughRun({book.Path}, unicode, 1);
+    const Baseline::Seconds baseNow = baseline.Measure(kBaselineRunsPerRound);
+    const bool first = round == 0;
+    zipRun = first ? zipNow : Together(zipRun, zipNow);
+    folderRun = first ? folderNow : Together(folderRun, folderNow);
+    unicodeRun = first ? unicodeNow : Together(unicodeRun, unicodeNow);
+    base = first ? baseNow : Baseline::Best(base, baseNow);
+  }
   Report("convert: large book, ZIP output", Describe(zipRun, book.TextMiB));
-  const RunFigures folderRun = ConvertThroughRun({book.Path}, folder, kRuns);
   Report("convert: large book, folder output", Describe(folderRun, book.TextMiB));
-  const RunFigures unicodeRun = ConvertThroughRun({book.Path}, unicode, kRuns);
   Report("convert: large book, UNICODE ZIP output", Describe(unicodeRun, book.TextMiB));
   // The same book on one thread, for comparison with the baseline's single thread.
   const RunFigures zipOneJob = ConvertThroughRun({book.Path}, {.Jobs = 1}, kRuns);
@@ -36,9 +50,6 @@ void LargeUmdConversion() {
       ConvertThroughRun({book.Path}, {.TextCompress = 1, .Jobs = 1}, kRuns);
   Report("convert: large book, folder output, --jobs 1", Describe(folderOneJob, book.TextMiB));
 
-  Baseline baseline;
-  baseline.AddBook(LargeUmdSource());
-  const Baseline::Seconds base = baseline.Measure(kBaselineRuns);
   if (!base.Ok) {
     Report("convert: baseline", "FAILED: a step did not give the bytes it should");
     return;

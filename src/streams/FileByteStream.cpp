@@ -33,10 +33,13 @@ bool FileByteStream::Open(const std::string& path, const char* mode) {
   written_ = false;
   readLength_ = -1;
   if (file_ && std::string_view(mode).find_first_of("wa+") == std::string_view::npos) {
-    readLength_ = GetLength();
     // Readers skip forward over blocks: a larger buffer keeps most skips
-    // within it, without asking the system again.
-    std::setvbuf(file_, nullptr, _IOFBF, kReadBufferBytes);
+    // within it, without asking the system again. It must be set before
+    // anything else is done with the file, and be our own: stdio sizes the
+    // buffers it makes itself by the file system's block.
+    if (!readBuffer_) readBuffer_ = std::make_unique<char[]>(kReadBufferBytes);
+    std::setvbuf(file_, readBuffer_.get(), _IOFBF, kReadBufferBytes);
+    readLength_ = GetLength();
   }
   return file_ != nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "streams/ByteStream.h"
@@ -39,6 +40,9 @@ class FileByteStream : public ByteStream {
   // it before every block.
   std::int32_t readLength_ = -1;
   static constexpr std::size_t kReadBufferBytes = 64u << 10;
+  // The read buffer given to stdio (which otherwise takes one file block);
+  // it outlives the file it serves.
+  std::unique_ptr<char[]> readBuffer_;
 };
 
 }  // namespace velisto
