@@ -35,8 +35,8 @@ struct ScriptPair {
 // program was built (make-script-tables).
 #include "ScriptTables.inc"
 
-// Lead << 8 | trail as the two bytes in memory, read as one number.
-std::uint16_t InMemory(std::uint16_t code) {
+// A code (lead << 8 | trail) as its two bytes in a text, read as one number.
+std::uint16_t TextWord(std::uint16_t code) {
   const unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8),
                                   static_cast<unsigned char>(code & 0xFF)};
   std::uint16_t word;
@@ -49,7 +49,7 @@ CodeTable TableOf(const ScriptPair (&pairs)[N]) {
   CodeTable table(0x10000);
   for (std::uint32_t word = 0; word < table.size(); ++word)
     table[word] = static_cast<std::uint16_t>(word);
-  for (const ScriptPair& pair : pairs) table[InMemory(pair.Code)] = InMemory(pair.Counterpart);
+  for (const ScriptPair& pair : pairs) table[TextWord(pair.Code)] = TextWord(pair.Counterpart);
   return table;
 }
 
