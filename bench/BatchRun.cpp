@@ -11,6 +11,7 @@
 #include "cli/ConsoleRunView.h"
 #include "convert/ConversionRun.h"
 #include "convert/TxtWriter.h"
+#include "platform/ProcessMemory.h"
 #include "support/RunProgram.h"
 
 namespace velisto::bench {
@@ -98,6 +99,7 @@ int ConvertChildMain(int argc, char** argv) {
                    : processors > 0       ? static_cast<int>(processors)
                                           : 1;
   const std::vector<std::string> sources(argv + 6, argv + argc);
+  KeepFreedMemory();  // as velisto-convert does
   // The console program's view, as in a script: its lines go nowhere.
   std::FILE* discard = std::fopen("/dev/null", "w");
   if (!discard) return 2;

@@ -11,6 +11,7 @@
 #include "cli/ConvertOptions.h"
 #include "convert/ConversionRun.h"
 #include "convert/TxtWriter.h"
+#include "platform/ProcessMemory.h"
 #include "platform/SettingsFile.h"
 #include "platform/TempFiles.h"
 #include "settings/RegistryStore.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   const unsigned processors = std::thread::hardware_concurrency();
   run.SetJobs(options.Jobs > 0 ? options.Jobs : processors > 0 ? static_cast<int>(processors) : 1);
   CatchSignals();
+  KeepFreedMemory();
   run.StartRun(options.SaveFolder, options.Settings);
   bool stopAsked = false;
   // Interrupts are looked at every 50 ms; the end of the run wakes at once.

@@ -42,7 +42,7 @@ class BookOutput {
   bool Close();
 
   // What may wait for the helper before Emit waits in turn.
-  static constexpr std::size_t kMaxWaitingBytes = 8u << 20;
+  static constexpr std::size_t kMaxWaitingBytes = 1u << 20;
   // With this much waiting, Emit compresses an archive entry itself, so that
   // the writer's thread shares the helper's work when that is the larger.
   static constexpr std::size_t kCompressAheadBytes = 256u << 10;

@@ -12,7 +12,10 @@ namespace velisto {
 namespace {
 
 constexpr std::uint64_t kNoChapter = std::numeric_limits<std::uint64_t>::max();
-constexpr std::size_t kFirstWindow = 1u << 20;
+// Twice the text the walk holds while it runs ahead of chapters taken in
+// order, with its last piece and the chapter being made: made once, such a
+// window is not grown again. Every window grown is fresh memory to touch.
+constexpr std::size_t kFirstWindow = 2 * (UmdTextPipe::kAheadBytes + (256u << 10));
 
 std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
   return a > kNoChapter - b ? kNoChapter : a + b;
