@@ -11,7 +11,7 @@ namespace velisto::bench {
 namespace {
 
 constexpr int kBooks = 100;  // as WriteMediumBatch writes them
-constexpr int kRuns = 2;     // each figure is the best of these
+constexpr int kRuns = 3;     // each figure is the best of these
 
 struct ProgramRun {
   bool Unavailable = false;  // the program does not know --jobs
