@@ -15,6 +15,7 @@ class Services : public ReaderServices, public ReaderProgress {
   explicit Services(std::string folder) : folder_(std::move(folder)) {}
   std::string NewTempProjectPath() override { return folder_ + "/project.tmp"; }
   ReaderProgress& Progress() override { return *this; }
+  void Warn(const std::string&) override {}
   int Report(int, int) override { return 0; }
 
  private:

@@ -17,6 +17,7 @@ class BenchServices : public ReaderServices {
   explicit BenchServices(std::string folder) : folder_(std::move(folder)) {}
   std::string NewTempProjectPath() override { return folder_ + "/project.tmp"; }
   ReaderProgress& Progress() override { return progress_; }
+  void Warn(const std::string&) override {}
 
  private:
   std::string folder_;

@@ -93,6 +93,16 @@ void QtRunView::ShowMessage(const std::string& text) {
   OnWindowThread([&] { showMessage_(FromAnsi(text)); });
 }
 
+void QtRunView::ReportProblem(const std::string& path, const std::string& text) {
+  OnWindowThread([&] {
+    QListWidgetItem* line = widgets_.Log->item(widgets_.Log->count() - 1);
+    if (!line) return;
+    const QString problem = QString::fromStdString(path + ": " + text);
+    const QString tip = line->toolTip();
+    line->setToolTip(tip.isEmpty() ? problem : tip + "\n" + problem);
+  });
+}
+
 void QtRunView::SetButtonState(RunButton button, bool enabled, bool visible) {
   OnWindowThread([&] {
     QAbstractButton* target = button == RunButton::Run ? widgets_.RunButton : widgets_.StopButton;

@@ -49,6 +49,8 @@ class QtRunView : public RunView {
   void SetFilePos(int p) override;
   void ShowMessage(const std::string& text) override;
   void SetButtonState(RunButton button, bool enabled, bool visible) override;
+  // Shown as the tip of the file's last log line.
+  void ReportProblem(const std::string& path, const std::string& text) override;
 
  private:
   void OnWindowThread(const std::function<void()>& call);

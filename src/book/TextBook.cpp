@@ -116,6 +116,8 @@ bool TextBook::OpenProject(TextBook& made, int mode) {
   ProjectKind = kNoProject;
   memoryEntries_ = std::move(made.memoryEntries_);
   made.memoryEntries_.clear();
+  failureCheck_ = std::move(made.failureCheck_);
+  made.failureCheck_ = nullptr;
 
   const std::vector<std::uint8_t>* index = HeldBytes(kIndexEntryName);
   if (!index || !StartsWithMagic(*index)) return false;
@@ -159,13 +161,12 @@ const std::vector<std::uint8_t>* TextBook::HeldBytes(const std::string& name) co
 
 std::unique_ptr<EncodedText> TextBook::MemoryEntryText(const MemoryEntry& entry) const {
   std::unique_ptr<EncodedText> text;
-  if (entry.Make) {
-    text = entry.Make();
-  } else if (entry.Bytes.size() <= kMaxEntrySize) {
+  // A maker keeps to the limits of its own reader.
+  if (entry.Make) return entry.Make();
+  if (entry.Bytes.size() <= kMaxEntrySize) {
     text = std::make_unique<EncodedText>();
     text->Append(entry.Bytes.data(), static_cast<std::int32_t>(entry.Bytes.size()));
   }
-  if (text && static_cast<std::size_t>(text->Size()) > kMaxEntrySize) text.reset();
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "book/BookFailure.h"
 #include "book/Chapter.h"
 #include "platform/ZipArchive.h"
 #include "settings/ConversionSettings.h"
@@ -81,6 +82,15 @@ class TextBook {
   // Completes the archive on disk; false when that failed.
   bool CloseProject();
 
+  // Chapters made when they are opened may find only then that the book
+  // cannot be read whole (its text too large, the memory gone): the maker's
+  // owner tells it here, and the writer asks after each chapter it takes.
+  using FailureCheck = std::function<std::optional<BookFailure>()>;
+  void SetFailureCheck(FailureCheck check) { failureCheck_ = std::move(check); }
+  std::optional<BookFailure> Failure() const {
+    return failureCheck_ ? failureCheck_() : std::nullopt;
+  }
+
   static int DetectProject(const std::string& path);
 
   std::string Path;
@@ -120,6 +130,7 @@ class TextBook {
 
   ZipArchive archive_;
   std::unordered_map<std::string, MemoryEntry> memoryEntries_;
+  FailureCheck failureCheck_;
 };
 
 }  // namespace velisto

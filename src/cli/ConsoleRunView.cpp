@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "cli/Printable.h"
 #include "text/CodePages.h"
 
 namespace velisto {
@@ -19,11 +20,12 @@ std::string Bar(int pos, int range) {
 
 }  // namespace
 
-ConsoleRunView::ConsoleRunView(std::vector<std::string> sources, std::FILE* out,
-                               std::FILE* progress)
+ConsoleRunView::ConsoleRunView(std::vector<std::string> sources, std::FILE* out, std::FILE* err)
     : sources_(std::move(sources)),
       out_(out),
-      progress_(progress && isatty(fileno(progress)) ? progress : nullptr) {}
+      outIsTerminal_(out && isatty(fileno(out))),
+      err_(err),
+      progress_(err && isatty(fileno(err)) ? err : nullptr) {}
 
 int ConsoleRunView::SourceCount() {
   std::lock_guard lock(mutex_);
@@ -45,9 +47,19 @@ void ConsoleRunView::ShowMessage(const std::string& text) {
   PrintLine(text);
 }
 
+void ConsoleRunView::ReportProblem(const std::string& path, const std::string& text) {
+  std::lock_guard lock(mutex_);
+  EraseBars();
+  std::fprintf(err_, "velisto-convert: %s: %s\n", PrintableOnTerminal(path).c_str(),
+               PrintableOnTerminal(text).c_str());
+  std::fflush(err_);
+  DrawBars();
+}
+
 void ConsoleRunView::PrintLine(const std::string& ansi) {
   EraseBars();
-  std::fputs(Utf8FromAnsi(ansi).c_str(), out_);
+  const std::string utf8 = Utf8FromAnsi(ansi);
+  std::fputs((outIsTerminal_ ? PrintableOnTerminal(utf8) : utf8).c_str(), out_);
   std::fputc('\n', out_);
   std::fflush(out_);
   DrawBars();

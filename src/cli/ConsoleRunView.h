@@ -11,11 +11,13 @@
 namespace velisto {
 
 // The run's view on a console: log lines and message texts go to `out` in
-// UTF-8, one per line; two progress bars (this file, the whole run) are drawn
-// on `progress` when it is a terminal.
+// UTF-8, one per line; each problem goes to `err` as one line
+// "velisto-convert: PATH: TEXT"; two progress bars (this file, the whole
+// run) are drawn on `err` when it is a terminal. Control characters of file
+// names never reach a terminal: there they show as "?".
 class ConsoleRunView : public RunView {
  public:
-  ConsoleRunView(std::vector<std::string> sources, std::FILE* out, std::FILE* progress);
+  ConsoleRunView(std::vector<std::string> sources, std::FILE* out, std::FILE* err);
 
   int SourceCount() override;
   std::string SourcePath(int i) override;
@@ -27,6 +29,7 @@ class ConsoleRunView : public RunView {
   void SetFilePos(int p) override;
   void ShowMessage(const std::string& text) override;
   void SetButtonState(RunButton, bool, bool) override {}
+  void ReportProblem(const std::string& path, const std::string& text) override;
 
  private:
   void PrintLine(const std::string& ansi);
@@ -36,7 +39,9 @@ class ConsoleRunView : public RunView {
   std::mutex mutex_;
   std::vector<std::string> sources_;
   std::FILE* out_;
-  std::FILE* progress_;  // null when not a terminal
+  bool outIsTerminal_;
+  std::FILE* err_;
+  std::FILE* progress_;  // err, or null when that is not a terminal
   bool barsShown_ = false;
   std::chrono::steady_clock::time_point drawnAt_;
   static constexpr int kRedrawMillis = 50;

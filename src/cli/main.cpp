@@ -13,6 +13,7 @@
 #include "convert/TxtWriter.h"
 #include "platform/ProcessMemory.h"
 #include "platform/SettingsFile.h"
+#include "platform/Staging.h"
 #include "platform/TempFiles.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsLayout.h"
@@ -28,6 +29,7 @@ constexpr int kExitSomeFailed = 1;
 constexpr int kExitUsage = 2;
 
 constexpr int kExitInterrupted = 130;
+constexpr int kJobsPerProcessor = 4;
 
 std::atomic<int> gInterrupts{0};
 
@@ -74,8 +76,17 @@ int main(int argc, char** argv) {
   ConsoleRunView view(options.Files, stdout, stderr);
   TxtWriter writer;
   ConversionRun run(view, StandardReaders(), &writer);
-  const unsigned processors = std::thread::hardware_concurrency();
-  run.SetJobs(options.Jobs > 0 ? options.Jobs : processors > 0 ? static_cast<int>(processors) : 1);
+  const unsigned found = std::thread::hardware_concurrency();
+  const int processors = found > 0 ? static_cast<int>(found) : 1;
+  int jobs = options.Jobs > 0 ? options.Jobs : processors;
+  // More books at a time than this only costs threads and memory.
+  const int maxJobs = processors * kJobsPerProcessor;
+  if (jobs > maxJobs) {
+    std::fprintf(stderr, "velisto-convert: -j %d: converting %d books at a time (%d per processor)\n",
+                 jobs, maxJobs, kJobsPerProcessor);
+    jobs = maxJobs;
+  }
+  run.SetJobs(jobs);
   CatchSignals();
   KeepFreedMemory();
   run.StartRun(options.SaveFolder, options.Settings);
@@ -84,8 +95,10 @@ int main(int argc, char** argv) {
   while (run.WaitWhileBusy(std::chrono::milliseconds(50))) {
     const int interrupts = gInterrupts.load();
     if (interrupts >= 2) {
-      // Leave at once, but not the temporary projects behind.
+      // Leave at once, but not the temporary projects behind, nor output
+      // half written under its staging name.
       RemoveStaleTempFiles(run.TempFolder(), true);
+      RemoveStaleStaging(options.SaveFolder, true);
       std::fflush(stdout);
       _exit(kExitInterrupted);
     }

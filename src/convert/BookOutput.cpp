@@ -1,6 +1,9 @@
 #include "convert/BookOutput.h"
 
 #include <iterator>
+#include <new>
+
+#include "text/TextKind.h"
 
 namespace velisto {
 
@@ -16,9 +19,37 @@ bool BookOutput::OpenArchive(const std::string& zipPath) {
   return archive_->Open(zipPath, ZipArchive::Mode::Create);
 }
 
+void BookOutput::Fail(BookFailure failure) {
+  std::lock_guard lock(mutex_);
+  if (!failure_) failure_ = std::move(failure);
+}
+
+std::optional<BookFailure> BookOutput::Failure() {
+  std::lock_guard lock(mutex_);
+  return failure_;
+}
+
+bool BookOutput::Fits(std::uint64_t ansiBytes) {
+  // An ANSI byte becomes at most one UTF-16 unit.
+  const bool utf16 = EncodingOfKind(kind_) == kEncodingUtf16;
+  const std::uint64_t encoded = (utf16 ? 2 * ansiBytes + 2 : ansiBytes);
+  if (emitted_ + encoded <= kMaxBookOutput) return true;
+  Fail(InputFailure(kTooLarge));
+  return false;
+}
+
 void BookOutput::Emit(const std::string& name, TextBuffer& content) {
+  if (Failure()) return;
   File file{name, content.Encode(kind_), std::nullopt};
-  if (!file.Content) return;
+  if (!file.Content) {
+    Fail(OutputFailure("cannot encode " + name));
+    return;
+  }
+  emitted_ += static_cast<std::uint64_t>(file.Content->Size());
+  if (emitted_ > kMaxBookOutput) {
+    Fail(InputFailure(kTooLarge));
+    return;
+  }
   if (!helper_.joinable()) {
     Write(file);
     return;
@@ -66,15 +97,24 @@ HeldFolder* BookOutput::Folder() {
   return heldFolder_->IsOpen() ? heldFolder_.get() : nullptr;
 }
 
-void BookOutput::Write(const File& file) {
+bool BookOutput::Write(const File& file) {
   const EncodedText& encoded = *file.Content;
-  if (archive_)
-    archive_->AddEntry(file.Name, encoded.Data(), static_cast<size_t>(encoded.Size()),
-                       ZipArchive::Compression::Deflate, file.Deflated ? &*file.Deflated : nullptr);
-  else if (HeldFolder* folder = Folder())
-    folder->ReplaceFile(file.Name, {encoded.View()});
-  else
-    encoded.WriteToFile(folder_ + file.Name, false);
+  if (archive_) {
+    if (archive_->AddEntry(file.Name, encoded.Data(), static_cast<size_t>(encoded.Size()),
+                           ZipArchive::Compression::Deflate,
+                           file.Deflated ? &*file.Deflated : nullptr))
+      return true;
+    Fail(OutputFailure("cannot add " + file.Name + " to the archive: " + archive_->ErrorText()));
+    return false;
+  }
+  HeldFolder* folder = Folder();
+  if (!folder) {
+    Fail(OutputFailure(WithSystemError("cannot open the folder " + folder_)));
+    return false;
+  }
+  if (folder->ReplaceFile(file.Name, {encoded.View()})) return true;
+  Fail(OutputFailure(WithSystemError("cannot write " + folder_ + file.Name)));
+  return false;
 }
 
 // The helper takes all the files waiting at once and writes them in order.
@@ -93,8 +133,14 @@ void BookOutput::WriteWaitingFiles() {
     batch.swap(waiting_);
     lock.unlock();
     std::size_t bytes = 0;
+    bool failed = Failure().has_value();
     for (File& file : batch) {
-      if (running_()) Write(file);
+      try {
+        if (!failed && running_()) failed = !Write(file);
+      } catch (const std::bad_alloc&) {
+        Fail(OutputFailure(kOutOfMemory));
+        failed = true;
+      }
       bytes += static_cast<std::size_t>(file.Content->Size());
       written.push_back(std::move(file.Content));
     }
@@ -119,7 +165,13 @@ void BookOutput::FinishHelper() {
 
 bool BookOutput::Close() {
   FinishHelper();
-  return !archive_ || archive_->Close();
+  if (Failure()) {
+    if (archive_) archive_->Discard();
+    return false;
+  }
+  if (!archive_ || archive_->Close()) return true;
+  Fail(OutputFailure("cannot write the archive: " + archive_->ErrorText()));
+  return false;
 }
 
 }  // namespace velisto

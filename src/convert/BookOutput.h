@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "book/BookFailure.h"
 #include "platform/ReplaceFile.h"
 #include "platform/ZipArchive.h"
 #include "text/EncodedText.h"
@@ -24,6 +25,10 @@ namespace velisto {
 // chapters, and the writer's thread helps compress when the helper falls
 // behind; either way they are written in the order they were given, and
 // Close waits for all of them.
+//
+// The first failure (a file that cannot be written, the memory gone, the
+// book's output past kMaxBookOutput) is kept; nothing more is written after
+// it, and an archive is then not written at all.
 class BookOutput {
  public:
   // folder (UTF-8, with a trailing "/") receives loose files; kind is the
@@ -36,9 +41,18 @@ class BookOutput {
   ~BookOutput();
 
   bool OpenArchive(const std::string& zipPath);
+  // Why the archive could not be opened or written.
+  std::string ArchiveError() const { return archive_ ? archive_->ErrorText() : ""; }
   // name is UTF-8; content ANSI. The content is encoded before Emit returns.
   void Emit(const std::string& name, TextBuffer& content);
-  // False when the archive could not be written whole (and so was not written).
+  // Whether ansiBytes more text, once encoded, would still keep the book's
+  // output within kMaxBookOutput; when not, the output fails as too large.
+  bool Fits(std::uint64_t ansiBytes);
+  // Fails the output for a reason found outside it; the first reason stays.
+  void Fail(BookFailure failure);
+  std::optional<BookFailure> Failure();
+  // False when something failed or the archive could not be written whole
+  // (and so was not written); Failure() then says why.
   bool Close();
 
   // What may wait for the helper before Emit waits in turn.
@@ -57,7 +71,8 @@ class BookOutput {
     std::unique_ptr<EncodedText> Content;
     std::optional<ZipArchive::Deflated> Deflated;  // compressed ahead by the writer
   };
-  void Write(const File& file);
+  // False when the file could not be written; the failure is kept.
+  bool Write(const File& file);
   HeldFolder* Folder();
   bool Behind();
   bool WorthWaking() const;
@@ -66,6 +81,7 @@ class BookOutput {
 
   std::string folder_;
   int kind_;
+  std::uint64_t emitted_ = 0;  // encoded bytes given to Emit, on the writer's thread
   std::function<bool()> running_;
   std::optional<ZipArchive> archive_;
   std::unique_ptr<HeldFolder> heldFolder_;  // for loose files
@@ -79,6 +95,7 @@ class BookOutput {
   bool closing_ = false;
   bool helperIdle_ = false;
   bool writerWaiting_ = false;
+  std::optional<BookFailure> failure_;
   std::thread helper_;
 };
 

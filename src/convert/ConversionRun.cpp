@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <new>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "convert/OutputClaims.h"
 #include "convert/RunMessages.h"
+#include "platform/Staging.h"
 #include "platform/TempFiles.h"
 #include "text/CodePages.h"
 #include "text/FileSystem.h"
@@ -118,8 +122,10 @@ void ConversionRun::RunWorker() {
     return;
   }
 
-  // Projects left behind by a run that was killed.
+  // Projects left behind by a run that was killed, and output it was
+  // writing into the save folder.
   RemoveStaleTempFiles(TempFolder());
+  RemoveStaleStaging(saveFolder_);
 
   const int failed = jobs_ > 1 ? ConvertInParallel() : ConvertOneByOne();
   {
@@ -139,31 +145,57 @@ void ConversionRun::RunWorker() {
   EndRun();
 }
 
-ConversionRun::BookEnd ConversionRun::ConvertBook(
-    const std::string& path, int order, int threads, ReaderServices& services, OutputClaims* claims,
-    const std::function<void(const std::string&)>& log) {
+ReadResult ConversionRun::ReadBook(const std::string& path, ReaderServices& services) {
+  const auto reader = readers_.find(LowerExtension(path));
+  if (reader == readers_.end()) return ReadResult::Failed("not a .umd or .jar e-book");
+  return reader->second(path, services);
+}
+
+ConversionRun::BookEnd ConversionRun::ConvertBook(const std::string& path, int order, int threads,
+                                                  ReaderServices& services, OutputClaims* claims,
+                                                  const BookLog& log) {
   const std::string name = AnsiFromUtf8(FileNameOf(path));
-  log(Ansi(messages::kProcessing) + name);
+  log.Line(Ansi(messages::kProcessing) + name);
   // One by one, the file bar starts over with each book; in parallel the
   // worker's services do that for the book the bar follows.
   if (!claims) view_.SetFilePos(0);
 
-  const auto reader = readers_.find(LowerExtension(path));
-  std::unique_ptr<TextBook> project;
-  if (reader != readers_.end()) project = reader->second(path, services);
-
   BookEnd end = BookEnd::Written;
-  if (!running_) {
-    log(Ansi(messages::kStoppedByUser));
-    end = BookEnd::Stopped;
-  } else if (!project) {
-    log(Ansi(messages::kNotSupported));
-    end = BookEnd::Unsupported;
+  std::optional<BookFailure> failure;
+  std::unique_ptr<TextBook> project;
+  // Memory running out, or a thread that cannot be had, fails this book,
+  // never the run.
+  const auto failOn = [&](std::string reason) {
+    failure = project ? OutputFailure(std::move(reason)) : InputFailure(std::move(reason));
+  };
+  try {
+    ReadResult read = ReadBook(path, services);
+    project = std::move(read.Project);
+    if (!running_) {
+      end = BookEnd::Stopped;
+    } else if (!project) {
+      failure = std::move(read.Failure);
+    } else if (writer_) {
+      WriteResult written = writer_->WriteProjectAsTxt(
+          path, *project, {settings_, saveFolder_, running_, claims, order, threads});
+      if (written.How == WriteResult::End::Stopped) end = BookEnd::Stopped;
+      if (written.How == WriteResult::End::Failed) failure = std::move(written.Failure);
+    }
+  } catch (const std::bad_alloc&) {
+    failOn(kOutOfMemory);
+  } catch (const std::system_error& error) {
+    failOn(error.what());
+  }
+
+  if (failure) {
+    end = BookEnd::Failed;
+    log.Line(Ansi(failure->Cause == FailureCause::Input ? messages::kNotSupported
+                                                        : messages::kWriteFailed));
+    log.Problem(failure->Reason);
+  } else if (end == BookEnd::Stopped) {
+    log.Line(Ansi(messages::kStoppedByUser));
   } else {
-    if (writer_)
-      writer_->WriteProjectAsTxt(path, *project,
-                                 {settings_, saveFolder_, running_, claims, order, threads});
-    log(Ansi(messages::kDonePrefix) + name + Ansi(messages::kDoneSuffix));
+    log.Line(Ansi(messages::kDonePrefix) + name + Ansi(messages::kDoneSuffix));
   }
   // A project made in a file goes with the book.
   if (project && !project->InMemory()) {
@@ -173,14 +205,22 @@ ConversionRun::BookEnd ConversionRun::ConvertBook(
   return end;
 }
 
+void ConversionRun::Warn(const std::string& text) {
+  if (currentLog_) currentLog_->Problem(text);
+}
+
 int ConversionRun::ConvertOneByOne() {
   int failed = 0;
   for (int i = 0; i < view_.SourceCount(); ++i) {
     if (!running_) break;
-    const BookEnd end = ConvertBook(view_.SourcePath(i), i, 1, *this, nullptr,
-                                    [this](const std::string& line) { view_.AddLogLine(line); });
+    const std::string path = view_.SourcePath(i);
+    const BookLog log{[this](const std::string& line) { view_.AddLogLine(line); },
+                      [this, &path](const std::string& text) { view_.ReportProblem(path, text); }};
+    currentLog_ = &log;
+    const BookEnd end = ConvertBook(path, i, 1, *this, nullptr, log);
+    currentLog_ = nullptr;
     if (end == BookEnd::Stopped) break;
-    if (end == BookEnd::Unsupported) {
+    if (end == BookEnd::Failed) {
       ++failed;
       std::lock_guard lock(outcomeMutex_);
       outcome_.FailedCount = failed;
@@ -200,11 +240,13 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
   WorkerServices(ConversionRun& run, RunView& view, const std::atomic<int>& firstPending,
                  int threads)
       : run_(run), view_(view), firstPending_(firstPending), threads_(threads) {}
-  void StartBook(int order) {
+  void StartBook(int order, const BookLog& log) {
     order_ = order;
+    log_ = &log;
     if (order_ == firstPending_.load()) view_.SetFilePos(0);
   }
   std::string NewTempProjectPath() override { return run_.NewTempProjectPath(); }
+  void Warn(const std::string& text) override { log_->Problem(text); }
   ReaderProgress& Progress() override { return *this; }
   int BookThreads() override { return threads_; }
   int Report(int code, int value) override {
@@ -218,6 +260,7 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
   const std::atomic<int>& firstPending_;
   const int threads_;
   int order_ = 0;
+  const BookLog* log_ = nullptr;
 };
 
 }  // namespace
@@ -231,6 +274,7 @@ int ConversionRun::ConvertInParallel() {
     bool Ended = false;
     BookEnd End = BookEnd::Skipped;
     std::vector<std::string> Lines;
+    std::vector<std::string> Problems;
   };
   std::vector<Book> books(static_cast<size_t>(count));
   std::mutex logMutex;
@@ -249,8 +293,9 @@ int ConversionRun::ConvertInParallel() {
     for (; first < count && books[first].Ended; ++first) {
       const Book& book = books[first];
       for (const std::string& line : book.Lines) view_.AddLogLine(line);
-      if (book.End == BookEnd::Unsupported) ++failed;
-      if (book.End == BookEnd::Written || book.End == BookEnd::Unsupported)
+      for (const std::string& text : book.Problems) view_.ReportProblem(paths[first], text);
+      if (book.End == BookEnd::Failed) ++failed;
+      if (book.End == BookEnd::Written || book.End == BookEnd::Failed)
         view_.SetOverallPos(first + 1);
     }
     firstPending = first;
@@ -264,9 +309,10 @@ int ConversionRun::ConvertInParallel() {
       if (i >= count) break;
       Book book;
       if (running_) {
-        services.StartBook(i);
-        book.End = ConvertBook(paths[i], i, threadsPerBook, services, &claims,
-                               [&book](const std::string& line) { book.Lines.push_back(line); });
+        const BookLog log{[&book](const std::string& line) { book.Lines.push_back(line); },
+                          [&book](const std::string& text) { book.Problems.push_back(text); }};
+        services.StartBook(i, log);
+        book.End = ConvertBook(paths[i], i, threadsPerBook, services, &claims, log);
       }
       // Also when the book made no output or never started.
       claims.Pass(i);
@@ -278,8 +324,11 @@ int ConversionRun::ConvertInParallel() {
   };
 
   std::vector<std::thread> workers;
-
-  for (int t = 1; t < threads; ++t) workers.emplace_back(work);
+  // A thread the system will not give leaves its share to the others.
+  try {
+    for (int t = 1; t < threads; ++t) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+  }
   work();
   for (std::thread& worker : workers) worker.join();
   return failed;

@@ -21,7 +21,14 @@ struct RunOutcome {
   bool FolderFailed = false;  // the save folder could not be created
   bool Completed = false;     // went through the whole list and showed the summary
   int FileCount = 0;
-  int FailedCount = 0;  // files that gave no book project
+  int FailedCount = 0;  // files that could not be converted
+};
+
+// Where one book's log lines (ANSI) and problems (UTF-8) go: straight to the
+// view, or kept until the book's turn in the log comes.
+struct BookLog {
+  std::function<void(const std::string&)> Line;
+  std::function<void(const std::string&)> Problem;
 };
 
 // Converts the view's source list one file after the other on a worker
@@ -86,15 +93,18 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
  private:
   ReaderProgress& Progress() override { return *this; }
   int Report(int code, int value) override;
+  void Warn(const std::string& text) override;
 
   // How a book left the run.
-  enum class BookEnd { Written, Unsupported, Stopped, Skipped };
+  enum class BookEnd { Written, Failed, Stopped, Skipped };
   // One book through its reader and the writer, which may keep `threads`
-  // threads busy; its log lines go to log.
+  // threads busy; its log lines and problems go to log.
   BookEnd ConvertBook(const std::string& path, int order, int threads, ReaderServices& services,
-                      OutputClaims* claims, const std::function<void(const std::string&)>& log);
+                      OutputClaims* claims, const BookLog& log);
+  // The reader the file's extension selects.
+  ReadResult ReadBook(const std::string& path, ReaderServices& services);
   // The list one book after the other, or `jobs_` at a time; both return
-  // the number of files that gave no book project.
+  // the number of files that could not be converted.
   int ConvertOneByOne();
   int ConvertInParallel();
   void EndRun();
@@ -119,6 +129,7 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   std::string saveFolder_;
   ConversionSettings settings_;
   int jobs_ = 1;
+  const BookLog* currentLog_ = nullptr;  // the book being converted one by one
 
   mutable std::mutex outcomeMutex_;
   RunOutcome outcome_;

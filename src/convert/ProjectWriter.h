@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "book/BookFailure.h"
 #include "book/TextBook.h"
 #include "convert/OutputClaims.h"
 #include "settings/ConversionSettings.h"
@@ -23,14 +24,26 @@ struct WriteContext {
   int Threads = 1;
 };
 
+// How the writing of one book ended.
+struct WriteResult {
+  enum class End {
+    Written,  // all of its output is in place under its final name
+    Stopped,  // the run was stopped: what was written before is in place, whole
+    Failed,   // nothing of it is left under a final name
+  };
+  End How = End::Written;
+  BookFailure Failure;  // when Failed
+
+  static WriteResult Failed(BookFailure failure) { return {End::Failed, std::move(failure)}; }
+};
+
 // Writes a temporary book project a reader made as output into the save
 // folder and closes the project again, so that the run can delete it.
-// Failures are not reported: the file counts as done either way.
 class ProjectWriter {
  public:
   virtual ~ProjectWriter() = default;
-  virtual void WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
-                                 const WriteContext& context) = 0;
+  virtual WriteResult WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
+                                        const WriteContext& context) = 0;
 };
 
 }  // namespace velisto

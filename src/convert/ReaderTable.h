@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "book/BookFailure.h"
 #include "book/TextBook.h"
 #include "convert/ReaderProgress.h"
 
@@ -19,13 +20,23 @@ class ReaderServices {
   virtual ReaderProgress& Progress() = 0;
   // The threads the book may use, its reader's and writer's together.
   virtual int BookThreads() { return 1; }
+  // Something the user should know about the book that does not fail it
+  // (UTF-8, one line).
+  virtual void Warn(const std::string& text) = 0;
+};
+
+// What a reader made of a file: a project, or why there is none.
+struct ReadResult {
+  std::unique_ptr<TextBook> Project;
+  BookFailure Failure;  // when there is no project; its cause is the input
+
+  static ReadResult Failed(std::string reason) { return {nullptr, InputFailure(std::move(reason))}; }
 };
 
 // Turns the e-book at path (UTF-8) into a new temporary book project, held
 // in memory or made in a file from NewTempProjectPath (which the run deletes
-// after writing); null when the file gives no book.
-using ReaderFunction =
-    std::function<std::unique_ptr<TextBook>(const std::string& path, ReaderServices&)>;
+// after writing), or says why the file gives no book.
+using ReaderFunction = std::function<ReadResult(const std::string& path, ReaderServices&)>;
 
 // Readers keyed by the lower-cased extension with its dot (".umd").
 using ReaderTable = std::map<std::string, ReaderFunction>;

@@ -6,6 +6,7 @@ namespace velisto::messages {
 inline constexpr char kProcessing[] = "处理 ";
 inline constexpr char kStoppedByUser[] = " NO!用户中止!";
 inline constexpr char kNotSupported[] = " NO!不支持格式或为图片集!";
+inline constexpr char kWriteFailed[] = " NO!写入失败!";
 inline constexpr char kDonePrefix[] = " OK!";
 inline constexpr char kDoneSuffix[] = "处理完毕! ";
 inline constexpr char kCreateFolderFailed[] = "创建目录失败！";

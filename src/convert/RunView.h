@@ -26,6 +26,10 @@ class RunView {
   // A message box with one OK button; returns when it is closed.
   virtual void ShowMessage(const std::string& text) = 0;
   virtual void SetButtonState(RunButton button, bool enabled, bool visible) = 0;
+  // What went wrong with one source file, for the user: why it failed, or a
+  // trouble beside it that did not fail it. path and text are UTF-8; the
+  // view shows them as they are told, beside the file's log lines.
+  virtual void ReportProblem(const std::string& path, const std::string& text) = 0;
 };
 
 // A progress bar range as a 16-bit bar holds it.

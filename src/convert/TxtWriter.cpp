@@ -1,12 +1,15 @@
 #include "convert/TxtWriter.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
-#include <stdexcept>
 
 #include "convert/BookOutput.h"
 #include "convert/OutputNames.h"
+#include "platform/Staging.h"
 #include "platform/ZipArchive.h"
 #include "text/ChapterText.h"
 #include "text/CodePages.h"
@@ -41,25 +44,20 @@ std::string ChapterFileName(const ConversionSettings& s, const Chapter& chapter,
     case kFileNameAndNumber:
       return FileNameWithin("", SafeFileName(s.BookFileName), "_" + number + kTxt);
     default:
-      return FileNameWithin("", SafeFileName(chapter.Title), kTxt);
+      // Titles cut to fit keep their number, or two cut alike would meet.
+      return FileNameWithin("", SafeFileName(chapter.Title), kTxt, "~" + number);
   }
 }
 
 }  // namespace
 
-bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::string& zipPath,
-                    const std::function<bool()>& running, int threads) {
-  if (!running()) return false;
+namespace {
+
+// Writes the chapters of an opened book into output, which is open.
+WriteResult WriteChapters(TextBook& book, BookOutput& output,
+                          const std::function<bool()>& running) {
   const ConversionSettings settings = book.Settings;
   const int count = book.ChapterCount();
-  const int kind = settings.TextFormat != 0 ? kKindUtf16LeBom : kKindAnsi;
-  BookOutput output(outFolder, kind, threads > 1, running);
-  if (PacksIntoZip(settings)) {
-    if (!output.OpenArchive(zipPath)) return false;
-  } else {
-    CreateDirectoryTree(outFolder);
-  }
-
   const std::string bookTitle = SafeFileName(settings.BookTitle);
   const int perFile = settings.TextMergeChapter < 1 ? 1 : settings.TextMergeChapter;
   const std::int64_t limit = std::int64_t{settings.TextMergeSize} * 1024;
@@ -69,14 +67,21 @@ bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::str
   std::int64_t sized = 0;
 
   for (int i = 0; i < count; ++i) {
-    if (!running()) break;
+    if (!running() || output.Failure()) break;
     const Chapter& chapter = *book.ChapterAt(i);
     std::unique_ptr<TextBuffer> text;
     if (std::unique_ptr<EncodedText> content = book.TakeChapter(i))
       text = PrepareChapterText(*content, settings, &chapter);
+    if (std::optional<BookFailure> failure = book.Failure()) {
+      output.Fail(std::move(*failure));
+      break;
+    }
     const bool last = i == count - 1;
 
+    // A merged file never grows past what the book may write.
     const auto append = [&] {
+      const std::uint64_t more = text ? chapter.Title.size() + 4 + text->Length() : 2;
+      if (!output.Fits(static_cast<std::uint64_t>(merged.Length()) + more)) return;
       if (text) {
         merged.AppendString((chapter.Title + kLineBreak).c_str());
         merged.AppendString(text->Data());
@@ -137,13 +142,67 @@ bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::str
     }
   }
 
-  const bool written = output.Close();
+  const bool closed = output.Close();
   book.CloseProject();
-  return written && running();
+  if (!closed) return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write")));
+  return {running() ? WriteResult::End::Written : WriteResult::End::Stopped, {}};
 }
 
-void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
-                                  const WriteContext& context) {
+std::string CannotCreate(const std::string& what, const std::string& path, const std::string& why) {
+  return "cannot create the " + what + " " + path + ": " + why;
+}
+
+// Opens the output for a book: the archive at zipPath, or the folder.
+std::optional<BookFailure> OpenOutput(BookOutput& output, bool zip, const std::string& outFolder,
+                                      const std::string& zipPath) {
+  if (zip) {
+    if (!output.OpenArchive(zipPath))
+      return OutputFailure(CannotCreate("archive", zipPath, output.ArchiveError()));
+  } else if (!CreateDirectoryTree(outFolder)) {
+    return OutputFailure(CannotCreate("folder", outFolder, std::strerror(errno)));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+WriteResult WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::string& zipPath,
+                           const std::function<bool()>& running, int threads) {
+  if (!running()) return {WriteResult::End::Stopped, {}};
+  const int kind = book.Settings.TextFormat != 0 ? kKindUtf16LeBom : kKindAnsi;
+  BookOutput output(outFolder, kind, threads > 1, running);
+  if (auto failure = OpenOutput(output, PacksIntoZip(book.Settings), outFolder, zipPath))
+    return WriteResult::Failed(std::move(*failure));
+  return WriteChapters(book, output, running);
+}
+
+namespace {
+
+// Gives the staged output its name: the chosen one, or, when another run
+// took that meanwhile, the next free one; the last is replaced when all are
+// taken. False when no name could be given (errno tells why).
+bool PlaceOutput(const std::string& staged, const OutputCandidates& names, int chosen,
+                 const std::function<bool(const std::string&)>& claimedByOthers,
+                 std::string& placed) {
+  for (int k = chosen; k < OutputCandidates::kLast; ++k) {
+    placed = names.At(k);
+    if (k != chosen && claimedByOthers(placed)) continue;
+    switch (PlaceStaged(staged, placed)) {
+      case PlaceResult::Placed: return true;
+      case PlaceResult::Taken: continue;
+      case PlaceResult::Failed: return false;
+    }
+  }
+  placed = names.At(OutputCandidates::kLast);
+  return ReplaceWithStaged(staged, placed);
+}
+
+}  // namespace
+
+WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
+                                         const WriteContext& context) {
+  const auto running = [&context] { return context.Running.load(); };
+  if (!running()) return {WriteResult::End::Stopped, {}};
   ConversionSettings copy = context.Settings;
   TextBook book(&copy);
   book.OpenProject(project, ModeLoad);
@@ -155,39 +214,60 @@ void TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook& proje
   book.Settings.Htm2Txt = copy.Htm2Txt;
   if (copy.BookTitle.empty()) copy.BookTitle = AnsiFromUtf8(FileTitleOf(sourcePath));
 
-  // Books written at the same time choose their places in list order.
+  // The output's name, chosen now (books written at the same time choose in
+  // list order, so they get the names a one-by-one run gives) and taken when
+  // the output is whole. A name anything has, even a dangling symlink, is
+  // taken.
   OutputClaims* claims = context.Claims;
   if (claims) claims->WaitTurn(context.Order);
   const auto claimed = [claims](const std::string& p) { return claims && claims->IsClaimed(p); };
-
+  const bool zip = PacksIntoZip(copy);
   const std::string base = context.SaveFolder + "/";
-  std::string outFolder = context.SaveFolder;
-  std::string zipPath;
-  std::string place;
-  if (PacksIntoZip(copy)) {
-    const std::string suffix = ExtensionOf(sourcePath) + kZip;
-    // Room for "_99" before the suffix.
-    const std::string stem =
-        base + FileNameWithin("", SafeFileName(copy.BookTitle), "_99" + suffix);
-    zipPath =
-        FreeOutputName(stem.substr(0, stem.size() - suffix.size() - 3), suffix,
-                       [&](const std::string& p) { return FileExists(p) == 1 || claimed(p); });
-    place = zipPath;
-  } else {
-    const std::string stem = base + FileNameWithin("", SafeFileName(copy.BookTitle), "_99");
-    place = FreeOutputName(stem.substr(0, stem.size() - 3), "", [&](const std::string& p) {
-      return DirectoryExists(p) == 1 || claimed(p);
-    });
-    outFolder = place + "/";
-  }
+  const std::string suffix = zip ? ExtensionOf(sourcePath) + kZip : "";
+  // Room for "_99" before the suffix.
+  const std::string stem = base + FileNameWithin("", SafeFileName(copy.BookTitle), "_99" + suffix);
+  const OutputCandidates names{stem.substr(0, stem.size() - suffix.size() - 3), suffix};
+  const int chosen =
+      names.FirstFree([&](const std::string& p) { return EntryExists(p) || claimed(p); });
+  const std::string place = names.At(chosen);
   if (claims) {
     claims->Claim(place);
     claims->Pass(context.Order);
   }
-  WriteBookAsTxt(
-      book, outFolder, zipPath, [&context] { return context.Running.load(); }, context.Threads);
+  struct Release {
+    OutputClaims* Claims;
+    const std::string& Place;
+    ~Release() {
+      if (Claims) Claims->Release(Place);
+    }
+  } release{claims, place};
+
+  // Written under a staging name beside it, and named only when whole.
+  const std::string staged =
+      zip ? CreateStagedFile(context.SaveFolder) : CreateStagedFolder(context.SaveFolder);
+  if (staged.empty()) {
+    book.CloseProject();
+    return WriteResult::Failed(
+        OutputFailure(WithSystemError("cannot write into " + context.SaveFolder)));
+  }
+  const int kind = copy.TextFormat != 0 ? kKindUtf16LeBom : kKindAnsi;
+  WriteResult result;
+  try {
+    BookOutput output(zip ? base : staged + "/", kind, context.Threads > 1, running);
+    if (auto failure = OpenOutput(output, zip, staged + "/", staged))
+      result = WriteResult::Failed(std::move(*failure));
+    else
+      result = WriteChapters(book, output, running);
+  } catch (const std::bad_alloc&) {
+    result = WriteResult::Failed(OutputFailure(kOutOfMemory));
+  }
   book.CloseProject();
-  if (claims) claims->Release(place);
+  std::string placed;
+  if (result.How != WriteResult::End::Failed &&
+      !PlaceOutput(staged, names, chosen, claimed, placed))
+    result = WriteResult::Failed(OutputFailure(WithSystemError("cannot name the output " + placed)));
+  if (result.How == WriteResult::End::Failed) RemoveStaged(staged);
+  return result;
 }
 
 }  // namespace velisto

@@ -13,17 +13,18 @@ namespace velisto {
 // archive, named after the source file ("_1" to "_99" when the name is taken).
 class TxtWriter : public ProjectWriter {
  public:
-  void WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
-                         const WriteContext& context) override;
+  WriteResult WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
+                                const WriteContext& context) override;
 };
 
 // Writes an opened book. outFolder (UTF-8, with a trailing "/") receives loose
 // files; zipPath is the archive for ZIP output. running is asked before
 // anything is written and before each chapter. With more than one thread,
 // the files are written on a helper while the next chapters are prepared.
-// False when the run was stopped before or during the writing or the archive
-// could not be created.
-bool WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::string& zipPath,
+// Stopped when the run was stopped before (then nothing is made) or during
+// the writing; Failed when the output could not be made or written whole
+// (an archive is then not written at all; loose files written stay).
+WriteResult WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::string& zipPath,
                     const std::function<bool()>& running, int threads = 1);
 
 }  // namespace velisto

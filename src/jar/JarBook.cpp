@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "jar/MidletInfo.h"
+#include "text/FileSystem.h"
 #include "text/TextKind.h"
 
 namespace velisto {
@@ -41,8 +42,27 @@ bool JarBook::OpenArchive(const std::string& path) {
   archive_.emplace();
   jarPath_ = path;
   if (archive_->Open(path, ZipArchive::Mode::ReadOnly)) return true;
+  const std::string unreadable = UnreadableFileReason(path);
+  problem_ = unreadable.empty() ? "not a readable ZIP archive: " + archive_->ErrorText() : unreadable;
   archive_.reset();
   return false;
+}
+
+bool JarBook::Fail(std::string why) {
+  problem_ = std::move(why);
+  return false;
+}
+
+bool JarBook::ListChapter(JarChapterEntry entry) {
+  if (tooLarge_) return false;
+  heldBytes_ += sizeof entry + entry.EntryName.size() + entry.Title.size();
+  if (heldBytes_ > kMaxHeldBytes) {
+    tooLarge_ = true;
+    chapters_ = {};
+    return false;
+  }
+  chapters_.push_back(std::move(entry));
+  return true;
 }
 
 bool JarBook::EntryExists(const std::string& name) {
@@ -64,15 +84,23 @@ std::unique_ptr<TextBuffer> JarBook::ReadChapterText(int i) {
   if (i < 0 || static_cast<size_t>(i) >= chapters_.size()) return nullptr;
   std::unique_ptr<EncodedText> bytes = ReadEntry(chapters_[static_cast<size_t>(i)].EntryName);
   if (!bytes) return nullptr;
+  int header = HeaderLength(chapterKind_);
+  // Some makers store these chapters as plain UTF-16LE, without their "HB":
+  // then there is nothing to skip.
+  if (chapterKind_ == kKindUtf16LeHb && bytes->View().substr(0, 2) != "HB") header = 0;
   EncodedText text;
-  text.LoadBytes(bytes->Data(), bytes->Size(), chapterKind_, HeaderLength(chapterKind_));
+  text.LoadBytes(bytes->Data(), bytes->Size(), chapterKind_, header);
   return text.ToAnsi(0);
 }
 
 JarModel JarBook::Identify(const std::string& path) {
   JarBook probe;
   if (!probe.OpenArchive(path)) return kNoJarModel;
-  std::unique_ptr<EncodedText> manifest = probe.ReadEntry(kManifestEntry);
+  return probe.IdentifyOpenArchive();
+}
+
+JarModel JarBook::IdentifyOpenArchive() {
+  std::unique_ptr<EncodedText> manifest = ReadEntry(kManifestEntry);
   if (!manifest) return kNoJarModel;
   manifest->Encoding = kEncodingUtf8;
   MidletInfo info;
@@ -81,8 +109,8 @@ JarModel JarBook::Identify(const std::string& path) {
   for (const ClassRule& rule : kClassRules) {
     if (strcasecmp(info.ReaderClass.c_str(), rule.ReaderClass) != 0) continue;
     if (rule.NeedsBookWord && info.Text.find(" Book") == std::string::npos) return kNoJarModel;
-    if (probe.EntryExists(rule.Entry)) return rule.Model;
-    if (rule.OtherEntry && probe.EntryExists(rule.OtherEntry)) return rule.OtherModel;
+    if (EntryExists(rule.Entry)) return rule.Model;
+    if (rule.OtherEntry && EntryExists(rule.OtherEntry)) return rule.OtherModel;
     return kNoJarModel;
   }
   return kNoJarModel;
@@ -96,16 +124,20 @@ void JarBook::ApplyModel() {
 }
 
 bool JarBook::Open(const std::string& path, JarModel model) {
-  model_ = model == kNoJarModel ? Identify(path) : model;
-  if (model_ == kNoJarModel) return false;
+  problem_.clear();
   chapters_.clear();
   if (!OpenArchive(path)) return false;
+  model_ = model == kNoJarModel ? IdentifyOpenArchive() : model;
+  if (model_ == kNoJarModel) return Fail("not a JAR e-book of a known layout");
   ApplyModel();
-  return ReadChapterList() > 0;
+  if (ReadChapterList() > 0) return true;
+  return Fail(tooLarge_ ? kTooLarge : "its index lists no chapter");
 }
 
 int JarBook::ReadChapterList() {
   chapters_.clear();
+  heldBytes_ = 0;
+  tooLarge_ = false;
   if (model_ == kNoJarModel) return 0;
   switch (ParametersOf(model_).Index) {
     case JarIndexKind::RecordsWithVersion: return ReadRecordIndex(true);

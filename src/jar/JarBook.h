@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "book/BookFailure.h"
 #include "convert/ReaderProgress.h"
 #include "jar/JarModel.h"
 #include "platform/ZipArchive.h"
@@ -41,8 +42,11 @@ class JarBook {
   // The layout of the JAR at path (UTF-8), or -1.
   static JarModel Identify(const std::string& path);
   // Opens the JAR with the given model (-1: identify it) and reads its
-  // chapter list; false when it is no known e-book or lists no chapter.
+  // chapter list; false when it is no known e-book or lists no chapter, and
+  // then Problem() says why.
   bool Open(const std::string& path, JarModel model);
+  // Why Open or ExtractToBook failed, for the user (UTF-8).
+  const std::string& Problem() const { return problem_; }
   // Sets the index entry, reader class and chapter kind of the book's model.
   void ApplyModel();
   // Reads the chapter list from the model's index; the number of chapters.
@@ -61,8 +65,10 @@ class JarBook {
   // The same into a project just created (on disk or in memory).
   bool ExtractToBook(TextBook& book, ReaderProgress* progress);
   // Writes the JAD descriptor beside the JAR; an existing file is kept.
+  // 0 when it could not be written, and then errno tells why.
   int WriteJad();
-  // WriteJad, then forgets the chapters and closes the archive.
+  // WriteJad (unless that was tried), then forgets the chapters and closes
+  // the archive.
   void Close();
 
   JarModel Model() const { return model_; }
@@ -70,11 +76,19 @@ class JarBook {
   const std::vector<JarChapterEntry>& Chapters() const { return chapters_; }
 
   static constexpr std::size_t kMaxEntrySize = 64u << 20;
+  // What the chapter list and the chapters copied into the project may hold
+  // together; a book that needs more is too large.
+  static constexpr std::uint64_t kMaxHeldBytes = kMaxJarBookMemory;
 
  private:
   // Copies every chapter into book and saves its index with settings.
   bool CopyChapters(TextBook& book, ConversionSettings& settings, ReaderProgress* progress);
   bool OpenArchive(const std::string& path);
+  JarModel IdentifyOpenArchive();
+  // Counts an entry of the chapter list against kMaxHeldBytes; false once
+  // the list no longer fits, and then the list is dropped.
+  bool ListChapter(JarChapterEntry entry);
+  bool Fail(std::string why);
   int ReadRecordIndex(bool withVersion);
   int ReadTextIndex();
   int ReadTitleLineIndex();
@@ -88,6 +102,10 @@ class JarBook {
   std::string title_;
   std::string fileName_;
   std::vector<JarChapterEntry> chapters_;
+  std::uint64_t heldBytes_ = 0;  // the list's and the copied chapters'
+  bool tooLarge_ = false;
+  bool jadTried_ = false;
+  std::string problem_;
   std::optional<ZipArchive> archive_;
 };
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "book/TextBook.h"
@@ -20,6 +21,15 @@ constexpr char kJadVendor[] = "Velisto";
 constexpr int kTextChapter = 0;
 
 // The extension of the entry's own name (not of a folder), ".txt" without one.
+// A value as one line of the descriptor: a line break in it would start an
+// attribute of its own.
+std::string OneLine(std::string value) {
+  for (char& c : value) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return value;
+}
+
 std::string ChapterExtension(const std::string& entryName) {
   const std::string extension = ExtensionOf(entryName, kStoredNameSeparators);
   return extension.empty() ? kDefaultExtension : extension;
@@ -60,7 +70,15 @@ bool JarBook::CopyChapters(TextBook& book, ConversionSettings& settings, ReaderP
       content = text->Encode(kKindUtf16LeBom);
     }
     // An absent or unreadable entry is skipped; its step is still reported.
-    if (content) book.AddChapter(*content, chapter.Title, kTextChapter, ChapterExtension(chapter.EntryName));
+    if (content) {
+      heldBytes_ += static_cast<std::uint64_t>(content->Size());
+      if (heldBytes_ > kMaxHeldBytes) {
+        tooLarge_ = true;
+        book.CloseProject();
+        return Fail(kTooLarge);
+      }
+      book.AddChapter(*content, chapter.Title, kTextChapter, ChapterExtension(chapter.EntryName));
+    }
     if (progress) progress->Report(ProgressStep, static_cast<int>(i));
   }
   if (progress) progress->Report(ProgressEnd, static_cast<int>(chapters_.size()));
@@ -72,12 +90,14 @@ bool JarBook::CopyChapters(TextBook& book, ConversionSettings& settings, ReaderP
   settings.JarBookTitle = title;
   settings.JarFileName = fileName_;
   const bool indexed = book.SaveIndex(&settings);
-  return book.CloseProject() && indexed;
+  if (book.CloseProject() && indexed) return true;
+  return Fail("its chapters could not be stored");
 }
 
 int JarBook::WriteJad() {
+  jadTried_ = true;
   if (jarPath_.empty()) return 0;
-  const std::string title = FallbackTitle();
+  const std::string title = OneLine(FallbackTitle());
   std::FILE* jar = std::fopen(jarPath_.c_str(), "rb");
   long size = 0;
   if (jar) {
@@ -85,10 +105,11 @@ int JarBook::WriteJad() {
     size = std::ftell(jar);
     std::fclose(jar);
   }
+  const std::string jarName = OneLine(AnsiFromUtf8(FileNameOf(jarPath_)));
   TextBuffer jad;
   jad.AppendFormat("MIDlet-1: %s, icon.png, %s\r\n", title.c_str(), readerClass_.c_str());
   jad.AppendFormat("MIDlet-Jar-Size: %ld\r\n", size);
-  jad.AppendFormat("MIDlet-Jar-URL: %s\r\n", AnsiFromUtf8(FileNameOf(jarPath_)).c_str());
+  jad.AppendFormat("MIDlet-Jar-URL: %s\r\n", jarName.c_str());
   jad.AppendFormat("MIDlet-Name: %s\r\n", title.c_str());
   jad.AppendFormat("MIDlet-Vendor: %s\r\n", kJadVendor);
   jad.AppendString("MIDlet-Version: 1.0\r\n");
@@ -102,14 +123,21 @@ int JarBook::WriteJad() {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return 0;
   const size_t n = static_cast<size_t>(encoded->Size());
-  const bool written = write(fd, encoded->Data(), n) == static_cast<ssize_t>(n);
+  const ssize_t wrote = write(fd, encoded->Data(), n);
+  int error = wrote < 0 ? errno : ENOSPC;
+  const bool written = wrote == static_cast<ssize_t>(n);
   const bool closed = close(fd) == 0;
-  if (!written) unlink(path.c_str());
-  return written && closed ? 1 : 0;
+  if (written && !closed) error = errno;
+  if (!written || !closed) {
+    unlink(path.c_str());
+    errno = error;
+    return 0;
+  }
+  return 1;
 }
 
 void JarBook::Close() {
-  WriteJad();
+  if (!jadTried_) WriteJad();
   chapters_.clear();
   archive_.reset();
 }

@@ -72,7 +72,7 @@ int JarBook::ReadRecordIndex(bool withVersion) {
     entry.EntryName = parts[0];
     entry.Number = entry.Number2 = ToNumber(parts[1]);
     entry.Title = parts[2];
-    chapters_.push_back(std::move(entry));
+    if (!ListChapter(std::move(entry))) break;
   }
   return static_cast<int>(chapters_.size());
 }
@@ -81,31 +81,38 @@ int JarBook::ReadTextIndex() {
   std::unique_ptr<EncodedText> index = ReadEntry(indexEntry_);
   chapters_.clear();
   if (!index || index->Size() < kTextIndexHeader) return 0;
-  const std::vector<std::string> lines = SplitFields(Utf16AfterHeader(*index, kTextIndexHeader), '\n');
-  if (lines.size() < 3 || ToNumber(lines[0]) < 1) return 0;
-  const size_t pairs = (lines.size() - 1) / 2;
-  for (size_t i = 0; i < pairs; ++i) {
+  // The first line is a count, then a title line and a name line for each
+  // chapter; a title without its name line is left out.
+  const std::string text = Utf16AfterHeader(*index, kTextIndexHeader);
+  std::size_t line = 0;
+  std::string title;
+  bool counted = false;
+  ForEachField(text, '\n', [&](std::string_view part) {
+    if (line++ == 0) return counted = ToNumber(std::string(part)) >= 1;
+    if (line % 2 == 0) {
+      title = TrimEnd(std::string(part));
+      return true;
+    }
     JarChapterEntry entry;
-    entry.Title = TrimEnd(lines[2 * i + 1]);
-    const std::string& name = lines[2 * i + 2];
-    entry.EntryName = TrimEnd(name.empty() ? name : name.substr(1));
-    chapters_.push_back(std::move(entry));
-  }
-  return static_cast<int>(chapters_.size());
+    entry.Title = std::move(title);
+    entry.EntryName = TrimEnd(std::string(part.empty() ? part : part.substr(1)));
+    return ListChapter(std::move(entry));
+  });
+  return counted ? static_cast<int>(chapters_.size()) : 0;
 }
 
 int JarBook::ReadTitleLineIndex() {
   std::unique_ptr<EncodedText> index = ReadEntry(indexEntry_);
   chapters_.clear();
   if (!index) return 0;
-  const std::vector<std::string> lines = SplitFields(Utf16AfterHeader(*index, kTitleLineHeader), '\n');
-  for (size_t i = 0; i < lines.size(); ++i) {
+  std::int32_t i = 0;
+  ForEachField(Utf16AfterHeader(*index, kTitleLineHeader), '\n', [&](std::string_view line) {
     JarChapterEntry entry;
-    entry.Title = TrimEnd(lines[i]);
+    entry.Title = TrimEnd(std::string(line));
     entry.EntryName = "ebook\\txt\\" + std::to_string(i + 1) + ".txt";
-    entry.Number2 = static_cast<std::int32_t>(i);
-    chapters_.push_back(std::move(entry));
-  }
+    entry.Number2 = i++;
+    return ListChapter(std::move(entry));
+  });
   return static_cast<int>(chapters_.size());
 }
 

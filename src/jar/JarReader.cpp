@@ -1,25 +1,32 @@
 #include "jar/JarReader.h"
 
+#include <cerrno>
 #include <new>
 
 #include "jar/JarBook.h"
+#include "text/FileSystem.h"
+#include "text/PathNames.h"
 
 namespace velisto {
 
-std::unique_ptr<TextBook> JarToTempProject(const std::string& path, ReaderServices& services) {
+ReadResult JarToTempProject(const std::string& path, ReaderServices& services) {
   JarBook book;
-  if (!book.Open(path, kNoJarModel)) return nullptr;
+  if (!book.Open(path, kNoJarModel)) return ReadResult::Failed(book.Problem());
   auto project = std::make_unique<TextBook>();
-  bool written = false;
   try {
     project->OpenProject("", ModeCreate | ModeMemory);
-    written = book.ExtractToBook(*project, &services.Progress());
+    if (!book.ExtractToBook(*project, &services.Progress()))
+      return ReadResult::Failed(book.Problem());
   } catch (const std::bad_alloc&) {
-    // A book too large for the memory left: no book.
+    return ReadResult::Failed(kOutOfMemory);
   }
+  // A descriptor that cannot be written beside the JAR (a folder the user
+  // may only read, say) costs the book nothing; one already there is kept.
+  if (!book.WriteJad() && errno != EEXIST)
+    services.Warn(WithSystemError("cannot write its descriptor " + ParentPath(path) +
+                                  FileTitleOf(path) + ".jad"));
   book.Close();
-  if (written) return project;
-  return nullptr;
+  return {std::move(project), {}};
 }
 
 }  // namespace velisto

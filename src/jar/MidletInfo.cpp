@@ -55,11 +55,31 @@ void Store(Keyword keyword, const std::string& value, MidletInfo& info) {
   }
 }
 
+// The manifest with its continuation lines joined to the lines they
+// continue: a line break (CR LF, LF or CR) followed by one space goes, with
+// the space, as the JAR format says.
+std::string Unfold(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t breakLength = text.compare(i, 2, "\r\n") == 0              ? 2
+                               : text[i] == '\n' || text[i] == '\r' ? 1
+                                                                          : 0;
+    if (breakLength > 0 && i + breakLength < text.size() && text[i + breakLength] == ' ') {
+      i += breakLength;  // and the space, with the loop's step
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 void ParseManifest(const std::string& text, MidletInfo& info) {
   info.Text = text;
-  for (const std::string& line : SplitFields(text, '\n')) {
+  ForEachField(Unfold(text), '\n', [&](std::string_view view) {
+    const std::string line(view);
     for (int k = 0; k <= kIcon; ++k) {
       const size_t at = line.find(kKeywords[k]);
       if (at == std::string::npos) continue;
@@ -67,7 +87,8 @@ void ParseManifest(const std::string& text, MidletInfo& info) {
             info);
       break;
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace velisto

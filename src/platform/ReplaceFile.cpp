@@ -1,16 +1,16 @@
 #include "platform/ReplaceFile.h"
 
+#include "platform/Staging.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <random>
 
 namespace velisto {
 namespace {
 
-constexpr char kTempPrefix[] = ".velisto-";
 constexpr int kNameAttempts = 64;
 
 std::string FolderOf(const std::string& path) {
@@ -19,14 +19,9 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash + 1);
 }
 
-// A name for a new file beside path.
-std::string SiblingName(const std::string& path) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::minstd_rand random{std::random_device{}()};
-  std::string name = FolderOf(path) + kTempPrefix;
-  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-  return name;
-}
+// A name for a new file beside path: a staging name, so that a run killed
+// before it was renamed leaves nothing a later run would not clear.
+std::string SiblingName(const std::string& path) { return NewStagingName(FolderOf(path)); }
 
 // A new file beside path (from base), made exclusively; the umask gives its
 // mode, as for any file the program creates. -1 when none can be made.

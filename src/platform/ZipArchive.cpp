@@ -1,5 +1,7 @@
 #include "platform/ZipArchive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -166,22 +168,57 @@ std::string FoldEntryName(std::string_view name) {
 
 ZipArchive::~ZipArchive() { Close(); }
 
+namespace {
+
+// libzip's text for one of its error codes.
+std::string ZipErrorText(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+// A regular file opened for reading without waiting (a FIFO's open would
+// block until a writer comes); -1 with errno set for anything else.
+int OpenRegularFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat info;
+  int error = 0;
+  if (fstat(fd, &info) != 0)
+    error = errno;
+  else if (!S_ISREG(info.st_mode))
+    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    error = errno;
+  if (error == 0) return fd;
+  close(fd);
+  errno = error;
+  return -1;
+}
+
+}  // namespace
+
 bool ZipArchive::Open(const std::string& path, Mode mode) {
   Close();
-  int flags = 0;
-  switch (mode) {
-    case Mode::Create:
-      flags = ZIP_CREATE | ZIP_TRUNCATE;
-      break;
-    case Mode::ReadOnly:
-      flags = ZIP_RDONLY;
-      break;
-    case Mode::ReadWrite:
-      flags = 0;
-      break;
-  }
+  error_.clear();
   int error = 0;
-  archive_ = zip_open(path.c_str(), flags, &error);
+  if (mode == Mode::ReadOnly) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+      error_ = std::strerror(errno);
+    } else {
+      archive_ = zip_fdopen(fd, 0, &error);
+      if (!archive_) {
+        close(fd);
+        error_ = ZipErrorText(error);
+      }
+    }
+  } else {
+    archive_ = zip_open(path.c_str(), mode == Mode::Create ? ZIP_CREATE | ZIP_TRUNCATE : 0, &error);
+    if (!archive_) error_ = ZipErrorText(error);
+  }
   path_ = path;
   created_ = mode == Mode::Create;
   failed_ = false;
@@ -325,7 +362,7 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
     std::uint64_t offset;
     if (!(deflated ? Spool(deflated->Bytes.data(), deflated->Bytes.size(), offset)
                    : Spool(bytes, size, offset)))
-      return Fail();
+      return Fail("cannot write the temporary folder: " + std::string(std::strerror(errno)));
     auto* piece = new SpoolPiece;
     piece->fd = fileno(spool_);
     piece->offset = offset;
@@ -342,14 +379,15 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
       delete piece;
     }
   }
-  if (!source) return Fail();
+  if (!source) return Fail(zip_strerror(archive_));
   const std::string stored = SlashNames(name);
   // A second entry of the same name replaces the first, as a file would.
   const zip_int64_t index =
       zip_file_add(archive_, stored.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
   if (index < 0) {
+    const std::string why = zip_strerror(archive_);
     zip_source_free(source);
-    return Fail();
+    return Fail(why);
   }
   zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index),
                            compression == Compression::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
@@ -358,7 +396,8 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
   return true;
 }
 
-bool ZipArchive::Fail() {
+bool ZipArchive::Fail(const std::string& why) {
+  if (!failed_) error_ = why;
   failed_ = true;
   return false;
 }
@@ -367,12 +406,17 @@ bool ZipArchive::Close() {
   if (!archive_) return true;
   if (failed_) {
     // An archive that lacks an entry it was given is never written.
+    const std::string why = error_;
     Discard();
+    error_ = why;
     return false;
   }
   const bool empty = created_ && zip_get_num_entries(archive_, 0) == 0;
   const bool closed = zip_close(archive_) == 0;
-  if (!closed) zip_discard(archive_);
+  if (!closed) {
+    error_ = zip_strerror(archive_);
+    zip_discard(archive_);
+  }
   archive_ = nullptr;
   DropSpool();
   names_.clear();
@@ -380,8 +424,11 @@ bool ZipArchive::Close() {
   if (closed && empty) {
     // libzip writes no file for an archive without entries; an empty book
     // still gets a valid archive.
-    return ReplaceFile(
-        path_, {std::string_view(reinterpret_cast<const char*>(kEmptyZip), sizeof kEmptyZip)});
+    if (ReplaceFile(path_,
+                    {std::string_view(reinterpret_cast<const char*>(kEmptyZip), sizeof kEmptyZip)}))
+      return true;
+    error_ = std::strerror(errno);
+    return false;
   }
   return closed;
 }

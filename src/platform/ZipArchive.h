@@ -34,7 +34,8 @@ class ZipArchive {
   // Closes an archive still open, writing its changes.
   ~ZipArchive();
 
-  // path is UTF-8. Create replaces an existing file at Close().
+  // path is UTF-8. Create replaces an existing file at Close(). ReadOnly
+  // opens only a regular file: a FIFO or a device is refused, not waited on.
   bool Open(const std::string& path, Mode mode);
   bool IsOpen() const { return archive_ != nullptr; }
 
@@ -71,17 +72,21 @@ class ZipArchive {
   bool Close();
   // Closes without writing any change.
   void Discard();
+  // Why the last Open, AddEntry or Close failed, for the user (UTF-8).
+  const std::string& ErrorText() const { return error_; }
 
  private:
   void IndexNames();
   bool Spool(const void* bytes, std::size_t size, std::uint64_t& offset);
   void DropSpool();
-  bool Fail();
+  // Records why an entry could not be added: libzip's text, or errno's.
+  bool Fail(const std::string& why);
 
   zip_t* archive_ = nullptr;
   std::string path_;
   bool created_ = false;
   bool failed_ = false;  // an entry could not be added
+  std::string error_;
   bool namesIndexed_ = false;
   std::unordered_map<std::string, std::int64_t> names_;  // folded name -> first index
   std::string spoolPath_;

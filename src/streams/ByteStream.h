@@ -5,7 +5,8 @@
 namespace velisto {
 
 // Small binary I/O interface under the e-book readers and the project index.
-// Sizes and counts are unsigned 32-bit; offsets and positions signed 32-bit.
+// Sizes and counts of one read or write are unsigned 32-bit; offsets,
+// positions and lengths signed 64-bit, so files past 2 GiB are walked right.
 // Operations never throw: a stream that is not open answers with the values
 // each implementation documents.
 class ByteStream {
@@ -18,9 +19,9 @@ class ByteStream {
   // Returns the number of items written.
   virtual std::uint32_t Write(const void* src, std::uint32_t size, std::uint32_t count) = 0;
   // origin: kSeekSet, kSeekCur or kSeekEnd.
-  virtual bool Seek(std::int32_t offset, int origin) = 0;
-  virtual std::int32_t Tell() = 0;
-  virtual std::int32_t GetLength() = 0;
+  virtual bool Seek(std::int64_t offset, int origin) = 0;
+  virtual std::int64_t Tell() = 0;
+  virtual std::int64_t GetLength() = 0;
   virtual bool Flush() = 0;
   virtual bool IsEof() = 0;
   virtual int GetError() = 0;

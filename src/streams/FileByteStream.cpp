@@ -1,16 +1,35 @@
 #include "streams/FileByteStream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <climits>
+#include <cerrno>
 #include <string_view>
 
 namespace velisto {
 namespace {
 
-std::int32_t Clamp32(long value) {
-  if (value > INT32_MAX) return INT32_MAX;
-  return static_cast<std::int32_t>(value);
+// Opens path for reading only when it is a regular file; the descriptor is
+// opened without waiting, so a FIFO's open never blocks.
+std::FILE* OpenRegularForReading(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  int error = 0;
+  if (fstat(fd, &info) != 0)
+    error = errno;
+  else if (!S_ISREG(info.st_mode))
+    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    error = errno;
+  std::FILE* file = error == 0 ? fdopen(fd, "rb") : nullptr;
+  if (!file) {
+    if (error == 0) error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
 }
 
 int ToStdioOrigin(int origin) {
@@ -28,11 +47,13 @@ FileByteStream::~FileByteStream() { Close(); }
 
 bool FileByteStream::Open(const std::string& path, const char* mode) {
   Close();
-  file_ = std::fopen(path.c_str(), mode);
+  const bool readOnly = std::string_view(mode).find_first_of("wa+") == std::string_view::npos;
+  errno = 0;
+  file_ = readOnly ? OpenRegularForReading(path) : std::fopen(path.c_str(), mode);
   owns_ = true;
   written_ = false;
   readLength_ = -1;
-  if (file_ && std::string_view(mode).find_first_of("wa+") == std::string_view::npos) {
+  if (file_ && readOnly) {
     // Readers skip forward over blocks: a larger buffer keeps most skips
     // within it, without asking the system again. It must be set before
     // anything else is done with the file, and be our own: stdio sizes the
@@ -62,18 +83,19 @@ std::uint32_t FileByteStream::Write(const void* src, std::uint32_t size, std::ui
   return static_cast<std::uint32_t>(std::fwrite(src, size, count, file_));
 }
 
-bool FileByteStream::Seek(std::int32_t offset, int origin) {
+bool FileByteStream::Seek(std::int64_t offset, int origin) {
   const int whence = ToStdioOrigin(origin);
   if (!file_ || whence < 0) return false;
-  return std::fseek(file_, offset, whence) == 0;
+  return fseeko(file_, static_cast<off_t>(offset), whence) == 0;
 }
 
-std::int32_t FileByteStream::Tell() {
+std::int64_t FileByteStream::Tell() {
   if (!file_) return 0;
-  return Clamp32(std::ftell(file_));
+  const off_t at = ftello(file_);
+  return at < 0 ? 0 : static_cast<std::int64_t>(at);
 }
 
-std::int32_t FileByteStream::GetLength() {
+std::int64_t FileByteStream::GetLength() {
   if (!file_) return -1;
   if (readLength_ >= 0) return readLength_;
   // Asked before many reads: the file's size from the system keeps the read
@@ -82,7 +104,7 @@ std::int32_t FileByteStream::GetLength() {
   if (written_) std::fflush(file_);
   struct stat info;
   if (fstat(fileno(file_), &info) != 0) return -1;
-  return Clamp32(static_cast<long>(info.st_size));
+  return static_cast<std::int64_t>(info.st_size);
 }
 
 bool FileByteStream::Flush() { return file_ && std::fflush(file_) == 0; }

@@ -98,7 +98,7 @@ std::uint32_t MemoryByteStream::Write(const void* src, std::uint32_t size, std::
   return count;
 }
 
-bool MemoryByteStream::Seek(std::int32_t offset, int origin) {
+bool MemoryByteStream::Seek(std::int64_t offset, int origin) {
   if (!buffer_) return false;
   std::int64_t base;
   switch (origin) {
@@ -107,6 +107,7 @@ bool MemoryByteStream::Seek(std::int32_t offset, int origin) {
     case kSeekEnd: base = size_; break;
     default: return false;
   }
+  if (offset > INT32_MAX || offset < -std::int64_t{INT32_MAX}) return false;
   std::int64_t target = base + offset;
   if (target < 0) target = 0;
   if (target > INT32_MAX) return false;
@@ -114,9 +115,9 @@ bool MemoryByteStream::Seek(std::int32_t offset, int origin) {
   return true;
 }
 
-std::int32_t MemoryByteStream::Tell() { return buffer_ ? position_ : -1; }
+std::int64_t MemoryByteStream::Tell() { return buffer_ ? position_ : -1; }
 
-std::int32_t MemoryByteStream::GetLength() { return buffer_ ? size_ : -1; }
+std::int64_t MemoryByteStream::GetLength() { return buffer_ ? size_ : -1; }
 
 bool MemoryByteStream::Flush() { return buffer_ != nullptr; }
 

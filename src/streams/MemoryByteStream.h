@@ -33,9 +33,9 @@ class MemoryByteStream : public ByteStream {
   bool Close() override;
   std::uint32_t Read(void* dest, std::uint32_t size, std::uint32_t count) override;
   std::uint32_t Write(const void* src, std::uint32_t size, std::uint32_t count) override;
-  bool Seek(std::int32_t offset, int origin) override;
-  std::int32_t Tell() override;  // -1 when not open
-  std::int32_t GetLength() override;
+  bool Seek(std::int64_t offset, int origin) override;
+  std::int64_t Tell() override;  // -1 when not open
+  std::int64_t GetLength() override;
   bool Flush() override;
   bool IsEof() override;
   int GetError() override;

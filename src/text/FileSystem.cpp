@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace velisto {
@@ -30,21 +31,67 @@ int ProbePath(const std::string& path) {
   return S_ISDIR(info.st_mode) ? -1 : 1;
 }
 
+bool EntryExists(const std::string& path) {
+  struct stat info;
+  return !path.empty() && lstat(path.c_str(), &info) == 0;
+}
+
+std::string UnreadableFileReason(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return "a folder, not a book";
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  return "";
+}
+
 std::string ParentPath(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return "";
   return path.substr(0, slash + 1);
 }
 
+namespace {
+
+bool IsDirectoryAt(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+// Walks up to the deepest folder that exists, then makes the missing ones
+// downwards, all in one buffer: a path of any depth costs neither stack nor
+// a copy per level.
 int CreateDirectoryTree(const std::string& path) {
   std::string s = path;
   while (!s.empty() && s.back() == '/') s.pop_back();
-  if (ParentPath(s) == s) return 1;  // the root, or nothing at all
+  if (s.empty() || ParentPath(s) == s) return 1;  // the root, or nothing at all
   if (ProbePath(s) == -1) return 1;
-  if (!CreateDirectoryTree(ParentPath(s))) return 0;
-  if (mkdir(s.c_str(), 0777) == 0) return 1;
-  // Another process may have made it in the meantime.
-  return errno == EEXIST && ProbePath(s) == -1 ? 1 : 0;
+  std::vector<size_t> missing;  // ends of the folders to make, deepest first
+  size_t end = s.size();
+  for (;;) {
+    missing.push_back(end);
+    size_t slash = s.rfind('/', end - 1);
+    if (slash == std::string::npos) break;
+    while (slash > 0 && s[slash - 1] == '/') --slash;
+    if (slash == 0) break;
+    s[slash] = '\0';
+    const bool exists = IsDirectoryAt(s.c_str());
+    s[slash] = '/';
+    if (exists) break;
+    end = slash;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    const char saved = s[*it];
+    s[*it] = '\0';
+    const bool made = mkdir(s.c_str(), 0777) == 0 ||
+                      // Another process may have made it in the meantime.
+                      (errno == EEXIST && IsDirectoryAt(s.c_str()));
+    if (*it < s.size()) s[*it] = saved;
+    if (!made) return 0;
+  }
+  return ProbePath(s) == -1 ? 1 : 0;
 }
 
 std::string CurrentDirectory() {

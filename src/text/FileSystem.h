@@ -13,6 +13,11 @@ int FileExists(const std::string& path);
 int DirectoryExists(const std::string& path);
 // 1: an entry that is not a directory; -1: a directory; 0: nothing there.
 int ProbePath(const std::string& path);
+// True when anything has that name, a dangling symlink included.
+bool EntryExists(const std::string& path);
+// Why path cannot be read as a book ("" when it can): it is missing, a
+// folder, not a regular file (a FIFO, a device), or not readable. UTF-8.
+std::string UnreadableFileReason(const std::string& path);
 // The directory part with its trailing "/": /a/b and /a/b.txt give /a/,
 // "/" gives itself, a bare name gives "".
 std::string ParentPath(const std::string& path);

@@ -1,6 +1,7 @@
 #include "umd/UmdBook.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "streams/FileByteStream.h"
@@ -38,7 +39,11 @@ int UmdBook::OpenMemory(const void* buffer, std::int32_t size) {
 int UmdBook::OpenFile(const std::string& path) {
   Close();
   auto file = std::make_unique<FileByteStream>();
-  if (!file->Open(path, "rb")) return 0;
+  openError_ = 0;
+  if (!file->Open(path, "rb")) {
+    openError_ = errno != 0 ? errno : EIO;
+    return 0;
+  }
   ownedStream_ = std::move(file);
   stream_ = ownedStream_.get();
   sourcePath_ = path;
@@ -145,16 +150,15 @@ std::vector<std::uint8_t> UmdBook::ReadPayload(std::uint32_t length) {
 }
 
 void UmdBook::ReadPayload(std::uint32_t length, std::vector<std::uint8_t>& payload) {
-  const std::int64_t left = std::int64_t{stream_->GetLength()} - stream_->Tell();
+  const std::int64_t left = stream_->GetLength() - stream_->Tell();
   const std::int64_t n = std::max<std::int64_t>(0, std::min<std::int64_t>(length, left));
   payload.resize(static_cast<size_t>(n));
   if (n > 0) payload.resize(stream_->Read(payload.data(), 1, static_cast<std::uint32_t>(n)));
 }
 
 void UmdBook::SkipForward(std::uint32_t length) {
-  const std::int64_t target = std::int64_t{stream_->Tell()} + length;
-  const std::int64_t end = stream_->GetLength();
-  stream_->Seek(static_cast<std::int32_t>(std::min(target, end)), ByteStream::kSeekSet);
+  const std::int64_t target = stream_->Tell() + length;
+  stream_->Seek(std::min(target, stream_->GetLength()), ByteStream::kSeekSet);
 }
 
 void UmdBook::ReadOffsetsBlock() {
@@ -188,6 +192,7 @@ void UmdBook::SkipIndexBlock() { SkipForward(ReadBlockHead() / 4 * 4); }
 
 bool UmdBook::Parse(ByteStream* output) {
   info_ = UmdBookInfo{};
+  tooLarge_ = false;
   if (!stream_ || !ReadMagicAndKindChunk()) {
     Close();
     return false;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "book/BookFailure.h"
 #include "convert/ReaderProgress.h"
 #include "text/EncodedText.h"
 #include "umd/BookReader.h"
@@ -53,8 +54,13 @@ class UmdBook : public BookReader {
   bool ExtractToBook(TextBook& book, ReaderProgress* progress, int threads = 1);
 
   const UmdBookInfo& Info() const { return info_; }
+  // The system's error when OpenFile could not open the file, else 0.
+  int OpenError() const { return openError_; }
+  // True when the walk found more text than kMaxBookText: the book is too
+  // large, and its text was cut there.
+  bool TooLarge() const { return tooLarge_; }
 
-  static constexpr std::uint32_t kMaxBookText = 256u << 20;
+  static constexpr std::uint64_t kMaxBookText = velisto::kMaxBookText;
 
  private:
   // An identified text or picture book with its stream still open.
@@ -89,6 +95,8 @@ class UmdBook : public BookReader {
   std::vector<std::uint8_t> chunkData_;     // data, then two 0 bytes
   std::vector<std::uint8_t> blockPayload_;  // the content block being inflated
   std::uint64_t phaseWritten_ = 0;
+  bool tooLarge_ = false;
+  int openError_ = 0;
   std::string sourcePath_;  // UTF-8; empty when not opened from a file
 };
 

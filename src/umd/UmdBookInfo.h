@@ -24,7 +24,7 @@ struct UmdBookInfo {
   std::uint32_t ContentCheck = 0;  // kept, not used
   std::vector<std::uint8_t> Cover;
   int CoverKind = 0;
-  std::vector<std::pair<std::int32_t, std::uint32_t>> PictureBlocks;  // position, length
+  std::vector<std::pair<std::int64_t, std::uint32_t>> PictureBlocks;  // position, length
 };
 
 }  // namespace velisto

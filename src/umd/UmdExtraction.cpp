@@ -23,10 +23,13 @@ namespace {
 
 constexpr size_t kInflateChunk = 64 * 1024;
 constexpr int kTextChapter = 0;
+// A chapter's stored form is never refused for its size: the book's text
+// limit bounds it (separators turned into CR LF may double it at most).
+constexpr std::uint64_t kMaxStoredChapter = 2 * UmdBook::kMaxBookText + 4;
 
 // The stream's text, handed over and cut to its length.
 std::shared_ptr<const std::uint8_t> TakeText(MemoryByteStream& text) {
-  const auto length = static_cast<size_t>(std::max(0, text.GetLength()));
+  const auto length = static_cast<size_t>(std::max<std::int64_t>(0, text.GetLength()));
   std::uint8_t* buffer = text.Detach(true);
   if (auto* cut = static_cast<std::uint8_t*>(std::realloc(buffer, std::max<size_t>(length, 1))))
     buffer = cut;
@@ -39,10 +42,12 @@ std::shared_ptr<const std::uint8_t> TakeText(MemoryByteStream& text) {
 // Each content block is one zlib stream. It is inflated piece by piece, so a
 // block may expand by any ratio, and only what zlib really produced is kept:
 // a damaged block contributes the text inflated before the damage. The text
-// stops at the content length (when the book gives one) and at kMaxBookText.
+// stops at the content length (when the book gives one). Text beyond
+// kMaxBookText makes the book too large: one byte past it is inflated to
+// tell, and the walk's text stops there.
 void UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream& output) {
-  const std::uint64_t total = static_cast<std::uint64_t>(std::max(0, output.GetLength()));
-  std::uint64_t room = kMaxBookText > total ? kMaxBookText - total : 0;
+  std::uint64_t total = static_cast<std::uint64_t>(std::max<std::int64_t>(0, output.GetLength()));
+  std::uint64_t room = kMaxBookText + 1 > total ? kMaxBookText + 1 - total : 0;
   if (info_.ContentLength)
     room = std::min<std::uint64_t>(room, *info_.ContentLength > phaseWritten_
                                              ? *info_.ContentLength - phaseWritten_
@@ -86,6 +91,8 @@ void UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream&
       output.Write(piece, 1, static_cast<std::uint32_t>(kept));
     phaseWritten_ += kept;
     room -= kept;
+    total += kept;
+    if (total > kMaxBookText) tooLarge_ = true;
     if (status == Z_BUF_ERROR) status = Z_OK;  // output was full; go on
   }
 }
@@ -94,10 +101,10 @@ std::unique_ptr<EncodedText> UmdBook::GetChapterText(int i, ByteStream* text) {
   if (i < 0 || static_cast<size_t>(i) >= info_.ChapterOffsets.size() || !text) return nullptr;
   const auto [start, end] =
       umd::ChapterSpan(info_.ChapterOffsets, info_.ContentLength, static_cast<size_t>(i),
-                       static_cast<std::uint64_t>(std::max(0, text->GetLength())));
+                       static_cast<std::uint64_t>(std::max<std::int64_t>(0, text->GetLength())));
   std::vector<std::uint8_t> bytes(end - start);
   std::uint32_t got = 0;
-  if (end > start && text->Seek(static_cast<std::int32_t>(start), ByteStream::kSeekSet))
+  if (end > start && text->Seek(static_cast<std::int64_t>(start), ByteStream::kSeekSet))
     got = text->Read(bytes.data(), 1, static_cast<std::uint32_t>(end - start));
   return umd::StoredChapterText(bytes.data(), got, std::numeric_limits<std::uint64_t>::max());
 }
@@ -153,25 +160,29 @@ bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress, int thread
     Parse(nullptr);
     if (info_.Kind == umd::kTextBook) {
       pipe->FindChapters(info_.ChapterOffsets, info_.ContentLength, ChapterCount());
-      AddChapters(book, progress, [pipe](std::size_t i) {
-        return pipe->StoredChapter(i, TextBook::kMaxEntrySize);
-      });
+      AddChapters(book, progress,
+                  [pipe](std::size_t i) { return pipe->StoredChapter(i, kMaxStoredChapter); });
+      book.SetFailureCheck([pipe] { return pipe->Failure(); });
     }
   } else {
     MemoryByteStream text;
     text.Create();
     Parse(&text);
+    if (tooLarge_) {
+      Close();
+      return false;
+    }
     if (info_.Kind == umd::kTextBook) {
       // The book keeps the whole text, and each chapter is written out of it
       // when the writer takes it.
-      const std::uint64_t length = static_cast<std::uint64_t>(std::max(0, text.GetLength()));
+      const std::uint64_t length = static_cast<std::uint64_t>(std::max<std::int64_t>(0, text.GetLength()));
       const std::shared_ptr<const std::uint8_t> whole = TakeText(text);
       AddChapters(book, progress,
                   [whole, length, offsets = info_.ChapterOffsets,
                    contentLength = info_.ContentLength](std::size_t i) {
                     const auto [start, end] = umd::ChapterSpan(offsets, contentLength, i, length);
                     return umd::StoredChapterText(whole.get() + start, end - start,
-                                                  TextBook::kMaxEntrySize);
+                                                  kMaxStoredChapter);
                   });
     }
     text.Close();

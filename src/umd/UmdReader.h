@@ -7,8 +7,8 @@
 namespace velisto {
 
 // The batch run's reader for ".umd": turns a UMD text book into a new
-// temporary book project held in memory, or gives null when the file is no
-// readable UMD text book.
-std::unique_ptr<TextBook> UmdToTempProject(const std::string& path, ReaderServices& services);
+// temporary book project held in memory, or says why the file is no readable
+// UMD text book.
+ReadResult UmdToTempProject(const std::string& path, ReaderServices& services);
 
 }  // namespace velisto

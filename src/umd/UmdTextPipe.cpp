@@ -35,9 +35,9 @@ class UmdTextPipe::Source : public ByteStream {
     return abandoned_ ? 0 : file_.Read(dest, size, count);
   }
   std::uint32_t Write(const void*, std::uint32_t, std::uint32_t) override { return 0; }
-  bool Seek(std::int32_t offset, int origin) override { return file_.Seek(offset, origin); }
-  std::int32_t Tell() override { return file_.Tell(); }
-  std::int32_t GetLength() override { return file_.GetLength(); }
+  bool Seek(std::int64_t offset, int origin) override { return file_.Seek(offset, origin); }
+  std::int64_t Tell() override { return file_.Tell(); }
+  std::int64_t GetLength() override { return file_.GetLength(); }
   bool Flush() override { return true; }
   bool IsEof() override { return abandoned_ || file_.IsEof(); }
   int GetError() override { return file_.GetError(); }
@@ -64,13 +64,12 @@ class UmdTextPipe::Sink : public ByteStream, public InflateTarget {
     Keep(bytes);
     return count;
   }
-  bool Seek(std::int32_t, int) override { return false; }
-  std::int32_t Tell() override { return GetLength(); }
-  std::int32_t GetLength() override {
-    // Text no longer wanted reports the book full, so nothing more is inflated.
-    // Only the walk's thread changes what is read here but abandoned_.
-    if (pipe_.abandoned_ || pipe_.failed_) return static_cast<std::int32_t>(UmdBook::kMaxBookText);
-    return static_cast<std::int32_t>(pipe_.length_ + pipe_.unpublished_);
+  bool Seek(std::int64_t, int) override { return false; }
+  std::int64_t Tell() override { return GetLength(); }
+  // Text no longer wanted gives no room, so nothing more is inflated. Only
+  // the walk's thread changes what is read here.
+  std::int64_t GetLength() override {
+    return static_cast<std::int64_t>(pipe_.length_ + pipe_.unpublished_);
   }
   bool Flush() override { return true; }
   bool IsEof() override { return true; }
@@ -114,11 +113,25 @@ void UmdTextPipe::StopWalk() {
 
 void UmdTextPipe::Walk() {
   Sink sink(*this);
-  walker_.Parse(&sink);
+  bool outOfMemory = false;
+  try {
+    walker_.Parse(&sink);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
   std::lock_guard lock(mutex_);
   Publish();
+  if (outOfMemory) failed_ = true;
+  if (!abandoned_ && walker_.TooLarge()) tooLarge_ = true;
   walked_ = true;
   grown_.notify_one();
+}
+
+std::optional<BookFailure> UmdTextPipe::Failure() {
+  std::lock_guard lock(mutex_);
+  if (failed_) return InputFailure(kOutOfMemory);
+  if (tooLarge_) return InputFailure(kTooLarge);
+  return std::nullopt;
 }
 
 void UmdTextPipe::Publish() {
@@ -192,7 +205,7 @@ std::unique_ptr<EncodedText> UmdTextPipe::StoredChapter(std::size_t i, std::uint
     StopWalk();
     lock.lock();
     abandoned_ = false;
-    walked_ = failed_ = false;
+    walked_ = false;  // a failure stays: the book cannot be read whole
     head_ = 0;
     heldFrom_ = length_ = 0;
     unpublished_ = 0;
@@ -217,12 +230,14 @@ std::unique_ptr<EncodedText> UmdTextPipe::StoredChapter(std::size_t i, std::uint
   reading_ = true;
   lock.unlock();
   std::unique_ptr<EncodedText> chapter;
+  bool outOfMemory = false;
   try {
     chapter = umd::StoredChapterText(units, end - start, maxSize);
   } catch (const std::bad_alloc&) {
-    // The chapter is too large for the memory left: it cannot be read.
+    outOfMemory = true;
   }
   lock.lock();
+  if (outOfMemory) failed_ = true;  // the writer learns it from Failure()
   reading_ = false;
   LetGoBelow(laterStart_[i]);
   if (walkWaitsToMove_) asked_.notify_one();

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "book/BookFailure.h"
 #include "streams/ByteStream.h"
 #include "text/EncodedText.h"
 #include "umd/UmdBook.h"
@@ -38,6 +39,9 @@ class UmdTextPipe {
   // Chapter i (below `chapters`) in its stored form; null when that is
   // larger than maxSize or the memory ran out.
   std::unique_ptr<EncodedText> StoredChapter(std::size_t i, std::uint64_t maxSize);
+  // Why chapters could not be made whole: the memory ran out, or the walk
+  // found the book's text too large.
+  std::optional<BookFailure> Failure();
 
   // How far the walk may run beyond the text last asked for. Once there, it
   // waits until the chapters have come within half of that.
@@ -92,6 +96,7 @@ class UmdTextPipe {
   bool reading_ = false;                 // a chapter is made from the text held
   bool walked_ = false;                  // the walk has ended: length_ is the whole text
   bool failed_ = false;                  // the memory ran out
+  bool tooLarge_ = false;                // the walk found more text than a book may hold
   std::atomic<bool> abandoned_ = false;  // the text is no longer wanted: the walk ends
   std::thread walk_;
 };

@@ -32,7 +32,10 @@ TEST_F(ConvertCliTest, UnsupportedFilesAreLoggedCountedAndGiveExitOne) {
             "处理 书.JAR\n"
             " NO!不支持格式或为图片集!\n"
             "完成，总文件数：2。\n成功完成：0\n格式不支持或为图片集(UMD)：2\n");
-  EXPECT_EQ(r.Err, "") << "no progress bars when stderr is not a terminal";
+  EXPECT_EQ(r.Err,
+            "velisto-convert: notes.txt: not a .umd or .jar e-book\n"
+            "velisto-convert: 书.JAR: not a readable ZIP archive: Not a zip archive\n")
+      << "one line per failed book, and no progress bars when stderr is not a terminal";
   EXPECT_EQ(DirectoryExists(dir / "out/here"), 1);
 }
 

@@ -1,5 +1,6 @@
 // velisto-convert when writing fails part way and when its run is broken off:
 // what was written is whole, nothing temporary stays behind.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -21,6 +22,7 @@
 namespace velisto {
 namespace {
 
+using ::testing::UnorderedElementsAre;
 using test::ProgramOptions;
 using test::ProgramResult;
 using test::RunningProgram;
@@ -99,7 +101,7 @@ class FaultsEndToEndTest : public ::testing::Test {
   ProgramOptions options;
 };
 
-TEST_F(FaultsEndToEndTest, FullDiskNeverLeavesHalfWrittenOutput) {
+TEST_F(FaultsEndToEndTest, FullDiskEitherWritesTheWholeBookOrNothingAndSaysSo) {
   test::WriteFileBytes(dir / "book.umd", Book(40, 600));
   ASSERT_EQ(Convert(Args("ref", false, {"book.umd"})).ExitCode, 0);
   ASSERT_EQ(Convert(Args("ref", true, {"book.umd"})).ExitCode, 0);
@@ -119,24 +121,25 @@ TEST_F(FaultsEndToEndTest, FullDiskNeverLeavesHalfWrittenOutput) {
       const ProgramResult r = test::RunProgram(
           VELISTO_CONVERT_BIN, Args(run / "out", loose, {dir / "book.umd"}), dir.Path(), limited);
       ASSERT_EQ(r.Signal, 0) << r.Err;
-      EXPECT_TRUE(r.Out.find(" OK!book.umd") != std::string::npos ||
-                  r.Out.find(" NO!不支持格式或为图片集!") != std::string::npos)
-          << r.Out;
+      if (limit == 1) EXPECT_EQ(r.ExitCode, 1) << "nothing fits";
+      if (limit >= 1000000) EXPECT_EQ(r.ExitCode, 0) << "everything fits";
       EXPECT_EQ(test::ReadFileBytes(run / "out/mine.txt"), "the user's own file");
-      Files written = loose ? FilesIn(run / "out/book") : Files{};
-      if (!loose && std::filesystem::exists(run / "out/book.umd.zip"))
-        written = ZipFiles(run / "out/book.umd.zip");
-      for (const auto& [name, bytes] : written) {
-        ASSERT_TRUE(looseReference.count(name)) << "unexpected file " << name;
-        EXPECT_EQ(bytes, looseReference.at(name)) << name << " is not whole";
-      }
-      if (limit >= 1000000) {
-        EXPECT_TRUE(written == looseReference) << "everything written";
-      }
-      for (const auto& e : std::filesystem::directory_iterator(run / "out")) {
-        const std::string name = e.path().filename().string();
-        EXPECT_TRUE(name == "mine.txt" || name == (loose ? "book" : "book.umd.zip"))
-            << "nothing beside the book's output: " << name;
+      const std::string place = loose ? "book" : "book.umd.zip";
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(run / "out"))
+        names.push_back(e.path().filename().string());
+      if (r.ExitCode == 0) {
+        EXPECT_NE(r.Out.find(" OK!book.umd处理完毕! "), std::string::npos) << r.Out;
+        EXPECT_TRUE((loose ? FilesIn(run / "out/book") : ZipFiles(run / "out/book.umd.zip")) ==
+                    looseReference)
+            << "everything written";
+        EXPECT_THAT(names, UnorderedElementsAre("mine.txt", place));
+      } else {
+        EXPECT_EQ(r.ExitCode, 1) << r.Err;
+        EXPECT_NE(r.Out.find("处理 book.umd\n NO!写入失败!\n"), std::string::npos) << r.Out;
+        EXPECT_NE(r.Out.find("格式不支持或为图片集(UMD)：1"), std::string::npos) << r.Out;
+        EXPECT_EQ(r.Err.rfind("velisto-convert: " + dir / "book.umd: ", 0), 0u) << r.Err;
+        EXPECT_THAT(names, UnorderedElementsAre("mine.txt")) << "nothing of the book is left";
       }
       EXPECT_EQ(TempLeftovers(), std::vector<std::string>{});
     }
@@ -153,7 +156,16 @@ bool WaitFor(Pred pred) {
   return false;
 }
 
-TEST_F(FaultsEndToEndTest, CtrlCWhileWritingKeepsWholeFilesAndNoTemporaryOnes) {
+// The staging folder or archive a run writes the book into, if there is one.
+std::string StagedOutput(const std::string& folder) {
+  std::error_code error;  // the folder may not be there yet, a file gone again
+  for (const auto& e : std::filesystem::directory_iterator(folder, error)) {
+    if (e.path().filename().string().rfind(".velisto-", 0) == 0) return e.path().string();
+  }
+  return "";
+}
+
+TEST_F(FaultsEndToEndTest, CtrlCWhileWritingKeepsWholeFilesLogsTheBookStoppedAndLeavesNoTemporaryOnes) {
   test::WriteFileBytes(dir / "big.umd", Book(3000, 300));
   ASSERT_EQ(Convert(Args("ref", true, {"big.umd"})).ExitCode, 0);
   const Files reference = FilesIn(dir / "ref/big");
@@ -167,11 +179,14 @@ TEST_F(FaultsEndToEndTest, CtrlCWhileWritingKeepsWholeFilesAndNoTemporaryOnes) {
       TempDir run;
       RunningProgram program(VELISTO_CONVERT_BIN, Args(run / "out", loose, {dir / "big.umd"}),
                              dir.Path(), options);
-      // Stop once the writer has begun: a loose file is there, or the
-      // archive's spool holds its first entries.
+      // Stop once the writer has begun: its staging folder holds a file, or
+      // the archive's spool holds its first entries.
       ASSERT_TRUE(WaitFor([&] {
-        if (loose) return !FilesIn(run / "out/big").empty();
-        std::error_code error;  // the folder may not be there yet, a file gone again
+        if (loose) {
+          const std::string staged = StagedOutput(run / "out");
+          return !staged.empty() && !FilesIn(staged).empty();
+        }
+        std::error_code error;
         for (const auto& e : std::filesystem::directory_iterator(dir / "tmp/VELISTO", error)) {
           if (e.path().filename().string().rfind("SPL", 0) == 0 && e.file_size(error) > 0 && !error)
             return true;
@@ -191,7 +206,12 @@ TEST_F(FaultsEndToEndTest, CtrlCWhileWritingKeepsWholeFilesAndNoTemporaryOnes) {
         EXPECT_EQ(bytes, reference.at(name)) << name << " is not whole";
       }
       EXPECT_EQ(TempLeftovers(), std::vector<std::string>{});
+      EXPECT_EQ(StagedOutput(run / "out"), "") << "nothing left under a staging name";
       stoppedPartWay = !written.empty() && written.size() < reference.size();
+      if (stoppedPartWay) {
+        EXPECT_NE(r.Out.find("处理 big.umd\n NO!用户中止!\n"), std::string::npos) << r.Out;
+        EXPECT_EQ(r.Out.find(" OK!"), std::string::npos) << r.Out;
+      }
     }
     EXPECT_TRUE(stoppedPartWay) << (loose ? "folder" : "zip");
   }

@@ -38,10 +38,10 @@ class ScopedTmpDir {
 
 // A project made in a file from the run's temporary folder; the run is to
 // delete the file once the book is written.
-std::unique_ptr<TextBook> ProjectInFile(const std::string& path) {
+ReadResult ProjectInFile(const std::string& path) {
   auto project = std::make_unique<TextBook>();
   project->Path = path;
-  return project;
+  return {std::move(project), {}};
 }
 
 // A reader that makes a project with `chapters` progress steps.
@@ -59,18 +59,20 @@ ReaderFunction MakingReader(std::vector<std::string>* seen, int chapters = 2) {
 
 class RecordingWriter : public ProjectWriter {
  public:
-  void WriteProjectAsTxt(const std::string& source, TextBook& made,
-                         const WriteContext& context) override {
+  WriteResult WriteProjectAsTxt(const std::string& source, TextBook& made,
+                                const WriteContext& context) override {
     const std::string project = made.Path;
     sources.push_back(source);
     entered = true;
     projectExisted.push_back(FileExists(project) == 1);
     saveFolder = context.SaveFolder;
     mergeSize = context.Settings.TextMergeSize;
+    lastProject = project;
     if (waitForStop) {
       while (context.Running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return {WriteResult::End::Stopped, {}};
     }
-    lastProject = project;
+    return {};
   }
   std::vector<std::string> sources;
   std::vector<bool> projectExisted;
@@ -173,7 +175,7 @@ TEST_F(ConversionRunTest, WaitWhileBusyReturnsWhenTheRunEnds) {
   ReaderFunction heldReader = [&](const std::string&, ReaderServices&) {
     readerEntered = true;
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return std::unique_ptr<TextBook>();  // not a book
+    return ReadResult::Failed("not a book");
   };
   FakeRunView view({"/a/Book.jar"});
   ConversionRun run(view, {{".jar", heldReader}}, nullptr);
@@ -220,7 +222,7 @@ TEST_F(ConversionRunTest, StopWhileReaderIsBusyEndsThatFileWithoutSummary) {
   EXPECT_FALSE(run.Outcome().Completed);
 }
 
-TEST_F(ConversionRunTest, StopDuringWritingFinishesThatFileAndWritesNothingForTheNext) {
+TEST_F(ConversionRunTest, StopDuringWritingLogsThatFileStoppedAndWritesNothingForTheNext) {
   std::vector<std::string> seen;
   FakeRunView view({"a.umd", "b.umd"});
   RecordingWriter writer;
@@ -232,7 +234,7 @@ TEST_F(ConversionRunTest, StopDuringWritingFinishesThatFileAndWritesNothingForTh
   run.WaitUntilIdle();
 
   EXPECT_THAT(seen, ElementsAre("a.umd"));
-  EXPECT_THAT(view.Log(), ElementsAre("处理 a.umd", " OK!a.umd处理完毕! "));
+  EXPECT_THAT(view.Log(), ElementsAre("处理 a.umd", " NO!用户中止!"));
   EXPECT_THAT(view.Messages(), ElementsAre("用户中断！"));
   EXPECT_EQ(FileExists(writer.lastProject), 0);
 }
@@ -310,9 +312,10 @@ TEST_F(ConversionRunTest, ParallelRunLogsTheBooksInListOrderEachWithItsLinesToge
 // A writer that holds every book until the run is stopped.
 class HoldingWriter : public ProjectWriter {
  public:
-  void WriteProjectAsTxt(const std::string&, TextBook&, const WriteContext& context) override {
+  WriteResult WriteProjectAsTxt(const std::string&, TextBook&, const WriteContext& context) override {
     ++inside;
     while (context.Running) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return {WriteResult::End::Stopped, {}};
   }
   std::atomic<int> inside{0};
 };
@@ -329,8 +332,8 @@ TEST_F(ConversionRunTest, StopEndsEveryParallelWorkerAtItsNextCheckPoint) {
   run.WaitUntilIdle();
 
   EXPECT_EQ(writer.inside, 2) << "no book started after the stop";
-  EXPECT_THAT(view.Log(), ElementsAre("处理 1.umd", " OK!1.umd处理完毕! ", "处理 2.umd",
-                                      " OK!2.umd处理完毕! "));
+  EXPECT_THAT(view.Log(), ElementsAre("处理 1.umd", " NO!用户中止!", "处理 2.umd", " NO!用户中止!"))
+      << "a book stopped while written is never logged OK";
   EXPECT_THAT(view.Messages(), ElementsAre("用户中断！"));
   EXPECT_FALSE(run.Outcome().Completed);
 }

@@ -17,6 +17,7 @@ namespace {
 
 using test::TempDir;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::Pair;
 using ::testing::UnorderedElementsAre;
 
@@ -270,28 +271,32 @@ TEST_F(TxtWriterTest, StopEndsTheBookWithAValidArchive) {
   ASSERT_TRUE(book.OpenProject(project, ModeLoad));
   int asked = 0;
   // Asked before anything is written and before each chapter: stop before the third.
-  EXPECT_FALSE(WriteBookAsTxt(book, save + "/", dir / "out.zip", [&] { return ++asked <= 3; }));
+  EXPECT_EQ(WriteBookAsTxt(book, save + "/", dir / "out.zip", [&] { return ++asked <= 3; }).How,
+            WriteResult::End::Stopped);
   EXPECT_THAT(ZipEntries(dir / "out.zip"), ElementsAre(Pair("A.txt", "a"), Pair("B.txt", "b")));
 
   TextBook again;
   ASSERT_TRUE(again.OpenProject(project, ModeLoad));
-  EXPECT_FALSE(WriteBookAsTxt(again, save + "/", dir / "never.zip", [] { return false; }));
+  EXPECT_EQ(WriteBookAsTxt(again, save + "/", dir / "never.zip", [] { return false; }).How,
+            WriteResult::End::Stopped);
   EXPECT_EQ(FileExists(dir / "never.zip"), 0);
 }
 
-TEST_F(TxtWriterTest, DirectoryInTheWayOfAFileCostsThatFileOnly) {
+TEST_F(TxtWriterTest, DirectoryInTheWayOfAFileFailsTheBookAndStopsTheWriting) {
   const std::string project = MakeProject(dir, {{"A", "a"}, {"B", "b"}});
   TextBook book;
   ASSERT_TRUE(book.OpenProject(project, ModeLoad));
   book.Settings.TextCompress = 1;
   std::filesystem::create_directories(save + "/Book/A.txt/inside");
-  EXPECT_TRUE(WriteBookAsTxt(book, save + "/Book/", "", [] { return true; }));
+  const WriteResult result = WriteBookAsTxt(book, save + "/Book/", "", [] { return true; });
+  EXPECT_EQ(result.How, WriteResult::End::Failed);
+  EXPECT_EQ(result.Failure.Cause, FailureCause::Output);
+  EXPECT_THAT(result.Failure.Reason, HasSubstr("A.txt"));
   EXPECT_TRUE(std::filesystem::is_directory(save + "/Book/A.txt/inside"));
-  EXPECT_EQ(test::ReadFileBytes(save + "/Book/B.txt"), "b");
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(save + "/Book"))
     names.push_back(e.path().filename());
-  EXPECT_THAT(names, UnorderedElementsAre("A.txt", "B.txt")) << "no half-written leftovers";
+  EXPECT_THAT(names, UnorderedElementsAre("A.txt")) << "nothing after the failure, no leftovers";
 }
 
 TEST_F(TxtWriterTest, DirectoryInTheWayOfTheArchiveGivesNoOutput) {
@@ -299,7 +304,8 @@ TEST_F(TxtWriterTest, DirectoryInTheWayOfTheArchiveGivesNoOutput) {
   TextBook book;
   ASSERT_TRUE(book.OpenProject(project, ModeLoad));
   std::filesystem::create_directories(dir / "out.zip/inside");
-  EXPECT_FALSE(WriteBookAsTxt(book, save + "/", dir / "out.zip", [] { return true; }));
+  EXPECT_EQ(WriteBookAsTxt(book, save + "/", dir / "out.zip", [] { return true; }).How,
+            WriteResult::End::Failed);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "out.zip/inside"));
 }
 
@@ -311,7 +317,8 @@ TEST_F(TxtWriterTest, LooseFileReplacesASymlinkInsteadOfWritingThroughIt) {
   test::WriteFileBytes(dir / "elsewhere.txt", "keep");
   std::filesystem::create_directories(save + "/Book");
   std::filesystem::create_symlink(dir / "elsewhere.txt", save + "/Book/A.txt");
-  EXPECT_TRUE(WriteBookAsTxt(book, save + "/Book/", "", [] { return true; }));
+  EXPECT_EQ(WriteBookAsTxt(book, save + "/Book/", "", [] { return true; }).How,
+            WriteResult::End::Written);
   EXPECT_EQ(test::ReadFileBytes(dir / "elsewhere.txt"), "keep");
   EXPECT_FALSE(std::filesystem::is_symlink(save + "/Book/A.txt"));
   EXPECT_EQ(test::ReadFileBytes(save + "/Book/A.txt"), "a");

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "book/TextBook.h"
@@ -32,7 +34,9 @@ class RecordingServices : public ReaderServices, public ReaderProgress {
     reports.push_back(std::to_string(code) + ":" + std::to_string(value));
     return 0;
   }
+  void Warn(const std::string& text) override { warnings.push_back(text); }
   std::vector<std::string> reports;
+  std::vector<std::string> warnings;
   int made = 0;
 
  private:
@@ -59,7 +63,7 @@ TEST(JarExtractionTest, EveryLayoutBecomesAProject) {
     test::WriteJar(dir / "Tale.jar", TwoChapters(model));
     RecordingServices services(dir.Path());
 
-    const std::unique_ptr<TextBook> project = JarToTempProject(dir / "Tale.jar", services);
+    const std::unique_ptr<TextBook> project = JarToTempProject(dir / "Tale.jar", services).Project;
     ASSERT_TRUE(project);
     EXPECT_TRUE(project->InMemory());
     EXPECT_EQ(services.made, 0) << "no temporary file";
@@ -85,7 +89,8 @@ TEST(JarExtractionTest, WritesTheJadBesideTheJarAndKeepsAnExistingOne) {
   const std::string jar = dir / "Tale.jar";
   test::WriteJar(jar, TwoChapters(6));
   RecordingServices services(dir.Path());
-  ASSERT_TRUE(JarToTempProject(jar, services));
+  ASSERT_TRUE(JarToTempProject(jar, services).Project);
+  EXPECT_THAT(services.warnings, ElementsAre());
 
   const std::string size = std::to_string(std::filesystem::file_size(jar));
   EXPECT_EQ(test::ReadFileBytes(dir / "Tale.jad"),
@@ -99,8 +104,38 @@ TEST(JarExtractionTest, WritesTheJadBesideTheJarAndKeepsAnExistingOne) {
             "MicroEdition-Profile: MIDP-1.0\r\n");
 
   test::WriteFileBytes(dir / "Tale.jad", "the user's own descriptor");
-  ASSERT_TRUE(JarToTempProject(jar, services));
+  ASSERT_TRUE(JarToTempProject(jar, services).Project);
   EXPECT_EQ(test::ReadFileBytes(dir / "Tale.jad"), "the user's own descriptor");
+  EXPECT_THAT(services.warnings, ElementsAre()) << "a descriptor kept is no trouble";
+}
+
+TEST(JarExtractionTest, ADescriptorThatCannotBeWrittenIsAWarningNotAFailure) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+  TempDir dir;
+  std::filesystem::create_directory(dir / "ro");
+  const std::string jar = dir / "ro/Tale.jar";
+  test::WriteJar(jar, TwoChapters(6));
+  std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::owner_exec);
+  RecordingServices services(dir.Path());
+  EXPECT_TRUE(JarToTempProject(jar, services).Project);
+  std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_all);
+  EXPECT_THAT(services.warnings,
+              ElementsAre("cannot write its descriptor " + dir / "ro/Tale.jad: Permission denied"));
+}
+
+TEST(JarExtractionTest, DescriptorValuesStayOnOneLine) {
+  TempDir dir;
+  JarSource source = TwoChapters(0);
+  source.Title = "书\r\nMIDlet-Jar-URL: http://example.invalid/x.jar";
+  test::WriteJar(dir / "Tale.jar", source);
+  RecordingServices services(dir.Path());
+  ASSERT_TRUE(JarToTempProject(dir / "Tale.jar", services).Project);
+  const std::string jad = test::ReadFileBytes(dir / "Tale.jad");
+  EXPECT_EQ(jad.find("\r\nMIDlet-Jar-URL: http"), std::string::npos) << jad;
+  EXPECT_NE(jad.find("MIDlet-Name: 书  MIDlet-Jar-URL: http://example.invalid/x.jar\r\n"),
+            std::string::npos)
+      << jad;
 }
 
 TEST(JarExtractionTest, AbsentChapterEntriesAreSkippedWithTheirStep) {
@@ -112,7 +147,7 @@ TEST(JarExtractionTest, AbsentChapterEntriesAreSkippedWithTheirStep) {
   test::WriteZip(dir / "gap.jar", entries);
   RecordingServices services(dir.Path());
   TextBook book;
-  const std::unique_ptr<TextBook> project = JarToTempProject(dir / "gap.jar", services);
+  const std::unique_ptr<TextBook> project = JarToTempProject(dir / "gap.jar", services).Project;
   ASSERT_TRUE(project);
   ASSERT_TRUE(book.OpenProject(*project, ModeLoad));
   EXPECT_THAT(services.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
@@ -132,9 +167,20 @@ TEST(JarExtractionTest, FilesThatAreNoJarBookGiveNothing) {
 
   TempDir temp;
   RecordingServices services(temp.Path());
-  for (const char* name : {"game.jar", "nomanifest.jar", "notzip.jar", "empty.jar", "folder.jar",
-                           "missing.jar"})
-    EXPECT_EQ(JarToTempProject(dir / name, services), nullptr) << name;
+  const std::pair<const char*, const char*> cases[] = {
+      {"game.jar", "not a JAR e-book of a known layout"},
+      {"nomanifest.jar", "not a JAR e-book of a known layout"},
+      {"notzip.jar", "not a readable ZIP archive: Not a zip archive"},
+      {"empty.jar", "not a readable ZIP archive: Not a zip archive"},
+      {"folder.jar", "a folder, not a book"},
+      {"missing.jar", "No such file or directory"},
+  };
+  for (const auto& [name, reason] : cases) {
+    const ReadResult result = JarToTempProject(dir / name, services);
+    EXPECT_EQ(result.Project, nullptr) << name;
+    EXPECT_EQ(result.Failure.Cause, FailureCause::Input) << name;
+    EXPECT_EQ(result.Failure.Reason, reason) << name;
+  }
   EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
   EXPECT_FALSE(std::filesystem::exists(dir / "game.jad"));
 }

@@ -423,9 +423,9 @@ class WriteOnlyStream : public ByteStream {
     written.append(static_cast<const char*>(src), std::size_t{size} * count);
     return answer_;
   }
-  bool Seek(std::int32_t, int) override { return false; }
-  std::int32_t Tell() override { return 0; }
-  std::int32_t GetLength() override { return 0; }
+  bool Seek(std::int64_t, int) override { return false; }
+  std::int64_t Tell() override { return 0; }
+  std::int64_t GetLength() override { return 0; }
   bool Flush() override { return true; }
   bool IsEof() override { return true; }
   int GetError() override { return 0; }

@@ -24,6 +24,9 @@ class FakeRunView : public RunView {
   void SetFilePos(int p) override { Record("file-pos " + std::to_string(p)); }
   void ShowMessage(const std::string& text) override;
   void SetButtonState(RunButton button, bool enabled, bool visible) override;
+  void ReportProblem(const std::string& path, const std::string& text) override {
+    Record("problem " + path + ": " + text);
+  }
 
   std::vector<std::string> Events() const;
   std::vector<std::string> Log() const;       // UTF-8

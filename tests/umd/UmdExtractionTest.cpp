@@ -41,6 +41,7 @@ class FakeServices : public ReaderServices {
     return path;
   }
   ReaderProgress& Progress() override { return progress; }
+  void Warn(const std::string& text) override { ADD_FAILURE() << "warned: " << text; }
   RecordingProgress progress;
   int made = 0;
 
@@ -69,7 +70,7 @@ TEST(UmdExtractionTest, TextBookBecomesAProjectWithOneChapterPerUmdChapter) {
   test::WriteFileBytes(dir / "poems.umd", test::WriteUmd(ThreePoems()));
   FakeServices services(dir.Path());
 
-  const std::unique_ptr<TextBook> project = UmdToTempProject(dir / "poems.umd", services);
+  const std::unique_ptr<TextBook> project = UmdToTempProject(dir / "poems.umd", services).Project;
   ASSERT_TRUE(project);
   EXPECT_TRUE(project->InMemory());
   EXPECT_EQ(services.made, 0) << "no temporary file";
@@ -105,7 +106,7 @@ TEST(UmdExtractionTest, BookWithoutTitleOrCoverIsNamedAfterItsFile) {
   FakeServices services(dir.Path());
 
   TextBook book;
-  const std::unique_ptr<TextBook> project = UmdToTempProject(dir / "无题.umd", services);
+  const std::unique_ptr<TextBook> project = UmdToTempProject(dir / "无题.umd", services).Project;
   ASSERT_TRUE(project);
   ASSERT_TRUE(book.OpenProject(*project, ModeLoad));
   EXPECT_EQ(book.Settings.BookTitle, AnsiFromUtf8("无题"));
@@ -149,8 +150,18 @@ TEST(UmdExtractionTest, FilesThatAreNoTextBookLeaveNoProject) {
 
   TempDir temp;
   FakeServices services(temp.Path());
-  for (const char* name : {"picture.umd", "random.umd", "empty.umd", "folder.umd", "missing.umd"})
-    EXPECT_EQ(UmdToTempProject(dir / name, services), nullptr) << name;
+  const std::pair<const char*, const char*> cases[] = {
+      {"picture.umd", "a UMD picture book: only text books are converted"},
+      {"random.umd", "not a UMD e-book"},
+      {"empty.umd", "not a UMD e-book"},
+      {"folder.umd", "a folder, not a book"},
+      {"missing.umd", "No such file or directory"},
+  };
+  for (const auto& [name, reason] : cases) {
+    const ReadResult result = UmdToTempProject(dir / name, services);
+    EXPECT_EQ(result.Project, nullptr) << name;
+    EXPECT_EQ(result.Failure.Reason, reason) << name;
+  }
   EXPECT_EQ(services.made, 0);
   EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
   EXPECT_TRUE(services.progress.reports.empty());
@@ -168,10 +179,12 @@ TEST(UmdExtractionTest, ExtractWithoutAnIdentifiedBookDoesNothing) {
 // The run takes the UMD reader from its table and removes the project after writing.
 class ProjectChecker : public ProjectWriter {
  public:
-  void WriteProjectAsTxt(const std::string&, TextBook& project, const WriteContext&) override {
+  WriteResult WriteProjectAsTxt(const std::string&, TextBook& project,
+                                const WriteContext&) override {
     TextBook book;
     if (book.OpenProject(project, ModeLoad)) chapters.push_back(book.ChapterCount());
     book.CloseProject();
+    return {};
   }
   std::vector<int> chapters;
 };
