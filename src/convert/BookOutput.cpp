@@ -138,7 +138,7 @@ void BookOutput::WriteWaitingFiles() {
       try {
         if (!failed && running_()) failed = !Write(file);
       } catch (const std::bad_alloc&) {
-        Fail(OutputFailure(kOutOfMemory));
+        Fail(InputFailure(kOutOfMemory));
         failed = true;
       }
       bytes += static_cast<std::size_t>(file.Content->Size());

@@ -164,10 +164,8 @@ ConversionRun::BookEnd ConversionRun::ConvertBook(const std::string& path, int o
   std::optional<BookFailure> failure;
   std::unique_ptr<TextBook> project;
   // Memory running out, or a thread that cannot be had, fails this book,
-  // never the run.
-  const auto failOn = [&](std::string reason) {
-    failure = project ? OutputFailure(std::move(reason)) : InputFailure(std::move(reason));
-  };
+  // never the run; the book's size is what asked too much.
+  const auto failOn = [&](std::string reason) { failure = InputFailure(std::move(reason)); };
   try {
     ReadResult read = ReadBook(path, services);
     project = std::move(read.Project);

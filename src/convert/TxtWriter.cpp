@@ -71,7 +71,7 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
     const Chapter& chapter = *book.ChapterAt(i);
     std::unique_ptr<TextBuffer> text;
     if (std::unique_ptr<EncodedText> content = book.TakeChapter(i))
-      text = PrepareChapterText(*content, settings, &chapter);
+      text = PrepareChapterText(std::move(content), settings, &chapter);
     if (std::optional<BookFailure> failure = book.Failure()) {
       output.Fail(std::move(*failure));
       break;
@@ -259,7 +259,7 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
     else
       result = WriteChapters(book, output, running);
   } catch (const std::bad_alloc&) {
-    result = WriteResult::Failed(OutputFailure(kOutOfMemory));
+    result = WriteResult::Failed(InputFailure(kOutOfMemory));
   }
   book.CloseProject();
   std::string placed;

@@ -2,16 +2,6 @@
 
 namespace velisto {
 
-std::vector<std::string> SplitFields(const std::string& text, char separator, size_t atLeast) {
-  std::vector<std::string> parts;
-  ForEachField(text, separator, [&](std::string_view part) {
-    parts.emplace_back(part);
-    return true;
-  });
-  if (parts.size() < atLeast) parts.resize(atLeast);
-  return parts;
-}
-
 void ForEachField(std::string_view text, char separator,
                   const std::function<bool(std::string_view)>& take) {
   size_t start = 0;
@@ -22,6 +12,18 @@ void ForEachField(std::string_view text, char separator,
     if (at == std::string_view::npos) return;
     start = at + 1;
   }
+}
+
+std::vector<std::string> FirstFields(std::string_view text, char separator, size_t count) {
+  std::vector<std::string> parts;
+  if (count > 0) {
+    ForEachField(text, separator, [&](std::string_view part) {
+      parts.emplace_back(part);
+      return parts.size() < count;
+    });
+  }
+  parts.resize(count);
+  return parts;
 }
 
 }  // namespace velisto

@@ -67,7 +67,7 @@ int JarBook::ReadRecordIndex(bool withVersion) {
   chapters_.clear();
   // Records past the end of the data would all be empty: stop there.
   for (std::int32_t i = 0; i < count && !stream.IsEof(); ++i) {
-    const std::vector<std::string> parts = SplitFields(ReadJavaString(stream), ',', 3);
+    const std::vector<std::string> parts = FirstFields(ReadJavaString(stream), ',', 3);
     JarChapterEntry entry;
     entry.EntryName = parts[0];
     entry.Number = entry.Number2 = ToNumber(parts[1]);

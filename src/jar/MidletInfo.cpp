@@ -32,7 +32,7 @@ std::string Trim(const std::string& s) {
 void Store(Keyword keyword, const std::string& value, MidletInfo& info) {
   switch (keyword) {
     case kMidlet1: {
-      const std::vector<std::string> parts = SplitFields(value, ',', 3);
+      const std::vector<std::string> parts = FirstFields(value, ',', 3);
       info.DisplayName = Trim(parts[0]);
       if (info.Icon.empty()) info.Icon = Trim(parts[1]);
       info.ReaderClass = Trim(parts[2]);

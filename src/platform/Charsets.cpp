@@ -110,27 +110,38 @@ void SetAnsiCodePage(int codePage) {
 
 bool IsSupportedCodePage(int codePage) { return ConverterFor(codePage) != nullptr; }
 
-std::u16string DecodeToUtf16(std::string_view bytes, int codePage) {
-  std::u16string out;
-  if (bytes.empty()) return out;
+std::size_t DecodeToUtf16(std::string_view bytes, int codePage,
+                          const std::function<char16_t*(std::size_t)>& room) {
+  if (bytes.empty()) return 0;
   Converter* cached = ConverterFor(codePage);
-  if (!cached) return out;
-  if (cached->KeepsAscii && IsAscii(bytes)) return {bytes.begin(), bytes.end()};
+  if (!cached) return 0;
+  if (cached->KeepsAscii && IsAscii(bytes)) {
+    std::copy(bytes.begin(), bytes.end(), room(bytes.size()));
+    return bytes.size();
+  }
   UConverter* converter = cached->Icu.get();
   // Every code page here gives at most one UTF-16 unit per input byte.
-  out.resize(bytes.size() + 1);
+  std::size_t capacity = bytes.size() + 1;
   UErrorCode err = U_ZERO_ERROR;
-  int32_t n = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                            static_cast<int32_t>(bytes.size()), &err);
+  int32_t n = ucnv_toUChars(converter, room(capacity), static_cast<int32_t>(capacity),
+                            bytes.data(), static_cast<int32_t>(bytes.size()), &err);
   if (err == U_BUFFER_OVERFLOW_ERROR) {
-    out.resize(static_cast<size_t>(n) + 1);
+    capacity = static_cast<size_t>(n) + 1;
     err = U_ZERO_ERROR;
     ucnv_reset(converter);
-    n = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+    n = ucnv_toUChars(converter, room(capacity), static_cast<int32_t>(capacity), bytes.data(),
                       static_cast<int32_t>(bytes.size()), &err);
   }
   if (err == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
-  out.resize(U_FAILURE(err) ? 0 : static_cast<size_t>(n));
+  return U_FAILURE(err) ? 0 : static_cast<size_t>(n);
+}
+
+std::u16string DecodeToUtf16(std::string_view bytes, int codePage) {
+  std::u16string out;
+  out.resize(DecodeToUtf16(bytes, codePage, [&out](std::size_t n) {
+    out.resize(n);
+    return out.data();
+  }));
   return out;
 }
 

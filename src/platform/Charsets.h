@@ -15,6 +15,10 @@ namespace velisto {
 // target cannot hold become "?"; the output never ends in a partial character.
 // codePage 0 is the ANSI code page.
 std::u16string DecodeToUtf16(std::string_view bytes, int codePage);
+// The same into the caller's buffer: room(n) sizes it to n units and gives
+// where they start. The number of units is given back.
+std::size_t DecodeToUtf16(std::string_view bytes, int codePage,
+                          const std::function<char16_t*(std::size_t)>& room);
 std::string EncodeFromUtf16(std::u16string_view text, int codePage);
 // The same into the caller's buffer: room(n) sizes it to n bytes and gives
 // where they start. The length of the text is given back; the buffer may

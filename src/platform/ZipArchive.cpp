@@ -135,13 +135,25 @@ bool DeflateEntry(const void* bytes, std::size_t size, std::string& out) {
     return false;
   }
   if (size > std::numeric_limits<uInt>::max()) return false;
-  out.resize(deflateBound(&z, static_cast<uLong>(size)));
+  // Room for what deflate may make of a small entry; a large one gets more
+  // room as it needs it, so that text that packs well never takes its own
+  // size again.
+  constexpr std::size_t kFirstRoom = 1u << 20;
+  const std::size_t bound = deflateBound(&z, static_cast<uLong>(size));
+  out.resize(std::min(bound, kFirstRoom));
   z.next_in = static_cast<Bytef*>(const_cast<void*>(bytes));
   z.avail_in = static_cast<uInt>(size);
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  if (deflate(&z, Z_FINISH) != Z_STREAM_END) return false;
-  out.resize(out.size() - z.avail_out);
+  std::size_t made = 0;
+  for (;;) {
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + made);
+    z.avail_out = static_cast<uInt>(out.size() - made);
+    const int status = deflate(&z, Z_FINISH);
+    made = out.size() - z.avail_out;
+    if (status == Z_STREAM_END) break;
+    if (status != Z_OK && status != Z_BUF_ERROR) return false;
+    out.resize(std::min(bound, out.size() * 2));
+  }
+  out.resize(made);
   return true;
 }
 

@@ -50,17 +50,15 @@ void MapScript(TextBuffer& text, const ConversionSettings& settings) {
   }
 }
 
-}  // namespace
-
-std::unique_ptr<TextBuffer> PrepareChapterText(EncodedText& content,
-                                               const ConversionSettings& settings,
-                                               const Chapter* chapter) {
+std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettings& settings,
+                                    const Chapter* chapter, bool letGo) {
   const int encoding = content.Encoding;
   const bool textChapter = !chapter || chapter->ContentKind == kContentText;
   if (textChapter && Contains(settings.CodePageIn, "utf-8")) content.Encoding = kEncodingUtf8;
 
   std::unique_ptr<TextBuffer> result = content.ToAnsi(kCodePageAnsi);
   content.Encoding = encoding;
+  if (letGo) content.Resize(0);
   if (!textChapter) return result;
 
   if (content.FileName.empty() && chapter) content.FileName = chapter->StoredName;
@@ -76,6 +74,20 @@ std::unique_ptr<TextBuffer> PrepareChapterText(EncodedText& content,
   }
   MapScript(*result, settings);
   return result;
+}
+
+}  // namespace
+
+std::unique_ptr<TextBuffer> PrepareChapterText(EncodedText& content,
+                                               const ConversionSettings& settings,
+                                               const Chapter* chapter) {
+  return Prepare(content, settings, chapter, false);
+}
+
+std::unique_ptr<TextBuffer> PrepareChapterText(std::unique_ptr<EncodedText> content,
+                                               const ConversionSettings& settings,
+                                               const Chapter* chapter) {
+  return Prepare(*content, settings, chapter, true);
 }
 
 }  // namespace velisto

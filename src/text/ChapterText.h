@@ -17,5 +17,11 @@ namespace velisto {
 std::unique_ptr<TextBuffer> PrepareChapterText(EncodedText& content,
                                                const ConversionSettings& settings,
                                                const Chapter* chapter);
+// The same for content the caller is done with: its bytes are let go of as
+// soon as they are ANSI, so that a large chapter is not held twice while it
+// is fixed and mapped.
+std::unique_ptr<TextBuffer> PrepareChapterText(std::unique_ptr<EncodedText> content,
+                                               const ConversionSettings& settings,
+                                               const Chapter* chapter);
 
 }  // namespace velisto

@@ -133,8 +133,18 @@ void Big5ToGbkSimplified(TextBuffer& text) {
   ConvertInPlace(text, [](const char* t, int n) { return Big5ToGbkSimplified(t, n); });
 }
 
+// Mapped and re-encoded in the buffer itself: a large chapter is held twice
+// on its way (as GBK and as UTF-16), not four times.
 void GbkToBig5Traditional(TextBuffer& text) {
-  ConvertInPlace(text, [](const char* t, int n) { return GbkToBig5Traditional(t, n); });
+  if (text.Length() == 0) return;
+  MapGbkInPlace(Tables().toTraditional, text);
+  const std::u16string units =
+      DecodeToUtf16(std::string_view(text.Data(), static_cast<size_t>(text.Length())), kCodePageGbk);
+  const std::size_t n = EncodeFromUtf16(units, kCodePageBig5, [&text](std::size_t size) {
+    text.Resize(static_cast<std::int32_t>(size));
+    return text.Data();
+  });
+  text.Resize(static_cast<std::int32_t>(strnlen(text.Data(), n)));
 }
 
 void MapToSimplified(TextBuffer& text) { MapGbkInPlace(Tables().toSimplified, text); }

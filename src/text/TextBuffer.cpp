@@ -85,10 +85,20 @@ std::unique_ptr<EncodedText> TextBuffer::Encode(int kind, const void* header, in
       if (kind == kKindUtf8Bom) out->Insert(0, "\xEF\xBB\xBF", 3);
       break;
     case kKindUtf16LeBom:
-    case kKindUtf16LeBomAlt:
-      AppendUtf16Units(*out, DecodeToUtf16(text, kCodePageAnsi), false);
-      out->Insert(0, "\xFF\xFE", 2);
+    case kKindUtf16LeBomAlt: {
+      // Decoded straight into place after the byte-order mark and any
+      // header: a large text is not held a third time on its way.
+      EncodedText& units = *out;
+      const std::int32_t header = units.Size();
+      units.Insert(0, "\xFF\xFE", 2);
+      const std::int32_t start = 2 + header;
+      const std::size_t n = DecodeToUtf16(text, kCodePageAnsi, [&](std::size_t count) {
+        units.Resize(static_cast<std::int32_t>(start + 2 * count));
+        return reinterpret_cast<char16_t*>(units.Data() + start);
+      });
+      units.Resize(static_cast<std::int32_t>(start + 2 * n));
       break;
+    }
     case kKindUtf16BeBom:
       AppendUtf16Units(*out, DecodeToUtf16(text, kCodePageAnsi), true);
       out->Insert(0, "\xFE\xFF", 2);

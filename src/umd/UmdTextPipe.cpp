@@ -163,22 +163,25 @@ bool UmdTextPipe::MakeRoom(std::size_t size, std::unique_lock<std::mutex>& lock)
   walkWaitsToMove_ = false;
   if (abandoned_) return false;
   const auto held = static_cast<std::size_t>(length_ - heldFrom_);
+  if (held && head_) std::memmove(window_.get(), window_.get() + head_, held);
+  head_ = 0;
   if (held + size > capacity_ / 2) {
-    // Grown so that moving the text held to the front stays rare.
-    const std::size_t capacity = std::max({kFirstWindow, 2 * capacity_, 2 * (held + size)});
-    std::unique_ptr<std::uint8_t[]> bigger(new (std::nothrow) std::uint8_t[capacity]);
+    // Grown so that moving the text held to the front stays rare; by
+    // realloc, which moves a large window's pages rather than copying them,
+    // so a chapter of hundreds of MiB never needs its room twice.
+    const std::size_t needed = held + size;
+    const std::size_t capacity =
+        std::max({kFirstWindow, capacity_ + capacity_ / 2, needed + needed / 4});
+    auto* bigger = static_cast<std::uint8_t*>(std::realloc(window_.get(), capacity));
     if (!bigger) {
       failed_ = true;
       if (chapterWaits_) grown_.notify_one();
       return false;
     }
-    if (held) std::memcpy(bigger.get(), window_.get() + head_, held);
-    window_ = std::move(bigger);
+    window_.release();
+    window_.reset(bigger);
     capacity_ = capacity;
-  } else if (held) {
-    std::memmove(window_.get(), window_.get() + head_, held);
   }
-  head_ = 0;
   return true;
 }
 
@@ -240,6 +243,13 @@ std::unique_ptr<EncodedText> UmdTextPipe::StoredChapter(std::size_t i, std::uint
   if (outOfMemory) failed_ = true;  // the writer learns it from Failure()
   reading_ = false;
   LetGoBelow(laterStart_[i]);
+  if (walked_ && heldFrom_ == length_) {
+    // The walk is over and no later chapter needs what is held: a window
+    // grown for a large chapter is not kept while that chapter is written.
+    window_.reset();
+    capacity_ = 0;
+    head_ = 0;
+  }
   if (walkWaitsToMove_) asked_.notify_one();
   return chapter;
 }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -81,7 +82,10 @@ class UmdTextPipe {
   // The walk waits for a chapter to ask for more, or to be made.
   std::condition_variable asked_;
   // The text from heldFrom_ to length_, at window_[head_] on.
-  std::unique_ptr<std::uint8_t[]> window_;
+  struct Free {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint8_t, Free> window_;
   std::size_t capacity_ = 0;
   std::size_t head_ = 0;
   std::uint64_t heldFrom_ = 0;

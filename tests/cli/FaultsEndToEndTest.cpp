@@ -121,8 +121,12 @@ TEST_F(FaultsEndToEndTest, FullDiskEitherWritesTheWholeBookOrNothingAndSaysSo) {
       const ProgramResult r = test::RunProgram(
           VELISTO_CONVERT_BIN, Args(run / "out", loose, {dir / "book.umd"}), dir.Path(), limited);
       ASSERT_EQ(r.Signal, 0) << r.Err;
-      if (limit == 1) EXPECT_EQ(r.ExitCode, 1) << "nothing fits";
-      if (limit >= 1000000) EXPECT_EQ(r.ExitCode, 0) << "everything fits";
+      if (limit == 1) {
+        EXPECT_EQ(r.ExitCode, 1) << "nothing fits";
+      }
+      if (limit >= 1000000) {
+        EXPECT_EQ(r.ExitCode, 0) << "everything fits";
+      }
       EXPECT_EQ(test::ReadFileBytes(run / "out/mine.txt"), "the user's own file");
       const std::string place = loose ? "book" : "book.umd.zip";
       std::vector<std::string> names;

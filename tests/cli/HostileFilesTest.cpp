@@ -142,12 +142,22 @@ std::vector<RawZipEntry> JarWithFirstChapter(const RawZipEntry& chapter) {
   return entries;
 }
 
+enum class Outcome { Either, Converted, Refused };
+
 struct HostileCase {
   const char* Name;
   // Writes the case's files into folder and returns their names.
   std::function<std::vector<std::string>(const std::string& folder)> Make;
   // Entries (UTF-8 name, GBK text) the book's archive must hold, if any.
   std::vector<std::pair<std::string, std::string>> MustHold = {};
+  Outcome Expect = Outcome::Either;
+  // Refused files: one of these is the reason standard error gives.
+  std::vector<std::string> Reasons = {};
+  std::vector<std::string> Settings = {};  // NAME=VALUE for --set
+  std::string Archive = "a.jar.zip";        // the archive MustHold looks in
+  // Hundreds of MiB of text: the case is about the memory limit, which the
+  // sanitizers' shadow memory cannot keep, and takes them minutes.
+  bool Heavy = false;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.Name; }
@@ -175,6 +185,63 @@ std::vector<std::string> OneZip(const std::string& folder, const std::string& na
                                 const std::vector<RawZipEntry>& entries) {
   test::WriteRawZip(folder + "/" + name, entries);
   return {name};
+}
+
+// A text book of `bytes` bytes of UTF-16LE text, one character repeated,
+// cut into chapters at `offsets`. The text is deflated in blocks of 64 MiB,
+// so that even a book at the text limit is a small file.
+std::string UmdOfRepeatedText(const std::string& utf8Char, std::uint64_t bytes,
+                              const std::vector<std::uint32_t>& offsets,
+                              const std::vector<std::string>& titles = {}) {
+  constexpr std::uint64_t kBlockText = 64u << 20;
+  const std::string unit = Utf16Le(utf8Char);
+  std::string block;
+  while (block.size() < kBlockText) block += unit;
+  const std::string whole = Zlib(block);
+  test::UmdBuilder umd;
+  umd.Magic().Chunk(1, std::string{'\x01'} + test::U16(0x1234));
+  umd.Chunk(2, Utf16Le("大书"));
+  umd.Chunk(11, U32(static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xFFFFFFFF))));
+  std::string offsetBytes, titleBytes;
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    offsetBytes += U32(offsets[i]);
+    const std::string title = Utf16Le(i < titles.size() ? titles[i] : "第" + std::to_string(i + 1) + "章");
+    titleBytes += static_cast<char>(title.size()) + title;
+  }
+  umd.Chunk(0x83, U32(0x3001)).Block(offsetBytes, 0x3001);
+  umd.Chunk(0x84, U32(0x3002)).Block(titleBytes, 0x3002);
+  for (std::uint64_t at = 0; at < bytes; at += kBlockText) {
+    const std::uint64_t n = std::min(kBlockText, bytes - at);
+    umd.Block(n == kBlockText ? whole : Zlib(block.substr(0, n)), 0x4000);
+  }
+  umd.Chunk(0x81, U32(0x3003)).Block(U32(0x4000), 0x3003);
+  umd.Chunk(0x0C, U32(0));
+  return umd.Bytes();
+}
+
+// `count` chapter offsets that alternate between 0 and `span`: chapters of
+// span bytes each, every other one empty.
+std::vector<std::uint32_t> Alternating(std::size_t count, std::uint32_t span) {
+  std::vector<std::uint32_t> offsets;
+  for (std::size_t i = 0; i < count; ++i) offsets.push_back(i % 2 == 0 ? 0 : span);
+  return offsets;
+}
+
+std::vector<std::string> OneJar(const std::string& folder, const std::string& name,
+                                const std::vector<std::pair<std::string, std::string>>& entries) {
+  test::WriteZip(folder + "/" + name, entries);
+  return {name};
+}
+
+// A JAR of layout 0 whose manifest is replaced.
+std::vector<std::pair<std::string, std::string>> JarWithManifest(const std::string& manifest,
+                                                                 int model = 0) {
+  test::JarSource source;
+  source.Model = model;
+  source.Chapters = {{"第一章", "甲"}, {"第二章", "乙"}};
+  auto entries = test::JarEntries(source);
+  entries.front().second = manifest;
+  return entries;
 }
 
 const std::vector<HostileCase>& Cases() {
@@ -287,6 +354,186 @@ const std::vector<HostileCase>& Cases() {
        [](auto&) {
          return std::vector<std::string>{"gone.umd", "gone.jar"};
        }},
+      // Text past the book limit fails the book instead of being cut off.
+      {.Name = "umd-text-past-the-limit",
+       .Make = [](auto& f) { return One(f, "bomb.umd", UmdBomb()); },
+       .Expect = Outcome::Refused,
+       .Reasons = {"too large"}},
+      {.Name = "umd-one-chapter-of-exactly-the-text-limit",
+       .Make =
+           [](auto& f) {
+             return One(f, "a.umd", UmdOfRepeatedText("a", std::uint64_t{256} << 20, {0}));
+           },
+       .Expect = Outcome::Converted,
+       .Heavy = true},
+      {.Name = "umd-240MiB-chapter-as-utf16",
+       .Make =
+           [](auto& f) {
+             return One(f, "a.umd", UmdOfRepeatedText("文", std::uint64_t{240} << 20, {0}));
+           },
+       .Expect = Outcome::Converted,
+       .Settings = {"TextFormat=1"},
+       .Heavy = true},
+      {.Name = "umd-240MiB-chapter-into-big5",
+       .Make =
+           [](auto& f) {
+             return One(f, "a.umd", UmdOfRepeatedText("文", std::uint64_t{240} << 20, {0}));
+           },
+       .Expect = Outcome::Converted,
+       .Settings = {"CodePageOut=big5"},
+       .Heavy = true},
+      // Offsets that fall back make the same 64 MiB span a chapter again and
+      // again: merged, that passes what a book may write.
+      {.Name = "umd-64MiB-chapters-merged-by-count",
+       .Make =
+           [](auto& f) {
+             return One(f, "a.umd", UmdOfRepeatedText("文", 64u << 20, Alternating(140, 64u << 20)));
+           },
+       .Expect = Outcome::Refused,
+       .Reasons = {"too large", "out of memory"},
+       .Settings = {"TextMerge=1", "TextMergeChapter=1000"},
+       .Heavy = true},
+      {.Name = "umd-64MiB-chapters-all-in-one",
+       .Make =
+           [](auto& f) {
+             return One(f, "a.umd", UmdOfRepeatedText("文", 64u << 20, Alternating(140, 64u << 20)));
+           },
+       .Expect = Outcome::Refused,
+       .Reasons = {"too large", "out of memory"},
+       .Settings = {"TextMerge=3"},
+       .Heavy = true},
+      {.Name = "umd-255MiB-chapters-repeated",
+       .Make =
+           [](auto& f) {
+             return One(f, "a.umd",
+                        UmdOfRepeatedText("文", 255u << 20, Alternating(40, 255u << 20)));
+           },
+       .Expect = Outcome::Refused,
+       .Reasons = {"too large", "out of memory"},
+       .Heavy = true},
+      {.Name = "umd-255MiB-chapters-repeated-loose",
+       .Make =
+           [](auto& f) {
+             return One(f, "a.umd",
+                        UmdOfRepeatedText("文", 255u << 20, Alternating(40, 255u << 20)));
+           },
+       .Expect = Outcome::Refused,
+       .Reasons = {"too large", "out of memory"},
+       .Settings = {"TextCompress=1"},
+       .Heavy = true},
+      {.Name = "umd-1200000-chapters",
+       .Make =
+           [](auto& f) {
+             std::vector<std::uint32_t> offsets(1200000);
+             for (std::size_t i = 0; i < offsets.size(); ++i)
+               offsets[i] = static_cast<std::uint32_t>(2 * i);
+             return One(f, "a.umd",
+                        UmdOfRepeatedText("文", 2 * offsets.size(), offsets,
+                                          std::vector<std::string>(offsets.size(), "章")));
+           },
+       .Heavy = true},
+      {.Name = "jar-manifest-of-millions-of-line-breaks",
+       .Make =
+           [](auto& f) {
+             return OneJar(f, "a.jar",
+                           JarWithManifest(test::Manifest("TolvexBook") + std::string(40 << 20, '\n')));
+           },
+       .MustHold = {{"第一章.txt", AnsiFromUtf8("甲")}, {"第二章.txt", AnsiFromUtf8("乙")}},
+       .Expect = Outcome::Converted},
+      {.Name = "jar-manifest-of-millions-of-commas",
+       .Make =
+           [](auto& f) {
+             return OneJar(f, "a.jar",
+                           JarWithManifest("MIDlet-1: " + std::string(40 << 20, ',') + "\r\n"));
+           },
+       .Expect = Outcome::Refused,
+       .Reasons = {"not a JAR e-book of a known layout"}},
+      {.Name = "jar-index-of-millions-of-line-breaks",
+       .Make =
+           [](auto& f) {
+             test::JarSource source;
+             source.Model = 1;
+             source.Chapters = {{"第一章", "甲"}};
+             auto entries = test::JarEntries(source);
+             for (auto& [name, bytes] : entries)
+               if (name == "index.txt") bytes += Utf16Le(std::string(30 << 20, '\n'));
+             return OneJar(f, "a.jar", entries);
+           },
+       .Expect = Outcome::Refused,
+       .Reasons = {"too large"}},
+      {.Name = "jar-title-lines-of-millions-of-line-breaks",
+       .Make =
+           [](auto& f) {
+             test::JarSource source;
+             source.Model = 8;
+             source.Chapters = {{"第一章", "甲"}};
+             auto entries = test::JarEntries(source);
+             for (auto& [name, bytes] : entries)
+               if (name == "ebook/txt/index.txt") bytes += Utf16Le(std::string(30 << 20, '\n'));
+             return OneJar(f, "a.jar", entries);
+           },
+       .Expect = Outcome::Refused,
+       .Reasons = {"too large"}},
+      // One 1 MiB entry named 4,000 times: 4 GB held for a 20 KB file.
+      {.Name = "jar-one-large-entry-listed-4000-times",
+       .Make =
+           [](auto& f) {
+             std::string index = test::JavaString("1") + test::JavaString("书") +
+                                 test::JavaString("4000");
+             for (int i = 0; i < 4000; ++i) index += test::JavaString("c1.txt,1,章");
+             std::string text = "\xFF\xFE";
+             while (text.size() < (1u << 20)) text += Utf16Le("文");
+             return OneJar(f, "a.jar",
+                           {{"META-INF/MANIFEST.MF", test::Manifest("TolvexBook")},
+                            {"index", index},
+                            {"c1.txt", text}});
+           },
+       .Expect = Outcome::Refused,
+       .Reasons = {"too large"}},
+      // The JAR format lets a long manifest line go on in the next, which
+      // starts with a space; the standard jar tool folds lines so.
+      {.Name = "jar-manifest-with-a-continued-line",
+       .Make =
+           [](auto& f) {
+             return OneJar(f, "a.jar",
+                           JarWithManifest("Manifest-Version: 1.0\r\nMIDlet-1: Book, /icon.png, "
+                                           "Java\r\n Book\r\nMIDlet-Name: Book\r\n",
+                                           6));
+           },
+       .MustHold = {{"第一章.txt", AnsiFromUtf8("甲")}, {"第二章.txt", AnsiFromUtf8("乙")}},
+       .Expect = Outcome::Converted},
+      // Another tool's JavaBook chapters: plain UTF-16LE, without "HB".
+      {.Name = "jar-javabook-chapters-without-their-header",
+       .Make =
+           [](auto& f) {
+             test::JarSource source;
+             source.Model = 6;
+             source.Chapters = {{"第一章", "第一章 开始"}, {"第二章", "HB不是头"}};
+             auto entries = test::JarEntries(source);
+             for (auto& [name, bytes] : entries)
+               if (name == "1" || name == "2") bytes = bytes.substr(2);
+             return OneJar(f, "a.jar", entries);
+           },
+       .MustHold = {{"第一章.txt", AnsiFromUtf8("第一章 开始")}, {"第二章.txt", AnsiFromUtf8("HB不是头")}},
+       .Expect = Outcome::Converted},
+      {.Name = "fifo-named-like-a-book",
+       .Make =
+           [](const std::string& folder) {
+             mkfifo((folder + "/x.umd").c_str(), 0600);
+             mkfifo((folder + "/x.jar").c_str(), 0600);
+             return std::vector<std::string>{"x.umd", "x.jar"};
+           },
+       .Expect = Outcome::Refused,
+       .Reasons = {"not a regular file"}},
+      // 81 CJK characters: 243 bytes of name, and more for the archive's.
+      {.Name = "umd-with-a-name-near-the-limit",
+       .Make =
+           [](auto& f) {
+             std::string stem;
+             for (int i = 0; i < 81; ++i) stem += "长";
+             return One(f, stem + ".umd", test::WriteUmd(ThreeChapters()));
+           },
+       .Expect = Outcome::Converted},
   };
   return cases;
 }
@@ -300,36 +547,50 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
   return files;
 }
 
-// The log of a run over names: each file's two lines, in order, then the summary.
-void ExpectEachFileLoggedOnce(const std::string& out, const std::vector<std::string>& names) {
+// The log of a run over names: each file's two lines, in order, then the
+// summary. Gives how many were converted.
+int ExpectEachFileLoggedOnce(const std::string& out, const std::vector<std::string>& names,
+                             Outcome expect) {
   std::size_t at = 0;
-  const std::string done = " OK!";
+  int converted = 0;
   const std::string refused = " NO!不支持格式或为图片集!\n";
+  const std::string notWritten = " NO!写入失败!\n";
   for (const std::string& name : names) {
     const std::string processing = "处理 " + name + "\n";
-    ASSERT_EQ(out.compare(at, processing.size(), processing), 0) << "at " << name << ":\n" << out;
+    EXPECT_EQ(out.compare(at, processing.size(), processing), 0) << "at " << name << ":\n" << out;
     at += processing.size();
-    const std::string ok = done + name + "处理完毕! \n";
-    if (out.compare(at, ok.size(), ok) == 0)
+    const std::string ok = " OK!" + name + "处理完毕! \n";
+    if (expect != Outcome::Refused && out.compare(at, ok.size(), ok) == 0) {
       at += ok.size();
-    else if (out.compare(at, refused.size(), refused) == 0)
+      ++converted;
+    } else if (expect != Outcome::Converted && out.compare(at, refused.size(), refused) == 0) {
       at += refused.size();
-    else
-      FAIL() << "no outcome for " << name << ":\n" << out;
+    } else if (expect == Outcome::Either && out.compare(at, notWritten.size(), notWritten) == 0) {
+      at += notWritten.size();
+    } else {
+      ADD_FAILURE() << "not the outcome expected for " << name << ":\n" << out;
+      return converted;
+    }
   }
   const std::string summary = "完成，";
   EXPECT_EQ(out.compare(at, summary.size(), summary), 0) << out;
+  return converted;
 }
 
 class HostileFilesTest : public ::testing::TestWithParam<HostileCase> {};
 
-TEST_P(HostileFilesTest, EachFileConvertsOrIsRefusedAndNothingIsLeftBehind) {
+TEST_P(HostileFilesTest, EachFileConvertsOrIsRefusedTruthfullyAndNothingIsLeftBehind) {
+  const HostileCase& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+  if (c.Heavy) GTEST_SKIP() << "about the memory limit, which the sanitizers cannot keep";
+#endif
   TempDir dir;
   std::filesystem::create_directories(dir / "in");
   std::filesystem::create_directories(dir / "tmp");
-  const std::vector<std::string> names = GetParam().Make(dir / "in");
+  const std::vector<std::string> names = c.Make(dir / "in");
 
   std::vector<std::string> args = {"-o", "out"};
+  for (const std::string& setting : c.Settings) args.insert(args.end(), {"--set", setting});
   for (const std::string& name : names) args.push_back("in/" + name);
   test::ProgramOptions options;
   options.Environment = {"TMPDIR=" + dir / "tmp"};
@@ -341,14 +602,41 @@ TEST_P(HostileFilesTest, EachFileConvertsOrIsRefusedAndNothingIsLeftBehind) {
 
   ASSERT_FALSE(r.TimedOut);
   ASSERT_EQ(r.Signal, 0) << r.Err;
-  EXPECT_TRUE(r.ExitCode == 0 || r.ExitCode == 1) << r.ExitCode << r.Err;
-  ExpectEachFileLoggedOnce(r.Out, names);
+  const int converted = ExpectEachFileLoggedOnce(r.Out, names, c.Expect);
+  const int failed = static_cast<int>(names.size()) - converted;
+  EXPECT_EQ(r.ExitCode, failed == 0 ? 0 : 1) << r.Err;
+  EXPECT_NE(r.Out.find("格式不支持或为图片集(UMD)：" + std::to_string(failed) + "\n"),
+            std::string::npos)
+      << r.Out;
+  // Each failed book has its one line on standard error, with the reason.
+  std::vector<std::string> errLines;
+  for (std::size_t from = 0, end; (end = r.Err.find('\n', from)) != std::string::npos;
+       from = end + 1)
+    errLines.push_back(r.Err.substr(from, end - from));
+  EXPECT_EQ(static_cast<int>(errLines.size()), failed) << r.Err;
+  for (const std::string& line : errLines) {
+    EXPECT_EQ(line.rfind("velisto-convert: in/", 0), 0u) << line;
+    if (c.Reasons.empty()) continue;
+    bool given = false;
+    for (const std::string& reason : c.Reasons)
+      given = given || (line.size() >= reason.size() &&
+                        line.compare(line.size() - reason.size(), reason.size(), reason) == 0);
+    EXPECT_TRUE(given) << line;
+  }
+  if (c.Expect == Outcome::Converted) {
+    EXPECT_FALSE(FilesBelow(dir / "out").empty()) << "a converted book has its output";
+  }
+  if (converted == 0) {
+    EXPECT_EQ(FilesBelow(dir / "out"), std::vector<std::string>{}) << "nothing of a failed book";
+  }
   EXPECT_EQ(FilesBelow(dir / "tmp"), std::vector<std::string>{}) << "temporary files left";
   // Output lands in out/ only; the inputs are not touched.
   for (const std::string& file : FilesBelow(dir.Path()))
     EXPECT_TRUE(file.rfind("out/", 0) == 0 || file.rfind("in/", 0) == 0) << file;
-  if (!GetParam().MustHold.empty()) {
-    EXPECT_EQ(ArchiveEntries(dir / "out/a.jar.zip"), GetParam().MustHold);
+  for (const std::string& file : FilesBelow(dir / "out"))
+    EXPECT_EQ(file.find(".velisto-"), std::string::npos) << "staging left: " << file;
+  if (!c.MustHold.empty()) {
+    EXPECT_EQ(ArchiveEntries(dir / ("out/" + c.Archive)), c.MustHold);
   }
   // Beside a JAR the reader may write its descriptor, nothing else.
   std::vector<std::string> allowed = names;

@@ -41,6 +41,27 @@ RawZipEntry StoredEntry(const std::string& name, const std::string& content) {
   return entry;
 }
 
+RawZipEntry DeflatedEntry(const std::string& name, const std::string& content) {
+  RawZipEntry entry = StoredEntry(name, "");
+  entry.Size = content.size();
+  entry.Crc = static_cast<std::uint32_t>(
+      crc32_z(0, reinterpret_cast<const Bytef*>(content.data()), content.size()));
+  entry.Deflated = true;
+  z_stream z = {};
+  if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2");
+  entry.Data.resize(deflateBound(&z, static_cast<uLong>(content.size())));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+  z.avail_in = static_cast<uInt>(content.size());
+  z.next_out = reinterpret_cast<Bytef*>(entry.Data.data());
+  z.avail_out = static_cast<uInt>(entry.Data.size());
+  const int status = deflate(&z, Z_FINISH);
+  entry.Data.resize(entry.Data.size() - z.avail_out);
+  deflateEnd(&z);
+  if (status != Z_STREAM_END) throw std::runtime_error("deflate");
+  return entry;
+}
+
 RawZipEntry DeflateBombEntry(const std::string& name, int pieces, std::uint64_t claimedSize) {
   const std::string piece = RepeatablePiece();
   RawZipEntry entry{name, "", true, claimedSize, 0};

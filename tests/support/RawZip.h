@@ -18,6 +18,8 @@ struct RawZipEntry {
 
 // A stored entry with its true size and checksum.
 RawZipEntry StoredEntry(const std::string& name, const std::string& content);
+// The same deflated (at zlib's best), for large content that is small packed.
+RawZipEntry DeflatedEntry(const std::string& name, const std::string& content);
 // A deflated entry that inflates to `pieces` MiB of the letter 'a'; its
 // headers claim claimedSize bytes.
 RawZipEntry DeflateBombEntry(const std::string& name, int pieces, std::uint64_t claimedSize);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,9 @@ void Limit(int resource, std::uint64_t bytes) {
     _exit(127);
   Limit(RLIMIT_AS, options.MemoryLimit);
   Limit(RLIMIT_FSIZE, options.FileSizeLimit);
+  if (options.AsUser && geteuid() == 0 &&
+      (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+    _exit(126);
   execve(argv[0], argv, envp);
   _exit(127);
 }

@@ -24,7 +24,14 @@ struct ProgramOptions {
   std::uint64_t MemoryLimit = 0;         // address space in bytes (ulimit -v); 0: none
   std::uint64_t FileSizeLimit = 0;       // largest file it may write (ulimit -f); 0: none
   int TimeLimitSeconds = 0;              // killed after this long; 0: no limit
+  // Started by root, the program runs as nobody instead, so that the rights
+  // of files and folders bind it as they bind a user. The folders it is to
+  // use must then let nobody in.
+  bool AsUser = false;
 };
+
+// The user id AsUser runs programs as, when the tests run as root.
+inline constexpr unsigned kNobody = 65534;
 
 // A program started in workDir (no shell), its output read through pipes (so
 // a file size limit does not cut it). Programs under test keep their
