@@ -17,6 +17,11 @@ inline constexpr std::int16_t kIndexVersion = 2000;
 
 // Writes the book's index: its settings (filling empty title and location
 // fields, and CreateTime when 0) and its chapter list. Returns 1.
+// Chapter titles are stored as UTF-16 with a one-byte length: a longer one
+// is cut to 127 units (126 where the cut would split a surrogate pair). True
+// for an ANSI title read back at that length, which may have been cut.
+bool TitleMayHaveBeenCut(const std::string& ansiTitle);
+
 int WriteProjectIndex(ByteStream& stream, ConversionSettings& settings,
                       const std::vector<Chapter>& chapters);
 // Reads an index back into the record and the list and closes the stream.

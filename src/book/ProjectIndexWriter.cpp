@@ -52,12 +52,15 @@ std::string Number(std::uint32_t value) {
   return data;
 }
 
+constexpr std::size_t kShortTextBytes = 255;
+constexpr std::size_t kShortTextKept = 254;  // whole units
+
 // An entry text with a one-byte length: a longer text is cut to whole UTF-16
 // units, never between the two halves of a surrogate pair.
 void PutShortText(std::string& out, const std::string& ansi) {
   std::string bytes = AnsiToUtf16LeBytes(ansi);
-  if (bytes.size() > 255) {
-    size_t keep = 254;
+  if (bytes.size() > kShortTextBytes) {
+    size_t keep = kShortTextKept;
     const auto highSurrogate = [&](size_t at) {
       const unsigned hi = static_cast<unsigned char>(bytes[at + 1]);
       return hi >= 0xD8 && hi <= 0xDB;
@@ -207,6 +210,12 @@ bool WriteProjectIndexToFile(const std::string& path, ConversionSettings& settin
   WriteProjectIndex(stream, settings, chapters);
   const bool complete = stream.GetError() == 0;
   return stream.Close() && complete;
+}
+
+bool TitleMayHaveBeenCut(const std::string& ansiTitle) {
+  // Each ANSI byte is at most one unit: short titles need no converting.
+  if (ansiTitle.size() < (kShortTextKept - 2) / 2) return false;
+  return AnsiToUtf16LeBytes(ansiTitle).size() >= kShortTextKept - 2;
 }
 
 }  // namespace velisto

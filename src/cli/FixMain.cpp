@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -53,11 +54,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velisto-fix: cannot read %s\n", options.File.c_str());
     return 1;
   }
-  TextFixer fixer;
-  fixer.SetText(options.Utf8 ? AnsiFromUtf8(text) : text);
-  fixer.ApplyRules(options.Rules);
-  const std::string result(fixer.ResultText());
-  const std::string out = options.Utf8 ? Utf8FromAnsi(result) : result;
+  std::string out;
+  try {
+    TextFixer fixer;
+    fixer.SetText(options.Utf8 ? AnsiFromUtf8(text) : text);
+    fixer.ApplyRules(options.Rules);
+    const std::string result(fixer.ResultText());
+    out = options.Utf8 ? Utf8FromAnsi(result) : result;
+  } catch (const std::bad_alloc&) {
+    // A rule whose result outgrows the memory: nothing is written.
+    std::fprintf(stderr, "velisto-fix: out of memory\n");
+    return 1;
+  }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

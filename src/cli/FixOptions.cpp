@@ -100,7 +100,7 @@ const char* FixUsage() {
          "  -h, --help, --version\n"
          "\n"
          "Reads standard input when no FILE is given. Exit status: 0 done, 1 the\n"
-         "file cannot be read, 2 usage error.\n";
+         "file cannot be read or the memory ran out, 2 usage error.\n";
 }
 
 FixOptions ParseFixOptions(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "book/ProjectIndex.h"
 #include "convert/BookOutput.h"
 #include "convert/OutputNames.h"
 #include "platform/Staging.h"
@@ -43,9 +44,14 @@ std::string ChapterFileName(const ConversionSettings& s, const Chapter& chapter,
       return "第" + number + "篇" + kTxt;
     case kFileNameAndNumber:
       return FileNameWithin("", SafeFileName(s.BookFileName), "_" + number + kTxt);
-    default:
-      // Titles cut to fit keep their number, or two cut alike would meet.
-      return FileNameWithin("", SafeFileName(chapter.Title), kTxt, "~" + number);
+    default: {
+      // Titles cut (by the project's index, or to fit a name) keep their
+      // number, or two cut alike would meet and the later replace the other.
+      const std::string mark = "~" + number;
+      if (TitleMayHaveBeenCut(chapter.Title))
+        return FileNameWithin("", SafeFileName(chapter.Title), mark + kTxt);
+      return FileNameWithin("", SafeFileName(chapter.Title), kTxt, mark);
+    }
   }
 }
 

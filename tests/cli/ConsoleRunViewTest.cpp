@@ -74,5 +74,49 @@ TEST(ConsoleRunViewTest, ChapterStepsRedrawTheBarsSeldomAndAPrintedLineShowsTheL
   EXPECT_NE(drawn.find("2999/3000", last), std::string::npos) << drawn.substr(last);
 }
 
+std::string ReadBack(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+// A file name may hold escape sequences that retitle or clear a terminal:
+// on a terminal they show as "?", in a file or a pipe the log stays as it was.
+TEST(ConsoleRunViewTest, ControlCharactersOfNamesNeverReachATerminal) {
+  // Log lines are ANSI; problems UTF-8, where U+009B is the 8-bit CSI.
+  const std::string line = "a\x1B]0;pwned\x07" "b\x1B[2J" "c.umd";
+  const std::string path = "in/" + line + "\xC2\x9B" "d";
+  const std::string lineShown = "a?]0;pwned?b?[2Jc.umd";
+  const std::string pathShown = "in/" + lineShown + "?d";
+  {
+    Terminal out, err;
+    ASSERT_TRUE(out.File() && err.File());
+    {
+      ConsoleRunView view({path}, out.File(), err.File());
+      view.AddLogLine(line);
+      view.ReportProblem(path, "not a UMD e-book");
+    }
+    EXPECT_NE(out.Drawn().find(lineShown), std::string::npos);
+    const std::string problems = err.Drawn();
+    EXPECT_NE(problems.find("velisto-convert: " + pathShown + ": not a UMD e-book"),
+              std::string::npos)
+        << problems;
+    EXPECT_EQ(problems.find('\x07'), std::string::npos);
+  }
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  ASSERT_TRUE(out && err);
+  {
+    ConsoleRunView view({path}, out, err);
+    view.AddLogLine(line);
+    view.ReportProblem(path, "why");
+  }
+  EXPECT_EQ(ReadBack(out), line + "\n") << "scripts read the log as it was";
+  EXPECT_EQ(ReadBack(err), "velisto-convert: " + pathShown + ": why\n");
+  std::fclose(out);
+  std::fclose(err);
+}
+
 }  // namespace
 }  // namespace velisto

@@ -4,6 +4,7 @@
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/UmdWriter.h"
 #include "text/FileSystem.h"
 
 namespace velisto {
@@ -44,6 +45,34 @@ TEST_F(ConvertCliTest, SaveFolderThatCannotBeCreatedGivesExitTwo) {
   const ProgramResult r = Convert({"-o", "blocker/out", "a.umd"});
   EXPECT_EQ(r.ExitCode, 2);
   EXPECT_EQ(r.Out, "创建目录失败！\n");
+}
+
+// Thirty thousand folders deep: made one after the other, not by recursion,
+// and refused where the system refuses them.
+TEST_F(ConvertCliTest, ADeepSaveFolderIsMadeOrRefusedWithoutACrash) {
+  std::string deep;
+  for (int i = 0; i < 30000; ++i) deep += "a/";
+  const ProgramResult r = Convert({"-o", deep, "x.umd"});
+  EXPECT_EQ(r.Signal, 0);
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Out, "创建目录失败！\n");
+}
+
+// More books at a time than the processors can use only costs threads: the
+// count is bounded, with a word on standard error.
+TEST_F(ConvertCliTest, AJobCountFarBeyondTheProcessorsIsBounded) {
+  std::vector<std::string> args = {"-o", "out", "-j", "100000"};
+  test::UmdSource book;
+  book.Chapters = {{"一", "甲\n"}};
+  for (int i = 0; i < 40; ++i) {
+    args.push_back("b" + std::to_string(i) + ".umd");
+    test::WriteFileBytes(dir / args.back(), test::WriteUmd(book));
+  }
+  const ProgramResult r = Convert(args);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_THAT(r.Err, testing::MatchesRegex("velisto-convert: -j 100000: converting [0-9]+ books at a "
+                                           "time \\(4 per processor\\)\n"));
+  EXPECT_THAT(r.Out, HasSubstr("成功完成：40\n"));
 }
 
 TEST_F(ConvertCliTest, UsageErrorsGiveExitTwoWithAReason) {

@@ -227,22 +227,26 @@ TEST_F(FaultsEndToEndTest, NextRunRemovesWhatAKilledRunLeft) {
   {
     RunningProgram program(VELISTO_CONVERT_BIN, Args(dir / "out", false, {"big.umd"}), dir.Path(),
                            options);
-    ASSERT_TRUE(WaitFor([&] { return !TempLeftovers().empty(); }));
+    // Killed while writing: its spool and its archive's staging file are there.
+    ASSERT_TRUE(WaitFor([&] { return !TempLeftovers().empty() && !StagedOutput(dir / "out").empty(); }));
     program.Signal(SIGKILL);
     EXPECT_EQ(program.Wait().Signal, SIGKILL);
   }
-  ASSERT_FALSE(TempLeftovers().empty()) << "a killed run leaves its project";
+  ASSERT_FALSE(TempLeftovers().empty()) << "a killed run leaves its spool";
+  ASSERT_NE(StagedOutput(dir / "out"), "") << "and its output, under a staging name";
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/big.umd.zip")) << "never under its own";
 
   const ProgramResult r = Convert(Args(dir / "out", false, {"small.umd"}));
   EXPECT_EQ(r.ExitCode, 0) << r.Out;
   EXPECT_EQ(TempLeftovers(), std::vector<std::string>{});
+  EXPECT_EQ(StagedOutput(dir / "out"), "");
 }
 
 TEST_F(FaultsEndToEndTest, SecondCtrlCEndsAtOnceAndTakesTheTemporaryFilesAlong) {
   test::WriteFileBytes(dir / "big.umd", Book(6000, 400));
   RunningProgram program(VELISTO_CONVERT_BIN, Args(dir / "out", false, {"big.umd"}), dir.Path(),
                          options);
-  ASSERT_TRUE(WaitFor([&] { return !TempLeftovers().empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return !TempLeftovers().empty() && !StagedOutput(dir / "out").empty(); }));
   program.Signal(SIGINT);
   // Two signals sent at once would merge into one.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -250,6 +254,7 @@ TEST_F(FaultsEndToEndTest, SecondCtrlCEndsAtOnceAndTakesTheTemporaryFilesAlong) 
   const ProgramResult r = program.Wait();
   EXPECT_EQ(r.ExitCode, 130);
   EXPECT_EQ(TempLeftovers(), std::vector<std::string>{});
+  EXPECT_EQ(StagedOutput(dir / "out"), "") << "nothing half written stays in the save folder";
 }
 
 }  // namespace

@@ -98,5 +98,39 @@ TEST_F(FixCliTest, ReadsAFileAndReportsErrors) {
   }
 }
 
+// Rules whose result outgrows the memory end with a message, not an abort.
+TEST_F(FixCliTest, MemoryRunningOutIsAnErrorWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more than the limit";
+#endif
+  std::string lines;
+  for (int i = 0; i < 100000; ++i) lines += std::string(100, 'x') + "\n";
+  const struct {
+    const char* name;
+    std::string rule;
+    std::string input;
+  } cases[] = {
+      {"181: every a of 1 MB becomes 120 KB", "181,Text1=a,Text2=" + std::string(120000, 'q'),
+       std::string(1000000, 'a')},
+      {"183: a 120 KB word to remove from 10 MB", "183,Text1=" + std::string(120000, 'q'), lines},
+      {"185: 2 MB of braces laid out", "185", std::string(2000000, '{')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteFileBytes(dir / "in.txt", c.input);
+    test::ProgramOptions options;
+    options.StdinPath = dir / "in.txt";
+    options.MemoryLimit = std::uint64_t{1} << 30;
+    options.TimeLimitSeconds = 100;
+    const ProgramResult r =
+        test::RunProgram(VELISTO_FIX_BIN, {"-r", c.rule}, dir.Path(), options);
+    EXPECT_EQ(r.Signal, 0);
+    if (r.ExitCode == 0) continue;  // done within the memory: fine too
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, "velisto-fix: out of memory\n");
+    EXPECT_EQ(r.Out, "") << "nothing half made";
+  }
+}
+
 }  // namespace
 }  // namespace velisto

@@ -265,6 +265,53 @@ TEST_F(TxtWriterTest, SafeNamesKeepDoubleByteCharactersWhole) {
   EXPECT_EQ(Utf8FromAnsi(AnsiFromUtf8(name)), name) << "cut at a character boundary";
 }
 
+// Names are made safe character by character of the code page: a byte that
+// starts no GBK character ("€" is 0x80) never takes the separator after it
+// along as its second byte.
+TEST_F(TxtWriterTest, SafeNamesGoCharacterByCharacterOfTheCodePage) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x80/x", "\x80_x"},
+      {"\x80\\y", "\x80_y"},
+      {"\x81/", "\x81_"},               // a lead byte without its second
+      {"\xFF\\", "\xFF_"},
+      {"\x81\x5C\x81\x7C", "\x81\x5C\x81\x7C"},  // whole characters
+      {"\xB3\xA1\xBE\xAD", "\xB3\xA1\xBE\xAD"},
+  };
+  for (const auto& [title, safe] : cases) EXPECT_EQ(SafeFileName(title), safe) << title;
+}
+
+TEST_F(TxtWriterTest, EveryFileLandsAtTheTopLevelWhateverItsTitle) {
+  for (int compress : {0, 1}) {
+    SCOPED_TRACE(compress);
+    TempDir run;
+    save = run / "save";
+    settings.TextCompress = compress;
+    Write(MakeProject(run, {{"€/../x", "1"}, {"€\\y", "2"}}));
+    const auto expected = UnorderedElementsAre(Pair("€_.._x.txt", "1"), Pair("€_y.txt", "2"));
+    if (compress)
+      EXPECT_THAT(FolderFiles(save + "/Book"), expected);
+    else
+      EXPECT_THAT(ZipEntries(save + "/Book.umd.zip"), expected);
+  }
+}
+
+// Long titles are cut, by the project's index (127 units) and to fit a
+// name (255 bytes); two cut alike keep their chapters apart by number, where
+// the later would replace the earlier.
+TEST_F(TxtWriterTest, TitlesCutStayApart) {
+  settings.TextCompress = 1;
+  const std::string start(130, 'x');
+  std::string han;
+  for (int i = 0; i < 90; ++i) han += "长";  // 270 bytes of UTF-8, 90 units
+  Write(MakeProject(dir, {{start + "a", "1"}, {start + "b", "2"}, {"short", "3"},
+                          {han + "甲", "4"}, {han + "乙", "5"}}));
+  EXPECT_THAT(FolderFiles(save + "/Book"),
+              UnorderedElementsAre(Pair(std::string(127, 'x') + "~001.txt", "1"),
+                                   Pair(std::string(127, 'x') + "~002.txt", "2"),
+                                   Pair("short.txt", "3"), Pair(han.substr(0, 246) + "~004.txt", "4"),
+                                   Pair(han.substr(0, 246) + "~005.txt", "5")));
+}
+
 TEST_F(TxtWriterTest, StopEndsTheBookWithAValidArchive) {
   const std::string project = MakeProject(dir, {{"A", "a"}, {"B", "b"}, {"C", "c"}});
   TextBook book;
