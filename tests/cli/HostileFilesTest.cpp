@@ -525,6 +525,26 @@ const std::vector<HostileCase>& Cases() {
            },
        .Expect = Outcome::Refused,
        .Reasons = {"not a regular file"}},
+      // A picture section whose block reaches past 2 GiB, in a sparse file:
+      // the walk goes on from there, in 64-bit positions.
+      {.Name = "umd-sparse-past-2GiB",
+       .Make =
+           [](const std::string& folder) {
+             std::string book = Umd([](UmdTweaks&) {});
+             book.resize(book.size() - 9);  // without its end chunk
+             book += test::UmdBuilder().Chunk(0x0E, "").BlockHead(0x90000000).Bytes();
+             const std::string path = folder + "/sparse.umd";
+             test::WriteFileBytes(path, book);
+             const std::string far = test::UmdBuilder().Block("a picture").Chunk(0x0C, U32(0)).Bytes();
+             std::FILE* file = std::fopen(path.c_str(), "r+b");
+             const off_t at = static_cast<off_t>(book.size()) + 0x90000000 - 9;
+             const bool written = file && fseeko(file, at, SEEK_SET) == 0 &&
+                                  std::fwrite(far.data(), 1, far.size(), file) == far.size();
+             if (file) std::fclose(file);
+             EXPECT_TRUE(written);
+             return std::vector<std::string>{"sparse.umd"};
+           },
+       .Expect = Outcome::Converted},
       // 81 CJK characters: 243 bytes of name, and more for the archive's.
       {.Name = "umd-with-a-name-near-the-limit",
        .Make =
