@@ -1,6 +1,8 @@
-// JAR index readers and chapter decoding over arbitrary entries. The input
-// picks a layout and splits into an index entry and two chapter entries,
-// which go into a real archive with that layout's manifest.
+// JAR identification, index readers and chapter decoding over arbitrary
+// entries. The input picks a layout and splits into an index entry, two
+// chapter entries and, when its fourth byte is not 0, a manifest of its own,
+// which go into a real archive; with that manifest the layout is identified
+// from it, else the layout's own manifest is written and the layout used.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,9 +32,13 @@ std::string Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 3 || size > kMaxFuzzInput) return 0;
+  if (size < 4 || size > kMaxFuzzInput) return 0;
   const int model = data[0] % 9;
-  const std::string rest(reinterpret_cast<const char*>(data + 3), size - 3);
+  std::string rest(reinterpret_cast<const char*>(data + 4), size - 4);
+  const std::size_t manifestLength = std::min<std::size_t>(rest.size(), data[3] * 64u);
+  const std::string manifest = manifestLength > 0 ? rest.substr(0, manifestLength)
+                                                  : velisto::test::Manifest(kClasses[model]);
+  rest.erase(0, manifestLength);
   const std::size_t cut1 = std::min<std::size_t>(rest.size(), data[1] * 16u);
   const std::size_t cut2 = std::min<std::size_t>(rest.size(), cut1 + data[2] * 16u);
   const velisto::JarModelParameters& p = velisto::ParametersOf(model);
@@ -42,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string jar = Folder() + "/book.jar";
   const std::string project = Folder() + "/project.tmp";
-  velisto::test::WriteZip(jar, {{"META-INF/MANIFEST.MF", velisto::test::Manifest(kClasses[model])},
+  velisto::test::WriteZip(jar, {{"META-INF/MANIFEST.MF", manifest},
                                 {index, rest.substr(0, cut1)},
                                 {first, rest.substr(cut1, cut2 - cut1)},
                                 {"1", rest.substr(cut2)}});
   velisto::JarBook book;
-  if (book.Open(jar, model)) {
+  if (book.Open(jar, manifestLength > 0 ? velisto::kNoJarModel : model)) {
     book.ExtractToBook(project, false, nullptr);
     // The same book held in memory must give the same chapters.
     velisto::TextBook made;

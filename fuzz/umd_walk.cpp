@@ -1,13 +1,27 @@
-// The UMD walk and chapter extraction over arbitrary bytes in memory; the
-// chapters a book held in memory gives must be those read from the text.
+// The UMD walk and chapter extraction over arbitrary bytes, in memory and
+// in a file; the walk of the file must give the text the walk in memory
+// gives, and the chapters a book held in memory gives must be those read
+// from the text.
 #include <algorithm>
 #include <cstdlib>
 
 #include "FuzzTarget.h"
 #include "book/TextBook.h"
+#include "streams/FileByteStream.h"
 #include "streams/MemoryByteStream.h"
+#include "support/TempDir.h"
 #include "umd/UmdBook.h"
 #include "umd/UmdTextPipe.h"
+
+namespace {
+
+const std::string& ScratchFile() {
+  static const velisto::test::TempDir dir;
+  static const std::string path = dir / "book.umd";
+  return path;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kMaxFuzzInput) return 0;
@@ -19,11 +33,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int chapters = static_cast<int>(book.Info().ChapterOffsets.size());
   for (int i = 0; i < chapters && i < 4096; ++i) book.GetChapterText(i, &text);
 
+  // The same bytes in a file, walked through the file stream.
+  velisto::test::WriteFileBytes(ScratchFile(), std::string(reinterpret_cast<const char*>(data), size));
+  velisto::UmdBook fromFile;
+  if (fromFile.OpenFile(ScratchFile()) != book.Info().Kind) std::abort();
+  velisto::MemoryByteStream fileText;
+  fileText.Create();
+  fromFile.Parse(&fileText);
+  if (fileText.GetLength() != text.GetLength() ||
+      !std::equal(fileText.Data(), fileText.Data() + fileText.GetLength(), text.Data()))
+    std::abort();
+
   // The pipe's walk on a thread gives the chapters the walk into memory gives,
   // in order, and then the last ones again backwards (walking the file again).
   if (book.Info().Kind == 1) {
-    velisto::UmdTextPipe pipe(std::make_unique<velisto::MemoryByteStream>(
-        const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size)));
+    // As a conversion has it: the pipe reads its own copy of the file.
+    auto file = std::make_unique<velisto::FileByteStream>();
+    if (!file->Open(ScratchFile(), "rb")) std::abort();
+    velisto::UmdTextPipe pipe(std::move(file));
     const size_t count = std::min<size_t>(chapters, 64);
     pipe.FindChapters(book.Info().ChapterOffsets, book.Info().ContentLength, count);
     const size_t again = std::min<size_t>(count, 3);

@@ -54,14 +54,45 @@ int main(int argc, char** argv) {
     source.Model = model;
     source.Chapters = {{"一", "甲乙"}, {"二", "丙"}};
     const auto entries = test::JarEntries(source);
-    // The target's layout: model byte, index length/16, chapter length/16, then the bytes.
+    // The target's layout: model byte, index length/16, chapter length/16,
+    // manifest length/64 (0: the layout's own), then the bytes.
     const std::string& indexEntry = entries[1].second;
     const std::string& chapter = entries[2].second;
-    std::string input{static_cast<char>(model), static_cast<char>((indexEntry.size() + 15) / 16),
-                      static_cast<char>((chapter.size() + 15) / 16)};
-    input += indexEntry + std::string((16 - indexEntry.size() % 16) % 16, '\0') + chapter;
-    Seed(dir, "jar_index", "seed-model-" + std::to_string(model), input);
+    const auto padded = [](std::string bytes, std::size_t unit, char fill) {
+      bytes.resize((bytes.size() + unit - 1) / unit * unit, fill);
+      return bytes;
+    };
+    const std::string body = padded(indexEntry, 16, '\0') + chapter;
+    const std::string head{static_cast<char>(model), static_cast<char>((indexEntry.size() + 15) / 16),
+                           static_cast<char>((chapter.size() + 15) / 16)};
+    Seed(dir, "jar_index", "seed-model-" + std::to_string(model), head + '\0' + body);
+    const std::string manifest = padded(entries[0].second, 64, '\n');
+    Seed(dir, "jar_index", "seed-manifest-model-" + std::to_string(model),
+         head + static_cast<char>(manifest.size() / 64) + manifest + body);
   }
+
+  // convert_book: flags (1 JAR, 2 two jobs, 4 settings file), output options,
+  // merge count, merge size, code page and fixing, settings file length, book.
+  const std::string umd = test::WriteUmd(Book());
+  test::JarSource jar;
+  jar.Model = 6;
+  jar.Chapters = {{"一", "<p>甲乙</p>"}, {"二", "丙"}};
+  std::string jarBytes;
+  {
+    test::TempDir scratch;
+    test::WriteJar(scratch / "b.jar", jar);
+    jarBytes = test::ReadFileBytes(scratch / "b.jar");
+  }
+  Seed(dir, "convert_book", "seed-umd-zip", std::string("\0\0\0\0\0\0\0", 7) + umd);
+  Seed(dir, "convert_book", "seed-umd-loose-merged-unicode-two-jobs",
+       std::string("\x02\x0B\x02\x01\x01\0\0", 7) + umd);
+  Seed(dir, "convert_book", "seed-jar-by-size-fixed", std::string("\x01\x08\0\x01\x18\0\0", 7) + jarBytes);
+  const std::string settingsFile =
+      "Velisto settings 1\n[Software\\DarnixSoft\\Velisto\\Config\\TxtInfo]\n"
+      "\"TextMerge\"=dword:00000003\n\"CodePageOut\"=\"big5\"\n";
+  Seed(dir, "convert_book", "seed-settings-file",
+       std::string("\x04\0\0\0\0", 5) + static_cast<char>(settingsFile.size()) + '\0' +
+           settingsFile + umd);
 
   Seed(dir, "text_kind", "seed-detect-utf16", std::string("\0\xFF\xFE" "a\0b\0", 7));
   Seed(dir, "text_kind", "seed-length-header", std::string("\x07\xFF\xFE" "0000000002\r\0\n\0a\0", 19));
