@@ -1,12 +1,12 @@
 #include "platform/ReplaceFile.h"
 
-#include "platform/Staging.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+
+#include "platform/Staging.h"
 
 namespace velisto {
 namespace {

@@ -7,25 +7,18 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/RegularFile.h"
+
 namespace velisto {
 namespace {
 
-// Opens path for reading only when it is a regular file; the descriptor is
-// opened without waiting, so a FIFO's open never blocks.
+// Opens path for reading only when it is a regular file, without waiting.
 std::FILE* OpenRegularForReading(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return nullptr;
-  struct stat info;
-  int error = 0;
-  if (fstat(fd, &info) != 0)
-    error = errno;
-  else if (!S_ISREG(info.st_mode))
-    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-    error = errno;
-  std::FILE* file = error == 0 ? fdopen(fd, "rb") : nullptr;
+  std::FILE* file = fdopen(fd, "rb");
   if (!file) {
-    if (error == 0) error = errno;
+    const int error = errno;
     close(fd);
     errno = error;
   }

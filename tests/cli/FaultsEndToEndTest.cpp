@@ -14,6 +14,7 @@
 
 #include "platform/Charsets.h"
 #include "platform/ZipArchive.h"
+#include "support/OutputFiles.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
@@ -28,7 +29,9 @@ using test::ProgramResult;
 using test::RunningProgram;
 using test::TempDir;
 
-using Files = std::map<std::string, std::string>;  // name -> bytes
+using test::Files;
+using test::FilesIn;
+using test::ZipFiles;
 
 // A book of `chapters` chapters of varied text, so that it deflates poorly.
 std::string Book(int chapters, int charsPerChapter) {
@@ -49,29 +52,7 @@ std::string Book(int chapters, int charsPerChapter) {
   return test::WriteUmd(source);
 }
 
-Files FilesIn(const std::string& folder) {
-  Files files;
-  if (!std::filesystem::is_directory(folder)) return files;
-  for (const auto& e : std::filesystem::directory_iterator(folder))
-    if (!e.is_directory()) files[e.path().filename().string()] = test::ReadFileBytes(e.path());
-  return files;
-}
 
-// Entries of an archive by name; fails the test when it is not a whole ZIP.
-Files ZipFiles(const std::string& path) {
-  Files files;
-  ZipArchive zip;
-  if (!zip.Open(path, ZipArchive::Mode::ReadOnly)) {
-    ADD_FAILURE() << path << " is not a readable archive";
-    return files;
-  }
-  for (std::int64_t i = 0; i < zip.EntryCount(); ++i) {
-    std::vector<std::uint8_t> bytes;
-    EXPECT_TRUE(zip.ExtractEntry(i, bytes, 1 << 26)) << "entry " << i;
-    files[Utf8FromAnsi(zip.EntryName(i))] = std::string(bytes.begin(), bytes.end());
-  }
-  return files;
-}
 
 class FaultsEndToEndTest : public ::testing::Test {
  protected:

@@ -244,6 +244,19 @@ std::vector<std::pair<std::string, std::string>> JarWithManifest(const std::stri
   return entries;
 }
 
+// A JAR of a line-based layout whose index goes on with 30 million empty
+// lines: a 60 KB file that would list millions of chapters.
+std::vector<std::pair<std::string, std::string>> JarWithLongIndex(int model,
+                                                                  const std::string& index) {
+  test::JarSource source;
+  source.Model = model;
+  source.Chapters = {{"第一章", "甲"}};
+  auto entries = test::JarEntries(source);
+  for (auto& [name, bytes] : entries)
+    if (name == index) bytes += Utf16Le(std::string(30 << 20, '\n'));
+  return entries;
+}
+
 const std::vector<HostileCase>& Cases() {
   static const std::vector<HostileCase> cases = {
       {"umd-truncated",
@@ -449,29 +462,11 @@ const std::vector<HostileCase>& Cases() {
        .Expect = Outcome::Refused,
        .Reasons = {"not a JAR e-book of a known layout"}},
       {.Name = "jar-index-of-millions-of-line-breaks",
-       .Make =
-           [](auto& f) {
-             test::JarSource source;
-             source.Model = 1;
-             source.Chapters = {{"第一章", "甲"}};
-             auto entries = test::JarEntries(source);
-             for (auto& [name, bytes] : entries)
-               if (name == "index.txt") bytes += Utf16Le(std::string(30 << 20, '\n'));
-             return OneJar(f, "a.jar", entries);
-           },
+       .Make = [](auto& f) { return OneJar(f, "a.jar", JarWithLongIndex(1, "index.txt")); },
        .Expect = Outcome::Refused,
        .Reasons = {"too large"}},
       {.Name = "jar-title-lines-of-millions-of-line-breaks",
-       .Make =
-           [](auto& f) {
-             test::JarSource source;
-             source.Model = 8;
-             source.Chapters = {{"第一章", "甲"}};
-             auto entries = test::JarEntries(source);
-             for (auto& [name, bytes] : entries)
-               if (name == "ebook/txt/index.txt") bytes += Utf16Le(std::string(30 << 20, '\n'));
-             return OneJar(f, "a.jar", entries);
-           },
+       .Make = [](auto& f) { return OneJar(f, "a.jar", JarWithLongIndex(8, "ebook/txt/index.txt")); },
        .Expect = Outcome::Refused,
        .Reasons = {"too large"}},
       // One 1 MiB entry named 4,000 times: 4 GB held for a 20 KB file.

@@ -14,6 +14,7 @@
 #include "platform/Charsets.h"
 #include "platform/Staging.h"
 #include "platform/ZipArchive.h"
+#include "support/OutputFiles.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
@@ -31,7 +32,9 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAre;
 
-using Files = std::map<std::string, std::string>;  // UTF-8 name -> bytes
+using test::Files;
+using test::FilesIn;
+using test::ZipFiles;
 
 test::UmdSource Poems(const std::string& title) {
   test::UmdSource source;
@@ -40,27 +43,7 @@ test::UmdSource Poems(const std::string& title) {
   return source;
 }
 
-Files FilesIn(const std::string& folder) {
-  Files files;
-  for (const auto& e : fs::directory_iterator(folder))
-    if (!e.is_directory()) files[e.path().filename().string()] = test::ReadFileBytes(e.path());
-  return files;
-}
 
-Files ZipFiles(const std::string& path) {
-  Files files;
-  ZipArchive zip;
-  if (!zip.Open(path, ZipArchive::Mode::ReadOnly)) {
-    ADD_FAILURE() << path << " is not a readable archive";
-    return files;
-  }
-  for (std::int64_t i = 0; i < zip.EntryCount(); ++i) {
-    std::vector<std::uint8_t> bytes;
-    EXPECT_TRUE(zip.ExtractEntry(i, bytes, 1 << 26));
-    files[Utf8FromAnsi(zip.EntryName(i))] = std::string(bytes.begin(), bytes.end());
-  }
-  return files;
-}
 
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;

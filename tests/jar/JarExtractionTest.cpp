@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "book/TextBook.h"
@@ -109,19 +107,30 @@ TEST(JarExtractionTest, WritesTheJadBesideTheJarAndKeepsAnExistingOne) {
   EXPECT_THAT(services.warnings, ElementsAre()) << "a descriptor kept is no trouble";
 }
 
-TEST(JarExtractionTest, ADescriptorThatCannotBeWrittenIsAWarningNotAFailure) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+// Run as a user, where root could write anyway.
+TEST(JarExtractionTest, ADescriptorThatCannotBeWrittenCostsTheBookNothing) {
   TempDir dir;
-  std::filesystem::create_directory(dir / "ro");
-  const std::string jar = dir / "ro/Tale.jar";
-  test::WriteJar(jar, TwoChapters(6));
-  std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_read |
-                                                std::filesystem::perms::owner_exec);
-  RecordingServices services(dir.Path());
-  EXPECT_TRUE(JarToTempProject(jar, services).Project);
-  std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_all);
-  EXPECT_THAT(services.warnings,
-              ElementsAre("cannot write its descriptor " + dir / "ro/Tale.jad: Permission denied"));
+  namespace fs = std::filesystem;
+  fs::create_directory(dir / "ro");
+  fs::create_directory(dir / "tmp");
+  test::WriteJar(dir / "ro/Tale.jar", TwoChapters(6));
+  fs::permissions(dir.Path(), fs::perms::all);
+  fs::permissions(dir / "tmp", fs::perms::all);
+  fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir / "ro/Tale.jar", fs::perms::owner_read | fs::perms::others_read);
+  test::ProgramOptions options;
+  options.AsUser = true;
+  options.Environment = {"TMPDIR=" + dir / "tmp"};
+  const test::ProgramResult r =
+      test::RunProgram(VELISTO_CONVERT_BIN, {"-o", "out", "ro/Tale.jar"}, dir.Path(), options);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Out.find(" OK!Tale.jar处理完毕! "), std::string::npos) << r.Out;
+  EXPECT_EQ(r.Err,
+            "velisto-convert: ro/Tale.jar: cannot write its descriptor ro/Tale.jad: "
+            "Permission denied\n");
+  EXPECT_FALSE(fs::exists(dir / "ro/Tale.jad"));
+  EXPECT_TRUE(fs::exists(dir / "out/Tale.jar.zip"));
 }
 
 TEST(JarExtractionTest, DescriptorValuesStayOnOneLine) {
