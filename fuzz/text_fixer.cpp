@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FuzzTarget.h"
-#include "text/TextFixer.h"
+#include "fix/TextFixer.h"
 
 namespace {
 

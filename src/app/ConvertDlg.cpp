@@ -35,7 +35,7 @@
 #include "convert/ConversionRun.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsLayout.h"
-#include "text/FileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace velisto {
 namespace {

@@ -8,7 +8,7 @@
 #include "streams/FileByteStream.h"
 #include "streams/LittleEndian.h"
 #include "text/CodePages.h"
-#include "text/PathNames.h"
+#include "platform/PathNames.h"
 #include "text/Utf16Text.h"
 
 namespace velisto {

@@ -8,8 +8,8 @@
 
 #include "book/ProjectIndex.h"
 #include "text/CodePages.h"
-#include "text/FileSystem.h"
-#include "text/PathNames.h"
+#include "platform/FileSystem.h"
+#include "platform/PathNames.h"
 
 namespace velisto {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "cli/FixOptions.h"
 #include "text/CodePages.h"
-#include "text/TextFixer.h"
+#include "fix/TextFixer.h"
 
 #ifndef VELISTO_VERSION
 #define VELISTO_VERSION "0"

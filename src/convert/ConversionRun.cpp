@@ -15,8 +15,8 @@
 #include "platform/Staging.h"
 #include "platform/TempFiles.h"
 #include "text/CodePages.h"
-#include "text/FileSystem.h"
-#include "text/PathNames.h"
+#include "platform/FileSystem.h"
+#include "platform/PathNames.h"
 
 namespace velisto {
 namespace {

@@ -12,10 +12,10 @@
 #include "convert/OutputNames.h"
 #include "platform/Staging.h"
 #include "platform/ZipArchive.h"
-#include "text/ChapterText.h"
+#include "convert/ChapterText.h"
 #include "text/CodePages.h"
-#include "text/FileSystem.h"
-#include "text/PathNames.h"
+#include "platform/FileSystem.h"
+#include "platform/PathNames.h"
 #include "text/TextKind.h"
 
 namespace velisto {

@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "jar/MidletInfo.h"
-#include "text/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "text/TextKind.h"
 
 namespace velisto {

@@ -9,8 +9,8 @@
 #include "book/TextBook.h"
 #include "jar/JarBook.h"
 #include "text/CodePages.h"
-#include "text/FileSystem.h"
-#include "text/PathNames.h"
+#include "platform/FileSystem.h"
+#include "platform/PathNames.h"
 #include "text/TextKind.h"
 
 namespace velisto {

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "jar/JarBook.h"
-#include "text/FileSystem.h"
-#include "text/PathNames.h"
+#include "platform/FileSystem.h"
+#include "platform/PathNames.h"
 
 namespace velisto {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ReplaceFile.h"
-#include "text/FileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace velisto {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/Charsets.h"
 #include "text/CodePages.h"
-#include "text/TextFixer.h"
+#include "fix/TextFixer.h"
 
 namespace velisto {
 namespace {

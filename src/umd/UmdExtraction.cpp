@@ -11,7 +11,7 @@
 #include "streams/FileByteStream.h"
 #include "streams/MemoryByteStream.h"
 #include "text/CodePages.h"
-#include "text/PathNames.h"
+#include "platform/PathNames.h"
 #include "umd/InflateTarget.h"
 #include "umd/StoredChapter.h"
 #include "umd/UmdBook.h"

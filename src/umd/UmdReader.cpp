@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "text/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "umd/UmdBook.h"
 #include "umd/UmdFormat.h"
 

@@ -42,7 +42,7 @@
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
 #include "text/CodePages.h"
-#include "text/FileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace velisto {
 namespace {

@@ -5,7 +5,7 @@
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
-#include "text/FileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace velisto {
 namespace {

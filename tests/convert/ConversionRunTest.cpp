@@ -12,7 +12,7 @@
 #include "convert/ConversionRun.h"
 #include "support/FakeRunView.h"
 #include "support/TempDir.h"
-#include "text/FileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace velisto {
 namespace {

@@ -10,7 +10,7 @@
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
-#include "text/FileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace velisto {
 namespace {

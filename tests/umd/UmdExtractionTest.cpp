@@ -11,7 +11,7 @@
 #include "support/UmdWriter.h"
 #include "platform/CodePageNames.h"
 #include "text/CodePages.h"
-#include "text/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "umd/UmdBook.h"
 #include "umd/UmdReader.h"
 

@@ -6,8 +6,8 @@
 
 #include "settings/FixRule.h"
 #include "text/CodePages.h"
-#include "text/ReplaceTable.h"
-#include "text/TextFixer.h"
+#include "fix/ReplaceTable.h"
+#include "fix/TextFixer.h"
 
 namespace velisto {
 namespace {

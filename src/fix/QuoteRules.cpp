@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "text/CodePages.h"
-#include "text/FixRules.h"
-#include "text/TextFixer.h"
-#include "text/TextScan.h"
+#include "fix/FixRules.h"
+#include "fix/TextFixer.h"
+#include "fix/TextScan.h"
 
 namespace velisto {
 namespace {

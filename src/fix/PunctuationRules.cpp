@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "text/CodePages.h"
-#include "text/FixRules.h"
-#include "text/ReplaceTable.h"
-#include "text/TextFixer.h"
+#include "fix/FixRules.h"
+#include "fix/ReplaceTable.h"
+#include "fix/TextFixer.h"
 
 namespace velisto {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "text/CodePages.h"
-#include "text/FixRules.h"
-#include "text/TextFixer.h"
+#include "fix/FixRules.h"
+#include "fix/TextFixer.h"
 
 namespace velisto {
 namespace {

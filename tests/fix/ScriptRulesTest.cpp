@@ -9,7 +9,7 @@
 #include "support/TempDir.h"
 #include "text/ChineseScript.h"
 #include "text/CodePages.h"
-#include "text/TextFixer.h"
+#include "fix/TextFixer.h"
 
 namespace velisto {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

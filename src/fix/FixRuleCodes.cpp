@@ -1,9 +1,9 @@
-#include "text/FixRuleCodes.h"
+#include "fix/FixRuleCodes.h"
 
 #include <algorithm>
 #include <array>
 
-#include "text/FixRules.h"
+#include "fix/FixRules.h"
 
 namespace velisto {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "settings/FixRule.h"
-#include "text/ReplaceTable.h"
+#include "fix/ReplaceTable.h"
 #include "text/TextBuffer.h"
 
 namespace velisto {

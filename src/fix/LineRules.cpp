@@ -1,7 +1,7 @@
 // Line trimming and line marks.
-#include "text/FixRules.h"
-#include "text/TextFixer.h"
-#include "text/TextScan.h"
+#include "fix/FixRules.h"
+#include "fix/TextFixer.h"
+#include "fix/TextScan.h"
 
 namespace velisto {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "text/CodePages.h"
-#include "text/FixRules.h"
-#include "text/TextFixer.h"
+#include "fix/FixRules.h"
+#include "fix/TextFixer.h"
 
 namespace velisto {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/TempDir.h"
-#include "text/FileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace velisto {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/PathNames.h"
+#include "platform/PathNames.h"
 
 namespace velisto {
 

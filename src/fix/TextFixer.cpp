@@ -1,8 +1,8 @@
-#include "text/TextFixer.h"
+#include "fix/TextFixer.h"
 
 #include <cstring>
 
-#include "text/FixRuleCodes.h"
+#include "fix/FixRuleCodes.h"
 
 namespace velisto {
 

@@ -1,4 +1,4 @@
-#include "text/ChapterText.h"
+#include "convert/ChapterText.h"
 
 #include <strings.h>
 
@@ -7,7 +7,7 @@
 #include "platform/CodePageNames.h"
 #include "text/ChineseScript.h"
 #include "text/CodePages.h"
-#include "text/TextFixer.h"
+#include "fix/TextFixer.h"
 #include "text/TextKind.h"
 
 namespace velisto {

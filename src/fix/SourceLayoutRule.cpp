@@ -2,9 +2,9 @@
 // indented by tabs, continued statements indented one tab further.
 #include <algorithm>
 
-#include "text/FixRules.h"
-#include "text/TextFixer.h"
-#include "text/TextScan.h"
+#include "fix/FixRules.h"
+#include "fix/TextFixer.h"
+#include "fix/TextScan.h"
 
 namespace velisto {
 namespace {

@@ -1,7 +1,7 @@
 #include "text/ChineseScript.h"
 #include "text/CodePages.h"
-#include "text/FixRules.h"
-#include "text/TextFixer.h"
+#include "fix/FixRules.h"
+#include "fix/TextFixer.h"
 
 namespace velisto {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "settings/FixRule.h"
-#include "text/TextFixer.h"
+#include "fix/TextFixer.h"
 
 namespace velisto {
 namespace {

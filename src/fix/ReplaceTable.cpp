@@ -1,9 +1,9 @@
-#include "text/ReplaceTable.h"
+#include "fix/ReplaceTable.h"
 
 #include <algorithm>
 
-#include "text/TextFixer.h"
-#include "text/TextScan.h"
+#include "fix/TextFixer.h"
+#include "fix/TextScan.h"
 
 namespace velisto {
 

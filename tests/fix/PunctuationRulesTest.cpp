@@ -6,7 +6,7 @@
 
 #include "settings/FixRule.h"
 #include "text/CodePages.h"
-#include "text/TextFixer.h"
+#include "fix/TextFixer.h"
 
 namespace velisto {
 namespace {

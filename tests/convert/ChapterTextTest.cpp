@@ -10,7 +10,7 @@
 #include "platform/Charsets.h"
 #include "settings/ConversionSettings.h"
 #include "settings/FixRule.h"
-#include "text/ChapterText.h"
+#include "convert/ChapterText.h"
 #include "text/CodePages.h"
 #include "text/EncodedText.h"
 #include "text/TextKind.h"
