@@ -28,6 +28,10 @@ bool ReplaceRegions(TextFixer& fixer, std::string_view start, std::string_view e
 bool ReplaceList(TextFixer& fixer, std::string_view searchList, std::string_view replaceList,
                  unsigned char separator, bool exactCase);
 
+// Loads "繁简表.tab" from the current directory into the fixer's cached table:
+// line 1 the search entries, line 2 their replacements, both split at "/".
+bool LoadTableFile(TextFixer& fixer);
+
 enum class LineMark { Prefix, Suffix };
 // Writes text before (Prefix) or after (Suffix) every line.
 bool MarkLines(TextFixer& fixer, LineMark mark, std::string_view text);

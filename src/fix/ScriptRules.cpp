@@ -1,9 +1,38 @@
-#include "text/ChineseScript.h"
-#include "text/CodePages.h"
+#include <fstream>
+#include <string>
+#include <string_view>
+
 #include "fix/FixRules.h"
 #include "fix/TextFixer.h"
+#include "text/ChineseScript.h"
+#include "text/CodePages.h"
 
 namespace velisto {
+
+bool LoadTableFile(TextFixer& fixer) {
+  ReplaceTable& table = fixer.CachedTable();
+  if (fixer.ReloadTable()) table.Clear();
+  if (!table.Empty()) return true;
+
+  // The name is GBK on Windows; here file names are UTF-8.
+  std::ifstream file("繁简表.tab");
+  if (!file) return false;
+  std::string search;
+  std::string replace;
+  std::getline(file, search);
+  std::getline(file, replace);
+  file.close();
+  // Lines are C strings there: they end at a 0 byte, and a CR LF line end
+  // leaves no CR behind.
+  for (std::string* line : {&search, &replace}) {
+    line->resize(std::string_view(line->c_str()).size());
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+  }
+  table.BuildTable(search, replace, '/', true);
+  fixer.ReloadTable() = false;
+  return true;
+}
+
 
 // Each of these rewrites the whole text, so each reports a change whatever
 // the text held.

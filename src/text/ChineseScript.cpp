@@ -2,14 +2,12 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "platform/Charsets.h"
 #include "text/CodePages.h"
-#include "fix/TextFixer.h"
 
 namespace velisto {
 namespace {
@@ -150,29 +148,5 @@ void GbkToBig5Traditional(TextBuffer& text) {
 void MapToSimplified(TextBuffer& text) { MapGbkInPlace(Tables().toSimplified, text); }
 
 void MapToTraditional(TextBuffer& text) { MapGbkInPlace(Tables().toTraditional, text); }
-
-bool LoadTableFile(TextFixer& fixer) {
-  ReplaceTable& table = fixer.CachedTable();
-  if (fixer.ReloadTable()) table.Clear();
-  if (!table.Empty()) return true;
-
-  // The name is GBK on Windows; here file names are UTF-8.
-  std::ifstream file("繁简表.tab");
-  if (!file) return false;
-  std::string search;
-  std::string replace;
-  std::getline(file, search);
-  std::getline(file, replace);
-  file.close();
-  // Lines are C strings there: they end at a 0 byte, and a CR LF line end
-  // leaves no CR behind.
-  for (std::string* line : {&search, &replace}) {
-    line->resize(std::string_view(line->c_str()).size());
-    if (!line->empty() && line->back() == '\r') line->pop_back();
-  }
-  table.BuildTable(search, replace, '/', true);
-  fixer.ReloadTable() = false;
-  return true;
-}
 
 }  // namespace velisto

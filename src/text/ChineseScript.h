@@ -6,7 +6,6 @@
 
 namespace velisto {
 
-class TextFixer;
 
 // Simplified and traditional Chinese within GBK, and GBK against Big5.
 //
@@ -30,9 +29,5 @@ void Big5ToGbkSimplified(TextBuffer& text);
 void GbkToBig5Traditional(TextBuffer& text);
 void MapToSimplified(TextBuffer& text);
 void MapToTraditional(TextBuffer& text);
-
-// Loads "繁简表.tab" from the current directory into the fixer's cached table:
-// line 1 the search entries, line 2 their replacements, both split at "/".
-bool LoadTableFile(TextFixer& fixer);
 
 }  // namespace velisto

@@ -7,6 +7,7 @@
 #include "platform/Charsets.h"
 #include "settings/FixRule.h"
 #include "support/TempDir.h"
+#include "fix/FixRules.h"
 #include "text/ChineseScript.h"
 #include "text/CodePages.h"
 #include "fix/TextFixer.h"
