@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   std::string out;
   try {
     TextFixer fixer;
-    fixer.SetText(options.Utf8 ? AnsiFromUtf8(text) : text);
+    fixer.SetWholeText(options.Utf8 ? AnsiFromUtf8(text) : text);
     fixer.ApplyRules(options.Rules);
     const std::string result(fixer.ResultText());
     out = options.Utf8 ? Utf8FromAnsi(result) : result;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "text/CodePages.h"
+#include "text/DoubleByte.h"
 
 namespace velisto {
 namespace {
@@ -14,45 +15,13 @@ bool Forbidden(unsigned char c) {
   return c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c) != nullptr;
 }
 
-// The double-byte code pages the text path serves: which bytes start a
-// character of two, and which may follow them.
-struct DoubleByteRule {
-  int CodePage;
-  unsigned char LeadFirst, LeadLast;
-  unsigned char TrailFirst, TrailGapFirst, TrailGapLast, TrailLast;  // a gap of bytes never second
-};
-constexpr DoubleByteRule kDoubleByteRules[] = {
-    {936, 0x81, 0xFE, 0x40, 0x7F, 0x7F, 0xFE},  // GBK
-    {950, 0x81, 0xFE, 0x40, 0x7F, 0xA0, 0xFE},  // Big5
-};
-
-const DoubleByteRule* RuleOfAnsiCodePage() {
-  const int codePage = GetACP();
-  for (const DoubleByteRule& rule : kDoubleByteRules) {
-    if (rule.CodePage == codePage) return &rule;
-  }
-  return nullptr;
-}
-
-// 2 when the bytes at p start a double-byte character, else 1.
-size_t CharacterLength(const DoubleByteRule* rule, std::string_view text, size_t at) {
-  if (!rule || at + 1 >= text.size()) return 1;
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const auto trail = static_cast<unsigned char>(text[at + 1]);
-  const bool isLead = lead >= rule->LeadFirst && lead <= rule->LeadLast;
-  const bool isTrail = trail >= rule->TrailFirst && trail <= rule->TrailLast &&
-                       !(trail >= rule->TrailGapFirst && trail <= rule->TrailGapLast);
-  return isLead && isTrail ? 2 : 1;
-}
-
 }  // namespace
 
 std::string SafeFileName(std::string_view title) {
-  const DoubleByteRule* rule = RuleOfAnsiCodePage();
   std::string name;
   name.reserve(title.size());
   for (size_t i = 0; i < title.size();) {
-    const size_t length = CharacterLength(rule, title, i);
+    const size_t length = CharacterBytes(title, i);
     const unsigned char c = static_cast<unsigned char>(title[i]);
     if (length == 2)
       name.append(title.substr(i, 2));

@@ -6,6 +6,7 @@
 #include "text/CodePages.h"
 #include "fix/FixRules.h"
 #include "fix/TextFixer.h"
+#include "fix/TextScan.h"
 
 namespace velisto {
 namespace {
@@ -26,13 +27,32 @@ bool RunSteps(TextFixer& fixer, const std::vector<Step>& steps) {
 constexpr bool kAnyCase = false;
 constexpr char kListSeparator = '|';
 
-// Replacements of the block tags and entities, in the order of their keys.
+// Replacements of the block tags and entities, in the order of their keys;
+// the block tags become line breaks of the text's own form.
 std::string EntityValues() {
-  return AnsiFromUtf8("\r\n|\r\n|\r\n|\r\n| |&| |<|>|\"|￡|￥|“|”|—|§|±|°|\r\n");
+  const std::string b(scan::LineBreak());
+  return b + "|" + b + "|" + b + "|" + b + AnsiFromUtf8("| |&| |<|>|\"|￡|￥|“|”|—|§|±|°|") + b;
 }
 
 std::string EntityValuesWithoutSemicolon() {
   return AnsiFromUtf8("&| |<|>|\"|￡|￥|“|”|—|§|±|°");
+}
+
+// The page's own line breaks in the form the text's have.
+std::string InTextsForm(std::string page) {
+  const std::string_view lineBreak = scan::LineBreak();
+  if (lineBreak == "\r\n") return page;
+  std::string out;
+  out.reserve(page.size());
+  for (size_t i = 0; i < page.size(); ++i) {
+    if (page.compare(i, 2, "\r\n") == 0) {
+      out += lineBreak;
+      ++i;
+    } else {
+      out += page[i];
+    }
+  }
+  return out;
 }
 
 // The first <pre> ... </pre> region of the page, or "".
@@ -128,12 +148,12 @@ bool TextToHtmlRule(TextFixer& fixer, const FixRule& rule) {
       },
       [](TextFixer& f) { return MarkLines(f, LineMark::Prefix, "<br>"); },
       [&rule](TextFixer& f) {
-        std::string page = rule.Param3 == 1 ? rule.Text1 : DefaultPageHead(rule.Text1);
+        std::string page = rule.Param3 == 1 ? rule.Text1 : InTextsForm(DefaultPageHead(rule.Text1));
         page += rule.Text2;
-        page += std::string(f.Input().Data());
-        page += "</td></tr></table>\r\n";
+        page += f.Input().View();
+        page += InTextsForm("</td></tr></table>\r\n");
         page += rule.Text3;
-        page += "\r\n</body>\r\n</html>\r\n";
+        page += InTextsForm("\r\n</body>\r\n</html>\r\n");
         f.Output().Assign(page);
         return true;
       },

@@ -1,6 +1,7 @@
 // Layout rules: removing blanks, indenting, blank lines and joins, hard wrap,
 // dropping lines.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,6 @@
 
 namespace velisto {
 namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
 
 bool IsFullWidthSpaceAt(const char* text, std::int32_t length, std::int32_t pos) {
   return text[pos] == '\xA1' && pos + 1 < length && text[pos + 1] == '\xA1';
@@ -26,8 +25,17 @@ std::int32_t BlankLength(const char* text, std::int32_t length, std::int32_t pos
   return 0;
 }
 
+// The end of the break run at pos, byte by byte: a CR LF whose LF is the
+// text's last but one byte loses its LF to the text after the run, as the
+// rules 115 and 117 have always had it.
 std::int32_t BreakRunEnd(const char* text, std::int32_t length, std::int32_t pos) {
   while (pos < length && scan::IsBreak(text, length, pos)) ++pos;
+  return pos;
+}
+
+// The same by line breaks, so that the run's last CR keeps its LF.
+std::int32_t WholeBreakRunEnd(const char* text, std::int32_t length, std::int32_t pos) {
+  while (pos < length && scan::IsBreak(text, length, pos)) pos += scan::UnitLength(text, length, pos);
   return pos;
 }
 
@@ -77,10 +85,15 @@ bool IndentLines(TextFixer& fixer, int kinds, int count) {
   return true;
 }
 
+// The text is changed when the output differs from the input, not only in
+// its length: a rewrite into as many bytes is a change too.
+bool Differs(const scan::TextWriter& out, const char* text, std::int32_t length) {
+  return out.Length() != length || std::memcmp(out.Data(), text, static_cast<size_t>(length)) != 0;
+}
+
 // Copies every line and lets rewriteRun replace the break run that follows it;
 // rewriteRun leaves pos past the run. A break run always has text after it,
-// since the last two bytes of a text are never break bytes. Reports a change
-// by the length alone, so a run rewritten into as many bytes counts as none.
+// since the last two bytes of a text are never break bytes.
 template <typename RunRewriter>
 bool RewriteBreakRuns(TextFixer& fixer, RunRewriter rewriteRun) {
   const TextBuffer& input = fixer.Input();
@@ -93,29 +106,37 @@ bool RewriteBreakRuns(TextFixer& fixer, RunRewriter rewriteRun) {
     if (pos < length) rewriteRun(text, length, pos, out);
   }
   out.Finish();
-  return out.Length() != length;
+  return Differs(out, text, length);
 }
 
-bool ReplaceBreakRuns(TextFixer& fixer, int lineBreaks) {
-  return RewriteBreakRuns(fixer, [lineBreaks](const char* text, std::int32_t length,
-                                              std::int32_t& pos, scan::TextWriter& out) {
-    pos = BreakRunEnd(text, length, pos);
-    for (int i = 0; i < lineBreaks; ++i) out.Put(kCrLf);
+// Bytes of the line break at pos, a break byte: CR LF is one, and so is a
+// lone CR or LF.
+std::int32_t BreakLength(const char* text, std::int32_t length, std::int32_t pos) {
+  return scan::UnitLength(text, length, pos);
+}
+
+// Every break run becomes lineBreaks line breaks. Runs end byte by byte
+// (see BreakRunEnd) unless whole, as a join needs them.
+bool ReplaceBreakRuns(TextFixer& fixer, int lineBreaks, bool wholeRuns = false) {
+  return RewriteBreakRuns(fixer, [lineBreaks, wholeRuns](const char* text, std::int32_t length,
+                                                         std::int32_t& pos, scan::TextWriter& out) {
+    pos = wholeRuns ? WholeBreakRunEnd(text, length, pos) : BreakRunEnd(text, length, pos);
+    for (int i = 0; i < lineBreaks; ++i) out.Put(scan::LineBreak());
   });
 }
 
-// Assumes two-byte breaks: a lone LF is replaced together with the byte it
-// carries, as every other rule moves it.
+// The first two line breaks of a run stay, as CR LF each; a lone CR or LF
+// counts as a break of its own, so no character after it is lost.
 bool KeepAtMostTwoBreaks(TextFixer& fixer) {
   return RewriteBreakRuns(
       fixer, [](const char* text, std::int32_t length, std::int32_t& pos, scan::TextWriter& out) {
-        out.Put(kCrLf);
-        pos += 2;
-        if (scan::IsBreak(text, length, pos)) {
-          out.Put(kCrLf);
-          pos += 2;
+        out.Put(scan::LineBreak());
+        pos += BreakLength(text, length, pos);
+        if (pos < length && scan::IsBreak(text, length, pos)) {
+          out.Put(scan::LineBreak());
+          pos += BreakLength(text, length, pos);
         }
-        pos = BreakRunEnd(text, length, pos);
+        pos = WholeBreakRunEnd(text, length, pos);
       });
 }
 
@@ -128,12 +149,12 @@ bool StartsIndented(const char* text, std::int32_t length, std::int32_t pos) {
 bool RepairParagraphs(TextFixer& fixer) {
   return RewriteBreakRuns(
       fixer, [](const char* text, std::int32_t length, std::int32_t& pos, scan::TextWriter& out) {
-        const std::int32_t end = BreakRunEnd(text, length, pos);
-        const std::int32_t runLength = end - pos;
-        if (runLength <= 2) {
-          if (StartsIndented(text, length, end)) out.Put(kCrLf);
+        const std::int32_t end = WholeBreakRunEnd(text, length, pos);
+        const std::int32_t breaks = scan::BreaksIn(text, length, pos, end);
+        if (breaks <= 1) {
+          if (StartsIndented(text, length, end)) out.Put(scan::LineBreak());
         } else {
-          for (std::int32_t i = 0; i < runLength / 2; ++i) out.Put(kCrLf);
+          for (std::int32_t i = 0; i < breaks; ++i) out.Put(scan::LineBreak());
         }
         pos = end;
       });
@@ -149,7 +170,7 @@ bool AddBlankLines(TextFixer& fixer) {
   while (pos < length) {
     scan::CopyLine(text, length, pos, out, true);
     if (pos < length) {
-      out.Put(kCrLf);
+      out.Put(scan::LineBreak());
       added = true;
     }
   }
@@ -168,24 +189,31 @@ bool HardWrap(TextFixer& fixer, int width) {
   std::int64_t lineBytes = 0;
   std::int32_t pos = 0;
   while (pos < length) {
-    if (scan::IsBreak(text, length, pos)) {
+    // A CR or LF ends the line, also where it is one of the text's last two
+    // bytes and so no break byte: no break goes before it, or into CR LF.
+    if (text[pos] == scan::kCR || text[pos] == scan::kLF) {
       lineBytes = 0;
-    } else {
-      const std::int32_t size = scan::UnitLength(text, length, pos);
-      if (lineBytes >= std::int64_t{width} - (size - 1)) {
-        out.Put(kCrLf);
-        lineBytes = 0;
-        broke = true;
-      }
-      lineBytes += size;
+      const bool pair = text[pos] == scan::kCR && pos + 1 < length && text[pos + 1] == scan::kLF;
+      out.Put(text + pos, pair ? 2 : 1);
+      pos += pair ? 2 : 1;
+      continue;
     }
+    const std::int32_t size = scan::UnitLength(text, length, pos);
+    if (lineBytes >= std::int64_t{width} - (size - 1)) {
+      out.Put(scan::LineBreak());
+      lineBytes = 0;
+      broke = true;
+    }
+    lineBytes += size;
     scan::CopyChar(text, length, pos, out);
   }
   out.Finish();
   return broke;
 }
 
-// CR LF, LF LF and LF CR each count as one break.
+// In CR LF text, CR LF, LF LF and LF CR each count as one break, and a CR
+// keeps its LF even where the LF is the text's last but one byte; in text
+// whose lines end in LF or CR alone, each is a break.
 bool DropFirstLines(TextFixer& fixer, int count) {
   const TextBuffer& input = fixer.Input();
   const char* text = input.Data();
@@ -193,33 +221,36 @@ bool DropFirstLines(TextFixer& fixer, int count) {
   scan::TextWriter out(fixer.Output(), length);
   std::int32_t pos = 0;
   for (int dropped = 0; dropped < count && pos < length; ++dropped) {
-    while (pos < length && !scan::IsBreak(text, length, pos)) ++pos;
+    while (pos < length && !scan::IsBreak(text, length, pos)) pos += scan::UnitLength(text, length, pos);
     // Fewer lines than asked for leaves nothing at all, rather than a stray
     // last byte.
     if (pos == length) break;
-    pos += scan::IsBreak(text, length, pos + 1) ? 2 : 1;
+    const bool pairOfBreaks =
+        scan::tCurrentForm == scan::BreakForm::CrLf && scan::IsBreak(text, length, pos + 1);
+    pos += pairOfBreaks ? 2 : BreakLength(text, length, pos);
   }
   out.Put(text + pos, length - pos);
   out.Finish();
   return true;
 }
 
-// Lines are counted by two-byte breaks, as CR LF text has them.
+// Lines are counted by line breaks: CR LF, a lone CR and a lone LF are one
+// each. Each line kept is followed by CR LF in place of its break.
 bool DropLastLines(TextFixer& fixer, int count) {
   const TextBuffer& input = fixer.Input();
   const char* text = input.Data();
   const std::int32_t length = input.Length();
   scan::TextWriter out(fixer.Output(), length);
-  std::int64_t breakBytes = 0;
-  for (std::int32_t i = 0; i < length; ++i)
-    if (scan::IsBreak(text, length, i)) ++breakBytes;
-  const std::int64_t keptLines = breakBytes / 2 - count + 1;
+  std::int64_t breaks = 0;
+  for (std::int32_t i = 0; i < length; i += scan::UnitLength(text, length, i))
+    if (scan::IsBreak(text, length, i)) ++breaks;
+  const std::int64_t keptLines = breaks - count + 1;
   std::int32_t pos = 0;
   for (std::int64_t line = 0; line < keptLines && pos < length; ++line) {
     scan::CopyLine(text, length, pos, out, false);
     if (pos < length) {
-      out.Put(kCrLf);
-      pos += 2;
+      out.Put(scan::LineBreak());
+      pos += BreakLength(text, length, pos);
     }
   }
   out.Finish();
@@ -253,7 +284,7 @@ bool JoinLinesRule(TextFixer& f, const FixRule&) {
   // output buffer like any rule's.
   const bool trimmed = TrimLines(f, TrimEnds::Both, kTrimSpace | kTrimFullWidthSpace | kTrimTab);
   if (trimmed) f.Swap();
-  const bool joined = ReplaceBreakRuns(f, 0);
+  const bool joined = ReplaceBreakRuns(f, 0, true);
   return trimmed || joined;
 }
 

@@ -9,6 +9,8 @@
 namespace velisto {
 namespace {
 
+constexpr int kMaxIndent = 32;
+
 bool IsLineEnd(char c) { return c == scan::kCR || c == scan::kLF; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -46,7 +48,7 @@ void WriteBreakRun(const char* text, std::int32_t length, std::int32_t& pos,
   while (pos < length && scan::IsBreak(text, length, pos)) {
     const bool pair = IsLineEnd(text[pos + 1]) && text[pos + 1] != text[pos];
     pos += pair ? 2 : 1;
-    out.Put("\r\n");
+    out.Put(scan::LineBreak());
   }
 }
 
@@ -80,9 +82,11 @@ class BraceLayout {
  private:
   // The indent waits for the line's first character, so that a brace arriving at an
   // already started line neither leaves a line of bare tabs nor indents twice.
+  // Blocks nested deeper than kMaxIndent are indented as that: a text of
+  // nothing but braces would otherwise grow with the square of its length.
   void Indent() {
     if (!atLineStart_) return;
-    for (int i = 0; i < level_; ++i) out_.Put('\t');
+    for (int i = 0; i < std::min(level_, kMaxIndent); ++i) out_.Put('\t');
     atLineStart_ = false;
   }
 
@@ -90,7 +94,7 @@ class BraceLayout {
     // The blanks before a brace that moves to its own line would only trail the old one.
     while (out_.Length() > 0 && IsBlank(out_.Data()[out_.Length() - 1]))
       out_.Truncate(out_.Length() - 1);
-    out_.Put("\r\n");
+    out_.Put(scan::LineBreak());
     atLineStart_ = true;
   }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fix/FixRuleCodes.h"
+#include "fix/TextScan.h"
 
 namespace velisto {
 
@@ -16,12 +17,18 @@ void TextFixer::SetText(const char* text) { SetText(std::string_view(text ? text
 void TextFixer::SetText(std::string_view text) {
   const size_t zero = text.find('\0');
   if (zero != std::string_view::npos) text = text.substr(0, zero);
+  SetWholeText(text);
+}
+
+void TextFixer::SetWholeText(std::string_view text) {
   Input().Assign(text);
   result_ = &Input();
 }
 
 bool TextFixer::ApplyRule(const FixRule& rule) {
   const RuleOperation operation = FindRuleOperation(rule.Type);
+  // The rule reads and writes line breaks in the form the text has.
+  const scan::FormScope form(scan::FormOf(Input().Data(), Input().Length()));
   const bool changed = operation && operation(*this, rule);
   result_ = changed ? &Output() : &Input();
   return changed;

@@ -24,6 +24,8 @@ class TextFixer {
   // The input receives the text up to its first 0 byte.
   void SetText(const char* text);
   void SetText(std::string_view text);
+  // The input receives every byte, 0 bytes included.
+  void SetWholeText(std::string_view text);
   // Applies one rule; true when it changed the text. Unknown codes change nothing.
   bool ApplyRule(const FixRule& rule);
   // Applies the rules in order; true when any of them changed the text.

@@ -4,28 +4,88 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/DoubleByte.h"
 #include "text/TextBuffer.h"
 
-// How every fix rule walks ANSI text. A byte with its high bit set and a byte
-// after it is a double-byte character. A CR or LF with at least two bytes
-// after it is a line-break byte and moves together with the byte after it (so
-// CR LF is one unit, and a lone LF takes the next byte along); the last two
-// bytes of a text are therefore always ordinary characters.
+// How every fix rule walks ANSI text. A double-byte character is one of the
+// code page's (see DoubleByte.h): a first byte never takes a CR, an LF or
+// any other ASCII byte along as its second.
+//
+// Line breaks come in the form the text has, which the fixer finds before
+// each rule, and the rules write breaks in that form:
+// - CR LF (a text holding CR and LF bytes): a CR or LF with at least two
+//   bytes after it is a line-break byte, so the last two bytes of a text are
+//   always ordinary characters. A line-break CR moves together with an LF
+//   after it (CR LF is one unit, even when the LF is the text's last but one
+//   byte); a lone CR or LF moves alone, never taking the next character along.
+// - LF alone, or CR alone: each is a line break of one byte when a byte
+//   follows it, so the text's last byte is always an ordinary character.
 namespace velisto::scan {
 
 inline constexpr char kCR = '\r';
 inline constexpr char kLF = '\n';
 
+enum class BreakForm { CrLf, Lf, Cr };
+
+// The form of the text the current rule works on; set by the fixer.
+inline thread_local BreakForm tCurrentForm = BreakForm::CrLf;
+
+// The form a text's line breaks take: LF or CR when it holds only that one.
+inline BreakForm FormOf(const char* text, std::int32_t length) {
+  const bool cr = std::memchr(text, kCR, static_cast<size_t>(length)) != nullptr;
+  const bool lf = std::memchr(text, kLF, static_cast<size_t>(length)) != nullptr;
+  if (lf && !cr) return BreakForm::Lf;
+  if (cr && !lf) return BreakForm::Cr;
+  return BreakForm::CrLf;
+}
+
+// Sets the form for the rules run while it lives.
+class FormScope {
+ public:
+  explicit FormScope(BreakForm form) : saved_(tCurrentForm) { tCurrentForm = form; }
+  FormScope(const FormScope&) = delete;
+  FormScope& operator=(const FormScope&) = delete;
+  ~FormScope() { tCurrentForm = saved_; }
+
+ private:
+  BreakForm saved_;
+};
+
+// One line break as the rules write it, in the text's form.
+inline std::string_view LineBreak() {
+  switch (tCurrentForm) {
+    case BreakForm::Lf: return "\n";
+    case BreakForm::Cr: return "\r";
+    case BreakForm::CrLf: break;
+  }
+  return "\r\n";
+}
+
 inline bool IsBreak(const char* text, std::int32_t length, std::int32_t pos) {
+  switch (tCurrentForm) {
+    case BreakForm::Lf: return text[pos] == kLF && pos + 1 < length;
+    case BreakForm::Cr: return text[pos] == kCR && pos + 1 < length;
+    case BreakForm::CrLf: break;
+  }
   return (text[pos] == kCR || text[pos] == kLF) && pos + 2 < length;
 }
 
 // Bytes of the character unit at pos.
 inline std::int32_t UnitLength(const char* text, std::int32_t length, std::int32_t pos) {
   const unsigned char b = static_cast<unsigned char>(text[pos]);
-  if ((b & 0x80) && pos + 1 < length) return 2;
-  if (IsBreak(text, length, pos)) return 2;
+  if (b >= 0x80)
+    return pos + 1 < length && IsDoubleByte(b, static_cast<unsigned char>(text[pos + 1])) ? 2 : 1;
+  if (tCurrentForm == BreakForm::CrLf && text[pos] == kCR && IsBreak(text, length, pos))
+    return text[pos + 1] == kLF ? 2 : 1;
   return 1;
+}
+
+// Line breaks in the run of break bytes from pos to end, each CR LF one.
+inline std::int32_t BreaksIn(const char* text, std::int32_t length, std::int32_t pos,
+                             std::int32_t end) {
+  std::int32_t breaks = 0;
+  for (; pos < end; pos += UnitLength(text, length, pos)) ++breaks;
+  return breaks;
 }
 
 // Appends to a TextBuffer, growing it geometrically; Finish() sets the final
@@ -71,12 +131,12 @@ inline void CopyChar(const char* text, std::int32_t length, std::int32_t& pos, T
 }
 
 // Copies up to the next line-break byte; withBreaks then copies the run of
-// line-break bytes after it, byte by byte.
+// line breaks after it, unit by unit, so its last CR keeps its LF.
 inline void CopyLine(const char* text, std::int32_t length, std::int32_t& pos, TextWriter& out,
                      bool withBreaks) {
   while (pos < length && !IsBreak(text, length, pos)) CopyChar(text, length, pos, out);
   if (!withBreaks) return;
-  while (pos < length && IsBreak(text, length, pos)) out.Put(text[pos++]);
+  while (pos < length && IsBreak(text, length, pos)) CopyChar(text, length, pos, out);
 }
 
 }  // namespace velisto::scan

@@ -72,6 +72,18 @@ TEST_F(FixCliTest, AppliesRulesInOrderInGbkOrUtf8) {
       {{"--utf8", "-r", "186"}, "<p>One</p>Two&amp;", "\r\nOne\r\nTwo&"},
       {{"--utf8", "-r", "140", "-r", "4242"}, "unknown codes change nothing", "unknown codes change nothing"},
       {{"--utf8"}, "no rules", "no rules"},
+      // Markers are found at character starts only: not across 场经 (B3 A1 BE AD)
+      // for 【 (A1 BE), nor in the second byte of 乤 (81 61) for "a".
+      {{"-r", "182,Text1=【,Text3=】"}, AnsiFromUtf8("市场经济很好。【注：略】下文"),
+       AnsiFromUtf8("市场经济很好。下文")},
+      {{"--utf8", "-r", "182,Text1=a,Text3=)"}, "乤(a)", "乤("},
+      // Breaks stay whole and in the text's own form.
+      {{"--utf8", "-r", "113"}, "a\r\nb", "　a\r\n　b"},
+      {{"--utf8", "-r", "189,Param1=1"}, "a\nb\nc\nd", "a\nb\nc\n"},
+      {{"--utf8", "-r", "115"}, "a\n\nb\n", "a\nb\n"},
+      {{"--utf8", "-r", "116"}, "a\n\n\n\nbc\n\nd", "a\n\nbc\n\nd"},
+      // The text after a 0 byte is text too.
+      {{"--utf8", "-r", "102"}, std::string("a b\0c d", 7), std::string("ab\0cd", 5)},
   };
   for (const auto& c : cases) {
     const ProgramResult r = Fix(c.args, c.input);

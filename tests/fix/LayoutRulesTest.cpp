@@ -49,8 +49,8 @@ TEST(LayoutRuleBlanksTest, RemovesSelectedBlanksAtCharacterStarts) {
       {Rule(103), "啊　", "啊", true},
       // The trail byte of 啊 and the lead byte of “ look like a full-width space.
       {Rule(103), "啊“", "啊“", false},
-      // A lone LF carries the space after it.
-      {Rule(102), "a\n bc", "a\n bc", false},
+      // A lone LF is a break of its own: the space after it is a space.
+      {Rule(102), "a\n bc", "a\nbc", true},
       {Rule(102), "abc", "abc", false},
   };
   ExpectRows(rows);
@@ -60,6 +60,8 @@ TEST(LayoutRuleIndentTest, IndentsEveryLineButBlankOnes) {
   const Row rows[] = {
       {Rule(112), "a\r\n\r\nbcd", " a\r\n\r\n bcd", true},
       {Rule(113), "a\r\nbc", "　a\r\n　bc", true},
+      // The last CR keeps its LF, even as the text's last but one byte.
+      {Rule(113), "a\r\nb", "　a\r\n　b", true},
       {Rule(114), "ab", "\tab", true},
       {Rule(111, 7, 2), "a\r\nbc", "  　　\t\ta\r\n  　　\t\tbc", true},
       {Rule(111, 2, 1), "a\r\nbc", "　a\r\n　bc", true},
@@ -78,12 +80,17 @@ TEST(LayoutRuleBreakRunsTest, RewritesBlankLinesAndJoins) {
       {Rule(118), "a\r\n\r\n\r\nbcd", "abcd", true},
       // The last LF has only one byte after it, so it is no break.
       {Rule(115), "a\r\n\r\n\r\nb", "a\r\n\nb", true},
-      {Rule(115), "a\nbc", "a\r\nbc", true},
       {Rule(115), "a\r\nbc", "a\r\nbc", false},
-      // Only the length tells a change.
-      {Rule(115), "a\n\rbc", "a\n\rbc", false},
+      // Text with lines ending in LF alone, or CR alone, keeps its form.
+      {Rule(115), "a\nbc", "a\nbc", false},
+      {Rule(115), "a\n\nb\n", "a\nb\n", true},
+      {Rule(115), "a\r\r\rbc", "a\rbc", true},
+      // A rewrite into as many bytes is a change too.
+      {Rule(115), "a\n\rbc", "a\r\nbc", true},
       {Rule(116), "a\r\n\r\nbc", "a\r\n\r\nbc", false},
-      {Rule(116), "a\n\n\n\n\nbc", "a\r\n\r\nbc", true},
+      {Rule(116), "a\n\n\n\n\nbc", "a\n\nbc", true},
+      // A lone LF among CR LF breaks is one break; nothing after it is lost.
+      {Rule(116), "a\r\n\nb\r\n\n\ncd", "a\r\n\r\nb\r\n\r\ncd", true},
       {Rule(117), "a\r\nb\r\n\r\n\r\n\r\ncd", "a\r\n\r\nb\r\n\r\ncd", true},
       {Rule(117), "a\r\n\r\nbc", "a\r\n\r\nbc", false},
       {Rule(118), " a \r\n\t　bc", "abc", true},
@@ -92,8 +99,8 @@ TEST(LayoutRuleBreakRunsTest, RewritesBlankLinesAndJoins) {
       {Rule(118), "ab\r\n", "ab\r\n", false},
       {Rule(119), "one\r\ntwo\r\n\r\n　three", "onetwo\r\n\r\n　three", true},
       {Rule(119), "one\r\n two\r\n\tthree", "one\r\n two\r\n\tthree", false},
-      {Rule(119), "one\n　two", "one\r\n　two", true},
-      {Rule(119), "a\n\n\nbc", "a\r\nbc", true},
+      {Rule(119), "one\n　two", "one\n　two", false},
+      {Rule(119), "one\ntwo\n\nthree", "onetwo\n\nthree", true},
       {Rule(119), "a\r\n\r\n\r\nbc", "a\r\n\r\n\r\nbc", false},
       {Rule(121), "a\r\nb\r\n\r\ncd", "a\r\n\r\nb\r\n\r\n\r\ncd", true},
       {Rule(121), "abc\r\n", "abc\r\n", false},
@@ -128,13 +135,16 @@ TEST(LayoutRuleDropLinesTest, DropsFirstOrLastLines) {
       {Rule(188, 1), "a\r\nb\r\ncde", "b\r\ncde", true},
       {Rule(188, 2), "a\r\nb\r\ncde", "cde", true},
       {Rule(188, 3), "a\r\nb\r\ncde", "", true},
-      {Rule(188, 1), "a\n\nb\ncd", "b\ncd", true},
+      {Rule(188, 1), "a\n\nb\ncd", "\nb\ncd", true},
+      {Rule(188, 1), "a\r\nb", "b", true},
       {Rule(188, 0), "ab", "ab", true},
       {Rule(189, 1), "a\r\nb\r\ncde", "a\r\nb\r\n", true},
       {Rule(189, 2), "a\r\nb\r\ncde", "a\r\n", true},
       {Rule(189, 3), "a\r\nb\r\ncde", "", true},
       {Rule(189, 0), "a\r\nb\r\ncde", "a\r\nb\r\ncde", true},
       {Rule(189, 1), "a\r\n\r\nbc", "a\r\n\r\n", true},
+      {Rule(189, 1), "a\nb\nc\nd", "a\nb\nc\n", true},
+      {Rule(189, 1), "a\r\nb\r\nc", "a\r\nb\r\n", true},
   };
   ExpectRows(rows);
 }

@@ -174,13 +174,15 @@ TEST(PunctuationRuleDoubleBytes, NeverSplitsACharacter) {
     std::string input;  // GBK
     std::string expected;
   } cases[] = {
-      {134, 0, kLead + "??", kLead + "?\xA3\xBF"},
-      {136, 0, kLead + "?a", kLead + "?a"},
+      // Second bytes in the ASCII range stay with their first.
       {143, 0, kLead + "[[", kLead + "[\xA1\xB2"},
       {144, 0, kLead + "{{", kLead + "{\xA3\xFB"},
       {175, 0, kLead + "AA", kLead + "A\xA3\xC1"},
       {177, 0, kLead + "aa", kLead + "aA"},
-      {137, 0, kLead + "\"\"", kLead + "\"\xA1\xB0"},
+      // "?" and '"' cannot be second bytes: the first byte stands alone.
+      {134, 0, kLead + "??", kLead + "\xA3\xBF\xA3\xBF"},
+      {136, 0, kLead + "?a", kLead + "\xA3\xBF" "a"},
+      {137, 0, kLead + "\"\"", kLead + "\xA1\xB0\xA1\xB1"},
       // The trail byte of one character and the lead byte of the next spell
       // a full-width mark: ？ in 埃看, “ in 啊啊.
       {134, 1, AnsiFromUtf8("埃看"), AnsiFromUtf8("埃看")},

@@ -30,8 +30,10 @@ TEST(SourceLayoutRuleTest, PutsBracesOnTheirOwnLinesAndIndentsBlocks) {
       {"a{b{c;}}", "a\r\n{\r\n\tb\r\n\t{\r\n\t\tc;\r\n\t}\r\n}"},
       {"if (x) { y; }", "if (x)\r\n{\r\n\ty;\r\n}"},
       {"  if (x)\t\r\n  {\r\n y;\r\n}", "if (x)\r\n{\r\n\ty;\r\n}"},
-      {"f()\n{\ny;\n}\nz;", "f()\r\n{\r\n\ty;\r\n}\r\nz;"},
-      {"a;\n\nb;", "a;\r\n\r\nb;"},
+      // A text whose lines end in LF alone keeps its form.
+      {"f()\n{\ny;\n}\nz;", "f()\n{\n\ty;\n}\nz;"},
+      {"a;\n\nb;", "a;\n\nb;"},
+      {"f(){\ry;}", "f()\r{\r\ty;\r}"},
       {"x;", "x;"},
   };
   for (const Case& c : cases) ExpectLayout(c);
@@ -60,6 +62,29 @@ TEST(SourceLayoutRuleTest, IndentsContinuedLines) {
       {"while (x)\r\n{\r\n}", "while (x)\r\n{\r\n}"},
   };
   for (const Case& c : cases) ExpectLayout(c);
+}
+
+// Nesting deeper than any program has is indented no deeper than a set
+// limit, so that the layout of a text grows with the text, not its square.
+TEST(SourceLayoutRuleTest, DeepNestingStaysLinear) {
+  for (const std::string& text : {[] {
+                                    std::string lines;
+                                    for (int i = 0; i < 100000; ++i) lines += "{\n";
+                                    return lines;
+                                  }(),
+                                  std::string(2000000, '{')}) {
+    FixRule rule;
+    rule.Type = 185;
+    TextFixer fixer;
+    fixer.SetText(text);
+    EXPECT_TRUE(fixer.ApplyRule(rule));
+    const std::string_view out = fixer.ResultText();
+    EXPECT_LE(out.size(), 40 * text.size());
+    const size_t last = out.rfind('{');
+    ASSERT_NE(last, std::string_view::npos);
+    const size_t lineStart = out.find_last_of("\r\n", last) + 1;
+    EXPECT_EQ(out.substr(lineStart, last + 1 - lineStart), std::string(32, '\t') + "{");
+  }
 }
 
 }  // namespace

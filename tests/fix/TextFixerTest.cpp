@@ -150,15 +150,15 @@ TEST(TextFixerTest, NewTextReplacesTheResultOfEarlierRules) {
 // Scanning conventions: line-break bytes move with the byte after them, and
 // the last two bytes of a text are never a line break.
 
-TEST(TextFixerScanTest, LineBreakBytesMoveWithTheNextByte) {
+TEST(TextFixerScanTest, LineBreaksMoveWholeAndAloneAndTheTextsLastTwoBytesAreNone) {
   const struct {
     std::string text;
     FixRule rule;
     bool changed;
     std::string expected;
   } cases[] = {
-      // A lone LF takes the "<" along, so "<p>" cannot start there.
-      {"x\n<p>y", ReplaceListRule("<p>", "P"), false, "x\n<p>y"},
+      // A lone LF is a break of its own: "<p>" starts right after it.
+      {"x\n<p>y", ReplaceListRule("<p>", "P"), true, "x\nPy"},
       {"x\r\n<p>y", ReplaceListRule("<p>", "P"), true, "x\r\nPy"},
       {"x\n\n<p>y", ReplaceListRule("<p>", "P"), true, "x\n\nPy"},
       // Trailing spaces before a final CR LF belong to the line's content.

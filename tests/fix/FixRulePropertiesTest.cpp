@@ -1,0 +1,203 @@
+// Properties every fix rule keeps, tried over random texts: no rule splits a
+// CR LF pair or a double-byte character, none drops a character it is not
+// there to remove, and text whose lines end in LF alone or CR alone keeps
+// that form.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fix/FixRuleCodes.h"
+#include "fix/TextFixer.h"
+#include "settings/FixRule.h"
+#include "text/CodePages.h"
+#include "text/DoubleByte.h"
+
+namespace velisto {
+namespace {
+
+enum class Form { CrLf, Lf, Cr };
+
+const char* BreakOf(Form form) {
+  return form == Form::CrLf ? "\r\n" : form == Form::Lf ? "\n" : "\r";
+}
+
+// The pieces texts are made of, GBK. "乤" is 81 61 and "癨" B0 5C: second
+// bytes in the ASCII range. "?" stands where a character outside GBK was.
+std::vector<std::string> Pieces() {
+  std::vector<std::string> pieces = {"a", "b", "x", " ", "\t", "1", "2", ",", "?", "\"", "'", "{",
+                                     "}", ";", "<p>", "&amp;", "(", ")", "[", "]"};
+  for (const char* utf8 : {"甲", "乤", "癨", "　", "“", "”", "「", "」", "Ａ", "，", "？", "。", "一"})
+    pieces.push_back(AnsiFromUtf8(utf8));
+  return pieces;
+}
+
+// A random text of lines in one form, with or without a final break, at
+// times with a 0 byte in it. In CR LF text the last line is empty or of two
+// bytes or more: a CR or LF counts as a break only with two bytes after it,
+// so a CR LF before a text's single last byte is not one.
+std::string RandomText(std::mt19937& random, Form form) {
+  static const std::vector<std::string> pieces = Pieces();
+  std::string text;
+  const int lines = static_cast<int>(random() % 6);
+  for (int line = 0; line < lines; ++line) {
+    if (line > 0) {
+      const int breaks = 1 + static_cast<int>(random() % 3);
+      for (int b = 0; b < breaks; ++b) text += BreakOf(form);
+    }
+    const int length = static_cast<int>(random() % 8);
+    for (int i = 0; i < length; ++i)
+      text += random() % 40 == 0 ? std::string(1, '\0') : pieces[random() % pieces.size()];
+  }
+  if (random() % 3 == 0) text += BreakOf(form);
+  const size_t lastBreak = text.find_last_of("\r\n");
+  if (form == Form::CrLf && lastBreak != std::string::npos && lastBreak + 2 == text.size())
+    text += "a";
+  return text;
+}
+
+FixRule Rule(int type, int param1 = 0, int param2 = 0) {
+  FixRule rule;
+  rule.Type = type;
+  rule.Param1 = param1;
+  rule.Param2 = param2;
+  return rule;
+}
+
+// Every rule code, with parameters where it needs them.
+std::vector<FixRule> AllRules() {
+  std::vector<FixRule> rules;
+  for (int code = 101; code <= 189; ++code) {
+    if (!FindRuleOperation(code)) continue;
+    rules.push_back(Rule(code));
+    if ((code >= 131 && code <= 145) || code == 188 || code == 189) rules.push_back(Rule(code, 1));
+  }
+  rules.push_back(Rule(111, 7, 2));
+  rules.push_back(Rule(120, 5));
+  FixRule replace = Rule(181);
+  replace.Text1 = "a|x|" + AnsiFromUtf8("甲");
+  replace.Text2 = "A|" + AnsiFromUtf8("叉") + "|jia";
+  replace.Separator = '|';
+  rules.push_back(replace);
+  FixRule regions = Rule(182);
+  regions.Text1 = AnsiFromUtf8("「");
+  regions.Text2 = "R";
+  regions.Text3 = AnsiFromUtf8("」");
+  rules.push_back(regions);
+  regions.Text1 = "a";
+  regions.Text3 = ")";
+  rules.push_back(regions);
+  for (int code : {183, 184}) {
+    FixRule mark = Rule(code);
+    mark.Text1 = AnsiFromUtf8("》");
+    rules.push_back(mark);
+  }
+  return rules;
+}
+
+// What a rule is there to change, so that the checks leave it out.
+bool Recodes(const FixRule& rule) { return rule.Type == 172 || rule.Type == 173; }
+bool DropsLines(const FixRule& rule) { return rule.Type == 188 || rule.Type == 189; }
+bool ReplacesOrMarks(const FixRule& rule) { return rule.Type >= 181 && rule.Type <= 184; }
+bool ChangesLetters(const FixRule& rule) { return rule.Type >= 174 && rule.Type <= 177; }
+
+// Where a double-byte character of the code page is cut: a first byte
+// without its second. -1 when every character is whole.
+std::ptrdiff_t BrokenCharacter(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x81 && b <= 0xFE && CharacterBytes(text, i) == 1) return static_cast<std::ptrdiff_t>(i);
+    i += CharacterBytes(text, i);
+  }
+  return -1;
+}
+
+// How often whole characters of `piece` stand in the text.
+int Count(std::string_view text, std::string_view piece) {
+  int count = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (text.compare(i, piece.size(), piece) == 0) {
+      ++count;
+      i += piece.size();
+    } else {
+      i += CharacterBytes(text, i);
+    }
+  }
+  return count;
+}
+
+// The bytes, printable ones as they are and the others in hex.
+std::string Shown(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F && c != '\\') {
+      shown += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      shown += hex;
+    }
+  }
+  return shown;
+}
+
+TEST(FixRulePropertiesTest, NoRuleSplitsACharacterOrABreakDropsWhatItIsNotForOrChangesTheForm) {
+  const std::string jia = AnsiFromUtf8("甲");
+  const std::string yi = AnsiFromUtf8("一");
+  const std::string trailA = AnsiFromUtf8("乤");
+  std::mt19937 random(17);
+  std::vector<std::pair<Form, std::string>> texts = {{Form::CrLf, ""}};
+  for (Form form : {Form::CrLf, Form::Lf, Form::Cr})
+    for (int i = 0; i < 200; ++i) texts.emplace_back(form, RandomText(random, form));
+
+  for (const FixRule& rule : AllRules()) {
+    for (const auto& [form, text] : texts) {
+      SCOPED_TRACE(::testing::Message() << "rule " << rule.Type << "/" << rule.Param1 << " on \""
+                                        << Shown(text) << "\"");
+      TextFixer fixer;
+      fixer.SetWholeText(text);
+      const bool changed = fixer.ApplyRules(std::span(&rule, 1));
+      const std::string_view out = fixer.ResultText();
+      if (!changed) {
+        ASSERT_EQ(out, text) << "no change reported, yet the text changed";
+        continue;
+      }
+      if (!Recodes(rule)) {
+        ASSERT_EQ(BrokenCharacter(out), -1) << "a character cut in \"" << Shown(out) << "\"";
+      }
+      // Line breaks keep their form: LF or CR alone, or CR LF whole. A text
+      // without any takes CR LF.
+      const bool hasCr = out.find('\r') != std::string_view::npos;
+      const bool hasLf = out.find('\n') != std::string_view::npos;
+      const bool formed = text.find_first_of("\r\n") != std::string::npos;
+      if (form == Form::Lf && formed) {
+        ASSERT_FALSE(hasCr) << Shown(out);
+      }
+      if (form == Form::Cr && formed) {
+        ASSERT_FALSE(hasLf) << Shown(out);
+      }
+      if ((form == Form::CrLf || !formed) && rule.Type != 173) {
+        for (size_t i = 0; i < out.size(); ++i) {
+          const bool pairedCr = out[i] != '\r' || (i + 1 < out.size() && out[i + 1] == '\n');
+          const bool pairedLf = out[i] != '\n' || (i > 0 && out[i - 1] == '\r');
+          ASSERT_TRUE(pairedCr && pairedLf) << "a break split at " << i << " of \"" << Shown(out) << "\"";
+        }
+      }
+      // Characters no rule here removes are all still there, also after a 0 byte.
+      if (!Recodes(rule) && !DropsLines(rule) && !ReplacesOrMarks(rule)) {
+        ASSERT_EQ(Count(out, jia), Count(text, jia)) << Shown(out);
+        ASSERT_EQ(Count(out, yi), Count(text, yi)) << Shown(out);
+        if (!ChangesLetters(rule)) {
+          ASSERT_EQ(Count(out, trailA), Count(text, trailA)) << Shown(out);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velisto
