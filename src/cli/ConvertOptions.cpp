@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "cli/WholeNumber.h"
+#include "text/WholeNumber.h"
 #include "platform/CodePageNames.h"
 #include "settings/SettingsFields.h"
 #include "text/CodePages.h"

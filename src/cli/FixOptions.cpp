@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "cli/WholeNumber.h"
+#include "text/WholeNumber.h"
 #include "text/CodePages.h"
 
 namespace velisto {
