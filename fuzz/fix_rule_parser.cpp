@@ -1,12 +1,21 @@
-// The velisto-fix rule syntax over arbitrary text.
+// The rule syntax of velisto-fix and of stored rule lists over arbitrary
+// text: a rule read back from how it is written is the same rule.
+#include <cstdlib>
 #include <string>
 
 #include "FuzzTarget.h"
-#include "cli/FixOptions.h"
+#include "fix/FixRuleText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kMaxFuzzInput) return 0;
+  const std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
-  velisto::ParseFixRule(std::string(reinterpret_cast<const char*>(data), size), error);
+  velisto::ParseFixRule(text, true, error);
+  if (const std::optional<velisto::FixRule> rule = velisto::ParseFixRule(text, false, error)) {
+    std::string again;
+    if (velisto::ParseFixRule(velisto::FormatFixRule(*rule), false, again) != rule) std::abort();
+  }
+  const std::vector<velisto::FixRule> list = velisto::ParseFixRuleList(text);
+  if (velisto::ParseFixRuleList(velisto::FormatFixRuleList(list)) != list) std::abort();
   return 0;
 }

@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cstring>
 
-#include "text/WholeNumber.h"
+#include "fix/FixPresets.h"
+#include "fix/FixRuleText.h"
 #include "platform/CodePageNames.h"
 #include "settings/SettingsFields.h"
 #include "text/CodePages.h"
+#include "text/WholeNumber.h"
 
 namespace velisto {
 namespace {
@@ -19,13 +21,28 @@ ConvertOptions UsageError(ConvertOptions options, std::string message) {
   return options;
 }
 
-}  // namespace
+// Text in lines of at most 78 columns, each indented.
+std::string Wrapped(std::string_view text, size_t indent) {
+  constexpr size_t kWidth = 78;
+  std::string out, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    if (!line.empty() && indent + line.size() + 1 + word.size() > kWidth) {
+      out += std::string(indent, ' ') + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + std::string(word);
+    start = end + 1;
+  }
+  if (!line.empty()) out += std::string(indent, ' ') + line + "\n";
+  return out;
+}
 
-const char* ConvertUsage() {
-  return "Usage: velisto-convert [-o DIR] [-j N] [--set NAME=VALUE]... FILE...\n"
-         "Converts UMD and JAR e-books into TXT files.\n"
-         "\n"
-         "  -o DIR            save folder (default: the current directory)\n"
+// What the usage says after the presets.
+constexpr char kUsageRest[] =
          "  --set NAME=VALUE  sets a conversion setting by its field name, e.g.\n"
          "                    TextFormat (0 ANSI, 1 UNICODE), TextNameWay (0-3),\n"
          "                    TextCompress (0 ZIP, 1 folder), TextMerge (0-3),\n"
@@ -38,6 +55,31 @@ const char* ConvertUsage() {
          "\n"
          "Exit status: 0 every file gave a book, 1 some did not or the run was\n"
          "stopped, 2 usage error or a save folder that cannot be created.\n";
+
+}  // namespace
+
+const char* ConvertUsage() {
+  static const std::string usage = [] {
+    std::string text =
+        "Usage: velisto-convert [-o DIR] [-j N] [--set NAME=VALUE]... [--fix RULE]...\n"
+        "                       [--fix-preset NAME]... FILE...\n"
+        "Converts UMD and JAR e-books into TXT files.\n"
+        "\n"
+        "  -o DIR            save folder (default: the current directory)\n"
+        "  --fix RULE        cleans up every chapter with a fix rule, in the syntax of\n"
+        "                    velisto-fix -r (CODE[,NAME=VALUE]...); repeatable\n"
+        "  --fix-preset NAME cleans up with a named list of rules (below); repeatable.\n"
+        "                    --fix and --fix-preset apply in the order given and\n"
+        "                    replace the stored rule list for this run (FixText=1)\n";
+    for (const FixPreset& preset : FixPresets()) {
+      std::string rules = preset.Rules;
+      while (!rules.empty() && rules.back() == '\n') rules.pop_back();
+      for (char& c : rules) c = c == '\n' ? ' ' : c;
+      text += "      " + std::string(preset.Name) + ": " + rules + "\n" + Wrapped(preset.Meaning, 10);
+    }
+    return text + kUsageRest;
+  }();
+  return usage.c_str();
 }
 
 std::string ApplySetting(ConversionSettings& settings, int& ansiCodePage,
@@ -72,6 +114,9 @@ ConvertOptions ParseConvertOptions(int argc, char** argv, const ConversionSettin
   ConvertOptions options;
   options.Settings = defaults;
   std::vector<std::string> textAssignments;
+  // --fix rules (UTF-8) and --fix-preset lists, in the order given; read once
+  // the code page is known.
+  std::vector<std::pair<bool, std::string>> fixes;
   bool onlyFiles = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -85,10 +130,13 @@ ConvertOptions ParseConvertOptions(int argc, char** argv, const ConversionSettin
     } else if (arg == "--version") {
       options.What = ConvertOptions::Action::Version;
       return options;
-    } else if (arg == "-o" || arg == "--set" || arg == "-j" || arg == "--jobs") {
+    } else if (arg == "-o" || arg == "--set" || arg == "-j" || arg == "--jobs" || arg == "--fix" ||
+               arg == "--fix-preset") {
       if (i + 1 >= argc) return UsageError(std::move(options), arg + " needs a value");
       const std::string value = argv[++i];
-      if (arg == "-j" || arg == "--jobs") {
+      if (arg == "--fix" || arg == "--fix-preset") {
+        fixes.emplace_back(arg == "--fix-preset", value);
+      } else if (arg == "-j" || arg == "--jobs") {
         if (!ParseWholeNumber(value, options.Jobs) || options.Jobs < 1)
           return UsageError(std::move(options),
                             arg + " needs a number of 1 or more, got '" + value + "'");
@@ -106,6 +154,9 @@ ConvertOptions ParseConvertOptions(int argc, char** argv, const ConversionSettin
       if (!ParseWholeNumber(value, options.Jobs) || options.Jobs < 1)
         return UsageError(std::move(options),
                           "--jobs needs a number of 1 or more, got '" + value + "'");
+    } else if (arg.rfind("--fix=", 0) == 0 || arg.rfind("--fix-preset=", 0) == 0) {
+      const bool preset = arg[5] == '-';
+      fixes.emplace_back(preset, arg.substr(preset ? 13 : 6));
     } else if (arg.rfind("--set=", 0) == 0) {
       const std::string value = arg.substr(6);
       std::string error = ApplySetting(options.Settings, options.AnsiCodePage, value);
@@ -124,6 +175,29 @@ ConvertOptions ParseConvertOptions(int argc, char** argv, const ConversionSettin
     const SettingsField* field = FindSettingsField(assignment.substr(0, equals));
     if (field && field->Text)
       options.Settings.*field->Text = AnsiFromUtf8(assignment.substr(equals + 1));
+  }
+  if (!fixes.empty()) {
+    std::vector<FixRule> rules;
+    for (const auto& [preset, value] : fixes) {
+      std::string error;
+      if (preset) {
+        const FixPreset* named = FindFixPreset(value);
+        if (!named) {
+          std::string names;
+          for (const FixPreset& p : FixPresets()) names += std::string(names.empty() ? "" : ", ") + p.Name;
+          return UsageError(std::move(options),
+                            "no fix preset '" + value + "' (there are " + names + ")");
+        }
+        const std::vector<FixRule> list = ParseFixRuleList(named->Rules);
+        rules.insert(rules.end(), list.begin(), list.end());
+      } else if (std::optional<FixRule> rule = ParseFixRule(value, true, error)) {
+        rules.push_back(*rule);
+      } else {
+        return UsageError(std::move(options), "--fix: " + error);
+      }
+    }
+    options.Settings.FixRulesText = FormatFixRuleList(rules);
+    options.Settings.FixText = 1;
   }
   return options;
 }

@@ -9,6 +9,7 @@
 
 #include "book/ProjectIndex.h"
 #include "convert/BookOutput.h"
+#include "fix/FixRuleText.h"
 #include "convert/OutputNames.h"
 #include "platform/Staging.h"
 #include "platform/ZipArchive.h"
@@ -218,6 +219,7 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   book.Settings.CodePageOut = copy.CodePageOut;
   book.Settings.FixText = copy.FixText;
   book.Settings.Htm2Txt = copy.Htm2Txt;
+  book.Settings.FixRules = ParseFixRuleList(copy.FixRulesText);
   if (copy.BookTitle.empty()) copy.BookTitle = AnsiFromUtf8(FileTitleOf(sourcePath));
 
   // The output's name, chosen now (books written at the same time choose in

@@ -1,6 +1,5 @@
 #include "platform/SettingsFile.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,9 +14,15 @@ namespace {
 
 constexpr char kHeader[] = "Velisto settings 1";
 
+// A text in quotes, with "\\" and '"' escaped, and CR and LF written as
+// "\\r" and "\\n", so that a text of several lines stays on one.
 std::string Quote(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      out += c == '\r' ? "\\r" : "\\n";
+      continue;
+    }
     if (c == '\\' || c == '"') out += '\\';
     out += c;
   }
@@ -36,7 +41,12 @@ bool Unquote(const std::string& line, size_t& pos, std::string& text) {
     }
     if (c == '\\') {
       if (++pos == line.size()) return false;
-      if (line[pos] != '\\' && line[pos] != '"') return false;
+      const char escaped = line[pos];
+      if (escaped == 'n' || escaped == 'r') {
+        text += escaped == 'n' ? '\n' : '\r';
+        continue;
+      }
+      if (escaped != '\\' && escaped != '"') return false;
     } else if (c == '\r' || c == '\n') {
       return false;
     }

@@ -30,7 +30,8 @@ std::string SettingsFilePath();
 //   [Software\DarnixSoft\Velisto\Config\TxtInfo]
 //   "TextFormat"=dword:00000000
 //   "SavePath"="/home/me/Darnix"
-// Texts are UTF-8 with \\ and \" escaped; hex(...) values are kept as Other.
+// Texts are UTF-8 with \\ and \" escaped, and line breaks written \n and \r;
+// hex(...) values are kept as Other.
 std::optional<SettingsKeys> ReadSettingsFile(const std::string& path);
 
 // Writes the whole file atomically (a temporary file beside it, flushed to

@@ -39,6 +39,7 @@ ConversionSettings& ConversionSettings::operator=(const ConversionSettings& othe
   FixText = other.FixText;
   Htm2Txt = other.Htm2Txt;
   FixRules = other.FixRules;
+  FixRulesText = other.FixRulesText;
   CodePageIn = other.CodePageIn;
   CodePageOut = other.CodePageOut;
   SavePath = other.SavePath;

@@ -50,6 +50,10 @@ class ConversionSettings {
   int FixText = 1;
   int Htm2Txt = 1;
   std::vector<FixRule> FixRules;
+  // The user's own clean-up rules, as stored: one rule per line in the
+  // syntax of velisto-fix -r, ANSI. The writer applies them to every chapter
+  // when FixText is set (the book's FixRules then are these).
+  std::string FixRulesText;
   std::string CodePageIn = "default";
   std::string CodePageOut = "default";
   std::string SavePath = DefaultSavePath();  // a UTF-8 path

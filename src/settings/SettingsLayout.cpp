@@ -24,6 +24,7 @@ const std::array kLayout = {
     Num("General", "BookFormat", &S::BookFormat, 0),
     Num("Fixtext", "FixText", &S::FixText, 1),
     Num("Fixtext", "Htm2Txt", &S::Htm2Txt, 1),
+    Txt("Fixtext", "FixRules", &S::FixRulesText, ""),
     Num("SavePath", "SaveFlag", &S::SaveFlag, 0),
     Txt("SavePath", "SavePath", &S::SavePath, nullptr),
     Num("JarInfo", "JarSplit", &S::JarSplit, 0),
@@ -47,7 +48,7 @@ constexpr char kConfigKey[] = "\\Config";
 
 bool IsTextOption(const StoredSetting& s) {
   return s.Text == &S::CodePageIn || s.Text == &S::CodePageOut || s.Number == &S::FixText ||
-         s.Number == &S::Htm2Txt;
+         s.Number == &S::Htm2Txt || s.Text == &S::FixRulesText;
 }
 
 bool HoldsNoOwnValue(const std::string& value, const char* placeholder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/FixOptions.h"
+#include "fix/FixRuleText.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
@@ -31,7 +32,7 @@ TEST(FixRuleSyntaxTest, ParsesCodesItemsAndEscapes) {
   };
   for (const auto& c : cases) {
     std::string error;
-    const std::optional<FixRule> rule = ParseFixRule(c.ruleText, error);
+    const std::optional<FixRule> rule = ParseFixRule(c.ruleText, true, error);
     if (c.expected.Type == 0) {
       EXPECT_FALSE(rule) << c.ruleText;
       continue;
@@ -45,9 +46,33 @@ TEST(FixRuleSyntaxTest, RejectsMalformedRules) {
   for (const char* ruleText : {"", "abc", "115x", "115,", "115,Param1", "115,Param1=x", "115,Param4=1",
                            "115,Separator=ab", "115,Separator=0x100", "115,Text1=a\\"}) {
     std::string error;
-    EXPECT_FALSE(ParseFixRule(ruleText, error)) << ruleText;
+    EXPECT_FALSE(ParseFixRule(ruleText, true, error)) << ruleText;
     EXPECT_FALSE(error.empty()) << ruleText;
   }
+}
+
+// A stored rule list is written in the same syntax, in ANSI, and read back
+// whole: texts with separators, commas and backslashes, odd separators.
+TEST(FixRuleSyntaxTest, RuleListsGoToTextAndBack) {
+  std::vector<FixRule> rules = {
+      {.Type = 115},
+      {.Type = 111, .Param1 = 2, .Param2 = 2},
+      {.Type = 181, .Param3 = 1, .Separator = '|', .Text1 = "a,b|c\\d", .Text2 = AnsiFromUtf8("甲|乙")},
+      {.Type = 181, .Separator = '\xFF', .Text1 = "x", .Text2 = "y"},
+      {.Type = 181, .Separator = ',', .Text1 = "p,q", .Text2 = "r"},
+      {.Type = 182, .Text1 = AnsiFromUtf8("【"), .Text2 = "", .Text3 = AnsiFromUtf8("】")},
+      {.Type = 120, .Param1 = -3},
+      {.Type = 181, .Separator = '|', .Text1 = "\r\n\r\n|\r", .Text2 = "\r\n|\\"},
+  };
+  const std::string text = FormatFixRuleList(rules);
+  std::string error;
+  EXPECT_EQ(ParseFixRuleList(text, &error), rules) << text;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(FormatFixRule(rules[1]), "111,Param1=2,Param2=2");
+
+  const std::vector<FixRule> kept = ParseFixRuleList("115\r\nnot a rule\n\n116\n", &error);
+  EXPECT_EQ(kept, (std::vector<FixRule>{{.Type = 115}, {.Type = 116}}));
+  EXPECT_EQ(error, "rule 'not a rule' does not start with a rule code");
 }
 
 class FixCliTest : public ::testing::Test {

@@ -322,6 +322,7 @@ const ExpectedEntry kLayout[] = {
     {"General", "BookFormat", &S::BookFormat, nullptr, 0, nullptr, false},
     {"Fixtext", "FixText", &S::FixText, nullptr, 1, nullptr, true},
     {"Fixtext", "Htm2Txt", &S::Htm2Txt, nullptr, 1, nullptr, true},
+    {"Fixtext", "FixRules", nullptr, &S::FixRulesText, 0, "", true},
     {"SavePath", "SaveFlag", &S::SaveFlag, nullptr, 0, nullptr, false},
     {"SavePath", "SavePath", nullptr, &S::SavePath, 0, kHomeSavePath, false},
     {"JarInfo", "JarSplit", &S::JarSplit, nullptr, 0, nullptr, false},

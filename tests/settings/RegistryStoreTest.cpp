@@ -32,7 +32,10 @@ TEST_F(RegistryStoreTest, ValuesRoundTripByTypeAndKey) {
   EXPECT_EQ(store.WriteString("", "OpenPath", AnsiFromUtf8("书")), 1);
   EXPECT_EQ(store.WritePath("Config\\SavePath", "SavePath", "/home/me/输出"), 1);
   EXPECT_EQ(store.WriteInt("Config", "Negative", -5), 1);
+  // Texts of several lines, such as a rule list, stay on one line of the file.
+  EXPECT_EQ(store.WriteString("Config\\Fixtext", "FixRules", "115\n181,Text1=\\\r\n\"x\n"), 1);
 
+  EXPECT_EQ(store.ReadString("Config\\Fixtext", "FixRules", ""), "115\n181,Text1=\\\r\n\"x\n");
   EXPECT_EQ(store.ReadInt("Config", "OpenDialog", 0), 1);
   EXPECT_EQ(store.ReadInt("Config", "Negative", 0), -5);
   EXPECT_EQ(store.ReadString("", "OpenPath", "x"), AnsiFromUtf8("书"));
@@ -47,6 +50,7 @@ TEST_F(RegistryStoreTest, ValuesRoundTripByTypeAndKey) {
   EXPECT_THAT(file, ::testing::HasSubstr("[Software\\DarnixSoft\\Velisto\\Config]\n"
                                          "\"Negative\"=dword:fffffffb\n"
                                          "\"OpenDialog\"=dword:00000001\n"));
+  EXPECT_THAT(file, ::testing::HasSubstr("\"FixRules\"=\"115\\n181,Text1=\\\\\\r\\n\\\"x\\n\"\n"));
 }
 
 TEST_F(RegistryStoreTest, NumbersStoredAsTextOrEightBytesReadAsTheDefault) {

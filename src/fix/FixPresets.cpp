@@ -1,0 +1,27 @@
+#include "fix/FixPresets.h"
+
+namespace velisto {
+namespace {
+
+constexpr FixPreset kPresets[] = {
+    {"tidy", "105\n116\n111,Param1=2,Param2=2\n",
+     "trim both ends of every line, keep at most one blank line, indent every line with two "
+     "full-width spaces"},
+    {"compact", "119\n115\n", "join broken paragraphs, then remove blank lines"},
+    {"punctuation", "136\n142\n137\n138\n",
+     "half-width , ; : ? ! and ( ) to full-width, straight double and single quotes to curly "
+     "Chinese ones"},
+};
+
+}  // namespace
+
+std::span<const FixPreset> FixPresets() { return kPresets; }
+
+const FixPreset* FindFixPreset(std::string_view name) {
+  for (const FixPreset& preset : kPresets) {
+    if (name == preset.Name) return &preset;
+  }
+  return nullptr;
+}
+
+}  // namespace velisto
