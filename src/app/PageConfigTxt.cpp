@@ -13,6 +13,7 @@
 
 #include "app/DialogFont.h"
 #include "app/DialogUnits.h"
+#include "app/PageConfigFix.h"
 #include "settings/ConversionSettings.h"
 #include "settings/RegistryStore.h"
 
@@ -86,6 +87,9 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   ok->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
   cancel->setGeometry(du.Rect(194, 167, 50, 14));
+  fixButton_ = new QPushButton(QStringLiteral("文本整理(&F)..."), this);
+  fixButton_->setGeometry(du.Rect(6, 172, 64, 14));
+  connect(fixButton_, &QPushButton::clicked, this, &CPageConfigTxt::OpenFixPage);
   connect(ok, &QPushButton::clicked, this, &CPageConfigTxt::accept);
   connect(cancel, &QPushButton::clicked, this, &CPageConfigTxt::reject);
 
@@ -142,6 +146,20 @@ void CPageConfigTxt::InitDialog() {
 
   store_.CurrentKey = store_.BaseKey;
   noAskBox_->setChecked(store_.ReadInt("Config", "OpenDialog", 0) != 0);
+  if (settings) {
+    fixText = settings->FixText;
+    fixRules = settings->FixRulesText;
+  }
+}
+
+void CPageConfigTxt::OpenFixPage() {
+  CPageConfigFix page(this);
+  page.fixText = fixText;
+  page.fixRules = fixRules;
+  const int result = modalRunner ? modalRunner(page) : page.exec();
+  if (result != QDialog::Accepted) return;
+  fixText = page.fixText;
+  fixRules = page.fixRules;
 }
 
 void CPageConfigTxt::EnableMergeEdits() {
@@ -159,6 +177,8 @@ void CPageConfigTxt::accept() {
     sizeKB = LeadingNumber(sizeEdit_->text());
     settings->TextMergeChapter = chapters;
     settings->TextMergeSize = sizeKB;
+    settings->FixText = fixText;
+    settings->FixRulesText = fixRules;
   }
   store_.CurrentKey = store_.BaseKey;
   store_.WriteInt("Config", "OpenDialog", noAskBox_->isChecked() ? 1 : 0);

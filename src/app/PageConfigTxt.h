@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <string>
 
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
@@ -12,9 +15,11 @@ class ConversionSettings;
 class RegistryStore;
 
 // The TXT options: encoding, naming rule, merge scheme with its two limits,
-// ZIP or loose files, and whether Run asks for them first. The caller fills
-// the fields from its record before showing the dialog; OK writes them back
-// into `settings` (saving the record stays the caller's job).
+// ZIP or loose files, and whether Run asks for them first; its 文本整理
+// button opens the clean-up page (CPageConfigFix). The caller fills the
+// fields from its record before showing the dialog; OK writes them back into
+// `settings`, the clean-up choice included (saving the record stays the
+// caller's job).
 class CPageConfigTxt : public QDialog {
   Q_OBJECT
 
@@ -28,6 +33,11 @@ class CPageConfigTxt : public QDialog {
   int merge = 0;
   int chapters = 1;
   int sizeKB = 1;
+  // The clean-up choice: taken from `settings` when the dialog shows.
+  int fixText = 1;
+  std::string fixRules;
+  // Runs the clean-up page; its exec() unless set (tests answer it).
+  std::function<int(QDialog&)> modalRunner;
 
   // Checks the radio at index (0 when index lies outside the group) and
   // returns the index used.
@@ -44,6 +54,7 @@ class CPageConfigTxt : public QDialog {
   QLineEdit& ChaptersEdit() { return *chaptersEdit_; }
   QLineEdit& SizeEdit() { return *sizeEdit_; }
   QCheckBox& NoAskBox() { return *noAskBox_; }
+  QAbstractButton& FixButton() { return *fixButton_; }
 
  public slots:
   void accept() override;
@@ -56,6 +67,7 @@ class CPageConfigTxt : public QDialog {
  private:
   void InitDialog();
   void EnableMergeEdits();
+  void OpenFixPage();
 
   RegistryStore& store_;
   QButtonGroup* formatGroup_;
@@ -65,6 +77,7 @@ class CPageConfigTxt : public QDialog {
   QLineEdit* chaptersEdit_;
   QLineEdit* sizeEdit_;
   QCheckBox* noAskBox_;
+  QAbstractButton* fixButton_;
   bool initialised_ = false;
 };
 
