@@ -27,22 +27,28 @@ void LargeUmdConversion() {
   // machine alike: other load on it moves them together.
   Baseline baseline;
   baseline.AddBook(LargeUmdSource());
-  RunFigures zipRun, folderRun, unicodeRun;
+  const OutputChoice tidy{.FixPreset = "tidy"};
+  RunFigures zipRun, folderRun, unicodeRun, tidyRun;
   Baseline::Seconds base;
   for (int round = 0; round < kRuns; ++round) {
     const RunFigures zipNow = ConvertThroughRun({book.Path}, zip, 1);
     const RunFigures folderNow = ConvertThroughRun({book.Path}, folder, 1);
     const RunFigures unicodeNow = ConvertThroughRun({book.Path}, unicode, 1);
+    const RunFigures tidyNow = ConvertThroughRun({book.Path}, tidy, 1);
     const Baseline::Seconds baseNow = baseline.Measure(kBaselineRunsPerRound);
     const bool first = round == 0;
     zipRun = first ? zipNow : Together(zipRun, zipNow);
     folderRun = first ? folderNow : Together(folderRun, folderNow);
     unicodeRun = first ? unicodeNow : Together(unicodeRun, unicodeNow);
+    tidyRun = first ? tidyNow : Together(tidyRun, tidyNow);
     base = first ? baseNow : Baseline::Best(base, baseNow);
   }
   Report("convert: large book, ZIP output", Describe(zipRun, book.TextMiB));
   Report("convert: large book, folder output", Describe(folderRun, book.TextMiB));
   Report("convert: large book, UNICODE ZIP output", Describe(unicodeRun, book.TextMiB));
+  Report("convert: large book, ZIP output, --fix-preset tidy", Describe(tidyRun, book.TextMiB));
+  Report("convert: tidy / ZIP", Ratio(tidyRun.Ok && zipRun.Ok, tidyRun.Seconds / zipRun.Seconds,
+                                      "<= 1.5"));
   // The same book on one thread, for comparison with the baseline's single thread.
   const RunFigures zipOneJob = ConvertThroughRun({book.Path}, {.Jobs = 1}, kRuns);
   Report("convert: large book, ZIP output, --jobs 1", Describe(zipOneJob, book.TextMiB));
