@@ -372,7 +372,7 @@ TEST(LineMarkTest, WritesTheMarkAtEveryLine) {
   } cases[] = {
       {183, "a\r\nb", ">a\r\n>b"},
       {183, "a\r\n\r\nb", ">a\r\n>\r\n>b"},
-      {183, "a\nbc", ">a\nb>c"},  // the lone LF's unit takes the "b" along
+      {183, "a\nbc", ">a\n>bc"},  // a lone LF is a break of its own
       {183, "a\r\n", ">a\r\n"},    // a final CR LF is no line break
       {183, "ab", ">ab"},
       {184, "a\r\nb", "a>\r\nb>"},
