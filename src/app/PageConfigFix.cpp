@@ -73,7 +73,7 @@ CPageConfigFix::CPageConfigFix(QWidget* parent) : QDialog(parent) {
   box(&FixChoices::FullWidthPunctuation, QStringLiteral("半角标点 , ; : ? ! ( ) 转为全角"),
       du.Rect(13, 138, 220, 10));
   box(&FixChoices::ChineseQuotes, QStringLiteral("直引号转为中文引号 “” ‘’"), du.Rect(13, 151, 220, 10));
-  othersLabel_ = label(QString(), du.Rect(7, 173, 160, 8));
+  othersLabel_ = label(QString(), du.Rect(7, 181, 108, 8));
 
   auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
   ok->setGeometry(du.Rect(119, 178, 50, 14));
@@ -113,7 +113,7 @@ void CPageConfigFix::InitDialog() {
   wrapWidth_->setText(QString::number(choices.WrapWidth));
   others_ = choices.Others;
   othersLabel_->setText(others_.empty() ? QString()
-                                        : QStringLiteral("另有 %1 条规则，保留不变").arg(others_.size()));
+                                        : QStringLiteral("另有 %1 条规则，随后进行").arg(others_.size()));
 }
 
 void CPageConfigFix::accept() {
@@ -123,7 +123,9 @@ void CPageConfigFix::accept() {
   choices.ReplaceWith = ToAnsi(replaceEdit_->text());
   choices.IndentKind = kIndentKinds[std::max(0, indentKind_->currentIndex())];
   choices.IndentCount = CPageConfigTxt::LeadingNumber(indentCount_->text());
-  choices.WrapWidth = CPageConfigTxt::LeadingNumber(wrapWidth_->text());
+  // A width of nothing would put a break before every character.
+  const int width = CPageConfigTxt::LeadingNumber(wrapWidth_->text());
+  choices.WrapWidth = width > 0 ? width : FixChoices{}.WrapWidth;
   choices.Others = others_;
   fixText = fixTextBox_->isChecked() ? 1 : 0;
   fixRules = FormatFixRuleList(RulesFromChoices(choices));

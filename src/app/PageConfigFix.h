@@ -16,7 +16,7 @@ namespace velisto {
 // converting (FixText) and the common clean-ups, each a check box with the
 // parameters it needs. The caller sets the two fields before showing it; OK
 // writes the choice back into them as the stored rule list (ANSI lines),
-// keeping rules the page has no box for.
+// keeping rules the page has no box for, after the chosen ones.
 class CPageConfigFix : public QDialog {
   Q_OBJECT
 

@@ -44,7 +44,7 @@ void ConsoleRunView::AddLogLine(const std::string& text) {
 
 void ConsoleRunView::ShowMessage(const std::string& text) {
   std::lock_guard lock(mutex_);
-  PrintLine(text);
+  PrintLine(text, true);
 }
 
 void ConsoleRunView::ReportProblem(const std::string& path, const std::string& text) {
@@ -56,10 +56,10 @@ void ConsoleRunView::ReportProblem(const std::string& path, const std::string& t
   DrawBars();
 }
 
-void ConsoleRunView::PrintLine(const std::string& ansi) {
+void ConsoleRunView::PrintLine(const std::string& ansi, bool message) {
   EraseBars();
   const std::string utf8 = Utf8FromAnsi(ansi);
-  std::fputs((outIsTerminal_ ? PrintableOnTerminal(utf8) : utf8).c_str(), out_);
+  std::fputs((outIsTerminal_ ? PrintableOnTerminal(utf8, message) : utf8).c_str(), out_);
   std::fputc('\n', out_);
   std::fflush(out_);
   DrawBars();

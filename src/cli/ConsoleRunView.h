@@ -32,7 +32,8 @@ class ConsoleRunView : public RunView {
   void ReportProblem(const std::string& path, const std::string& text) override;
 
  private:
-  void PrintLine(const std::string& ansi);
+  // One log line, or a message of several lines.
+  void PrintLine(const std::string& ansi, bool message = false);
   void DrawBars();
   void EraseBars();
 

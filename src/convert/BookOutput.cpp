@@ -137,17 +137,28 @@ void BookOutput::WriteWaitingFiles() {
     for (File& file : batch) {
       try {
         if (!failed && running_()) failed = !Write(file);
-      } catch (const std::bad_alloc&) {
-        Fail(InputFailure(kOutOfMemory));
+      } catch (const std::exception& error) {
+        Fail(dynamic_cast<const std::bad_alloc*>(&error) ? InputFailure(kOutOfMemory)
+                                                         : OutputFailure(error.what()));
         failed = true;
       }
       bytes += static_cast<std::size_t>(file.Content->Size());
-      written.push_back(std::move(file.Content));
+      // Handed back to be freed on the writer's thread, which made it; freed
+      // here when even that needs memory there is not.
+      try {
+        written.push_back(std::move(file.Content));
+      } catch (const std::bad_alloc&) {
+        file.Content.reset();
+      }
     }
     batch.clear();
     lock.lock();
     waitingBytes_ -= bytes;
-    std::move(written.begin(), written.end(), std::back_inserter(written_));
+    try {
+      std::move(written.begin(), written.end(), std::back_inserter(written_));
+    } catch (const std::bad_alloc&) {
+      // What could not be handed back is freed just below.
+    }
     written.clear();
     if (writerWaiting_) room_.notify_one();
   }

@@ -164,8 +164,8 @@ ConversionRun::BookEnd ConversionRun::ConvertBook(const std::string& path, int o
   std::optional<BookFailure> failure;
   std::unique_ptr<TextBook> project;
   // Memory running out, or a thread that cannot be had, fails this book,
-  // never the run; the book's size is what asked too much.
-  const auto failOn = [&](std::string reason) { failure = InputFailure(std::move(reason)); };
+  // never the run: the first as the book's size asking too much, the other
+  // as output that could not be made.
   try {
     ReadResult read = ReadBook(path, services);
     project = std::move(read.Project);
@@ -180,9 +180,9 @@ ConversionRun::BookEnd ConversionRun::ConvertBook(const std::string& path, int o
       if (written.How == WriteResult::End::Failed) failure = std::move(written.Failure);
     }
   } catch (const std::bad_alloc&) {
-    failOn(kOutOfMemory);
-  } catch (const std::system_error& error) {
-    failOn(error.what());
+    failure = InputFailure(kOutOfMemory);
+  } catch (const std::exception& error) {
+    failure = OutputFailure(error.what());
   }
 
   if (failure) {
@@ -310,7 +310,13 @@ int ConversionRun::ConvertInParallel() {
         const BookLog log{[&book](const std::string& line) { book.Lines.push_back(line); },
                           [&book](const std::string& text) { book.Problems.push_back(text); }};
         services.StartBook(i, log);
-        book.End = ConvertBook(paths[i], i, threadsPerBook, services, &claims, log);
+        // ConvertBook keeps what a book throws to the book; what is left
+        // (the memory gone while its lines are kept) fails it, not the run.
+        try {
+          book.End = ConvertBook(paths[i], i, threadsPerBook, services, &claims, log);
+        } catch (const std::exception&) {
+          book.End = BookEnd::Failed;
+        }
       }
       // Also when the book made no output or never started.
       claims.Pass(i);

@@ -268,6 +268,10 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
       result = WriteChapters(book, output, running);
   } catch (const std::bad_alloc&) {
     result = WriteResult::Failed(InputFailure(kOutOfMemory));
+  } catch (const std::exception& error) {
+    // A helper thread the system would not give, and the like: the staged
+    // output goes all the same.
+    result = WriteResult::Failed(OutputFailure(error.what()));
   }
   book.CloseProject();
   std::string placed;

@@ -27,11 +27,11 @@ bool RunSteps(TextFixer& fixer, const std::vector<Step>& steps) {
 constexpr bool kAnyCase = false;
 constexpr char kListSeparator = '|';
 
-// Replacements of the block tags and entities, in the order of their keys;
-// the block tags become line breaks of the text's own form.
+// Replacements of the block tags and entities, in the order of their keys.
+// The tags become CR LF whatever breaks the page had: those were only
+// white space.
 std::string EntityValues() {
-  const std::string b(scan::LineBreak());
-  return b + "|" + b + "|" + b + "|" + b + AnsiFromUtf8("| |&| |<|>|\"|￡|￥|“|”|—|§|±|°|") + b;
+  return AnsiFromUtf8("\r\n|\r\n|\r\n|\r\n| |&| |<|>|\"|￡|￥|“|”|—|§|±|°|\r\n");
 }
 
 std::string EntityValuesWithoutSemicolon() {

@@ -26,8 +26,8 @@ std::int32_t BlankLength(const char* text, std::int32_t length, std::int32_t pos
 }
 
 // The end of the break run at pos, byte by byte: a CR LF whose LF is the
-// text's last but one byte loses its LF to the text after the run, as the
-// rules 115 and 117 have always had it.
+// text's last but one byte loses its LF to the text after the run, as rule
+// 115 has always had it when the run holds more breaks than that one.
 std::int32_t BreakRunEnd(const char* text, std::int32_t length, std::int32_t pos) {
   while (pos < length && scan::IsBreak(text, length, pos)) ++pos;
   return pos;
@@ -59,6 +59,13 @@ bool RemoveBlanks(TextFixer& fixer, int kinds) {
   return removed;
 }
 
+bool OnlyBreaksFrom(const char* text, std::int32_t length, std::int32_t pos) {
+  for (; pos < length; ++pos) {
+    if (text[pos] != scan::kCR && text[pos] != scan::kLF) return false;
+  }
+  return true;
+}
+
 void PutIndent(scan::TextWriter& out, int kinds, int count) {
   if (kinds & kTrimSpace)
     for (int i = 0; i < count; ++i) out.Put(' ');
@@ -77,9 +84,11 @@ bool IndentLines(TextFixer& fixer, int kinds, int count) {
   PutIndent(out, kinds, count);
   std::int32_t pos = 0;
   while (pos < length) {
-    // Blank lines travel inside the break run, so they stay unindented.
+    // Blank lines travel inside the break run, so they stay unindented; so
+    // does the text's last break, a line of its own only by the rule that
+    // its last two bytes are no breaks.
     scan::CopyLine(text, length, pos, out, true);
-    if (pos < length) PutIndent(out, kinds, count);
+    if (pos < length && !OnlyBreaksFrom(text, length, pos)) PutIndent(out, kinds, count);
   }
   out.Finish();
   return true;
@@ -116,11 +125,13 @@ std::int32_t BreakLength(const char* text, std::int32_t length, std::int32_t pos
 }
 
 // Every break run becomes lineBreaks line breaks. Runs end byte by byte
-// (see BreakRunEnd) unless whole, as a join needs them.
-bool ReplaceBreakRuns(TextFixer& fixer, int lineBreaks, bool wholeRuns = false) {
-  return RewriteBreakRuns(fixer, [lineBreaks, wholeRuns](const char* text, std::int32_t length,
-                                                         std::int32_t& pos, scan::TextWriter& out) {
-    pos = wholeRuns ? WholeBreakRunEnd(text, length, pos) : BreakRunEnd(text, length, pos);
+// (see BreakRunEnd) when byteRuns says so, but a run that is one CR keeps
+// its LF; otherwise they end whole.
+bool ReplaceBreakRuns(TextFixer& fixer, int lineBreaks, bool byteRuns = false) {
+  return RewriteBreakRuns(fixer, [lineBreaks, byteRuns](const char* text, std::int32_t length,
+                                                        std::int32_t& pos, scan::TextWriter& out) {
+    const std::int32_t bytes = BreakRunEnd(text, length, pos);
+    pos = byteRuns && bytes - pos > 1 ? bytes : WholeBreakRunEnd(text, length, pos);
     for (int i = 0; i < lineBreaks; ++i) out.Put(scan::LineBreak());
   });
 }
@@ -275,7 +286,8 @@ bool IndentFullWidthRule(TextFixer& f, const FixRule&) {
 }
 bool IndentTabRule(TextFixer& f, const FixRule&) { return IndentLines(f, kTrimTab, 1); }
 
-bool NoBlankLinesRule(TextFixer& f, const FixRule&) { return ReplaceBreakRuns(f, 1); }
+// Byte by byte, as the old converter's a\r\n\r\n\r\nb -> a\r\n\nb has it.
+bool NoBlankLinesRule(TextFixer& f, const FixRule&) { return ReplaceBreakRuns(f, 1, true); }
 bool AtMostOneBlankLineRule(TextFixer& f, const FixRule&) { return KeepAtMostTwoBreaks(f); }
 bool OneBlankLineRule(TextFixer& f, const FixRule&) { return ReplaceBreakRuns(f, 2); }
 
@@ -284,7 +296,7 @@ bool JoinLinesRule(TextFixer& f, const FixRule&) {
   // output buffer like any rule's.
   const bool trimmed = TrimLines(f, TrimEnds::Both, kTrimSpace | kTrimFullWidthSpace | kTrimTab);
   if (trimmed) f.Swap();
-  const bool joined = ReplaceBreakRuns(f, 0, true);
+  const bool joined = ReplaceBreakRuns(f, 0);
   return trimmed || joined;
 }
 

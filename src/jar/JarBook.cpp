@@ -73,7 +73,13 @@ std::unique_ptr<EncodedText> JarBook::ReadEntry(const std::string& name) {
   if (!archive_) return nullptr;
   const std::int64_t index = archive_->FindEntry(name);
   std::vector<std::uint8_t> bytes;
-  if (index < 0 || !archive_->ExtractEntry(index, bytes, kMaxEntrySize)) return nullptr;
+  bool tooLarge = false;
+  if (index < 0 || !archive_->ExtractEntry(index, bytes, kMaxEntrySize, &tooLarge)) {
+    // An entry larger than a chapter may be is no damage to skip: the book
+    // cannot be read whole.
+    if (tooLarge) tooLarge_ = true;
+    return nullptr;
+  }
   auto text = std::make_unique<EncodedText>();
   text->Resize(0);
   text->Append(bytes.data(), static_cast<std::int32_t>(bytes.size()));
@@ -126,9 +132,10 @@ void JarBook::ApplyModel() {
 bool JarBook::Open(const std::string& path, JarModel model) {
   problem_.clear();
   chapters_.clear();
+  tooLarge_ = false;
   if (!OpenArchive(path)) return false;
   model_ = model == kNoJarModel ? IdentifyOpenArchive() : model;
-  if (model_ == kNoJarModel) return Fail("not a JAR e-book of a known layout");
+  if (model_ == kNoJarModel) return Fail(tooLarge_ ? kTooLarge : "not a JAR e-book of a known layout");
   ApplyModel();
   if (ReadChapterList() > 0) return true;
   return Fail(tooLarge_ ? kTooLarge : "its index lists no chapter");

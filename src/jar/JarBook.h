@@ -53,7 +53,8 @@ class JarBook {
   int ReadChapterList();
 
   bool EntryExists(const std::string& name);
-  // The entry's bytes unchanged, or null when it is absent or unreadable.
+  // The entry's bytes unchanged, or null when it is absent or unreadable,
+  // or larger than kMaxEntrySize (which makes the book too large).
   std::unique_ptr<EncodedText> ReadEntry(const std::string& name);
   // Chapter i decoded to ANSI; null past the list or for an absent entry. An
   // entry shorter than its header is an empty text.

@@ -69,6 +69,10 @@ bool JarBook::CopyChapters(TextBook& book, ConversionSettings& settings, ReaderP
     } else if (std::unique_ptr<TextBuffer> text = ReadChapterText(static_cast<int>(i))) {
       content = text->Encode(kKindUtf16LeBom);
     }
+    if (tooLarge_) {
+      book.CloseProject();
+      return Fail(kTooLarge);
+    }
     // An absent or unreadable entry is skipped; its step is still reported.
     if (content) {
       heldBytes_ += static_cast<std::uint64_t>(content->Size());

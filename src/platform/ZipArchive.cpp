@@ -255,13 +255,17 @@ std::int64_t ZipArchive::FindEntry(std::string_view name) {
 }
 
 bool ZipArchive::ExtractEntry(std::int64_t index, std::vector<std::uint8_t>& out,
-                              std::size_t maxSize) const {
+                              std::size_t maxSize, bool* tooLarge) const {
   out.clear();
+  if (tooLarge) *tooLarge = false;
   if (!archive_ || index < 0) return false;
   zip_stat_t info;
   zip_stat_init(&info);
   if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &info) != 0) return false;
-  if ((info.valid & ZIP_STAT_SIZE) && info.size > maxSize) return false;
+  if ((info.valid & ZIP_STAT_SIZE) && info.size > maxSize) {
+    if (tooLarge) *tooLarge = true;
+    return false;
+  }
 
   zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
   if (!file) return false;
@@ -287,6 +291,7 @@ bool ZipArchive::ExtractEntry(std::int64_t index, std::vector<std::uint8_t>& out
     got += static_cast<std::size_t>(n);
   }
   zip_fclose(file);
+  if (got > maxSize && tooLarge) *tooLarge = true;
   if (!ok || got > maxSize) {
     out.clear();
     return false;

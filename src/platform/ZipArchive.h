@@ -46,8 +46,10 @@ class ZipArchive {
   // The entry's name in the ANSI code page; "" for a deleted entry.
   std::string EntryName(std::int64_t index) const;
   // Reads the entry's uncompressed bytes into out; false when it cannot be
-  // read whole or holds more than maxSize bytes.
-  bool ExtractEntry(std::int64_t index, std::vector<std::uint8_t>& out, std::size_t maxSize) const;
+  // read whole or holds more than maxSize bytes (then *tooLarge, when given,
+  // is set: by its header's size or by what it inflates to).
+  bool ExtractEntry(std::int64_t index, std::vector<std::uint8_t>& out, std::size_t maxSize,
+                    bool* tooLarge = nullptr) const;
   bool DeleteEntry(std::int64_t index);
   // A deflated entry's bytes compressed ahead of AddEntry, on any thread, so
   // that several threads can share the compressing of one archive.

@@ -36,7 +36,7 @@ TEST(PageConfigFixTest, ShowsTheStoredRulesAsChoicesAndKeepsTheOthers) {
   EXPECT_TRUE(page.Box(&FixChoices::Replace).isChecked());
   EXPECT_EQ(page.FindEdit().text(), QStringLiteral("广告|！！"));
   EXPECT_EQ(page.ReplaceEdit().text(), QStringLiteral("|！"));
-  EXPECT_EQ(page.OthersLabel().text(), QStringLiteral("另有 1 条规则，保留不变"));
+  EXPECT_EQ(page.OthersLabel().text(), QStringLiteral("另有 1 条规则，随后进行"));
 
   page.FixTextBox().setChecked(true);
   page.Box(&FixChoices::AtMostOneBlank).setChecked(false);
@@ -44,11 +44,11 @@ TEST(PageConfigFixTest, ShowsTheStoredRulesAsChoicesAndKeepsTheOthers) {
   page.IndentKind().setCurrentIndex(2);
   page.IndentCount().setText("1");
   page.Box(&FixChoices::Wrap).setChecked(true);
-  page.WrapWidth().setText("72");
+  page.WrapWidth().setText("0");  // no width: the usual one
   page.accept();
   EXPECT_EQ(page.fixText, 1);
   EXPECT_EQ(page.fixRules, "181,Separator=|,Text1=" + AnsiFromUtf8("广告|！！") + ",Text2=|" +
-                               AnsiFromUtf8("！") + "\n105\n119\n111,Param1=4,Param2=1\n120,Param1=72\n171\n");
+                               AnsiFromUtf8("！") + "\n105\n119\n111,Param1=4,Param2=1\n120,Param1=80\n171\n");
 }
 
 TEST(PageConfigFixTest, TheTxtOptionsOpenItAndStoreItsChoiceOnOk) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/ConsoleRunView.h"
+#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -96,8 +97,12 @@ TEST(ConsoleRunViewTest, ControlCharactersOfNamesNeverReachATerminal) {
       ConsoleRunView view({path}, out.File(), err.File());
       view.AddLogLine(line);
       view.ReportProblem(path, "not a UMD e-book");
+      view.ShowMessage(AnsiFromUtf8("完成，总文件数：1。\n成功完成：1"));
     }
-    EXPECT_NE(out.Drawn().find(lineShown), std::string::npos);
+    const std::string drawn = out.Drawn();
+    EXPECT_NE(drawn.find(lineShown), std::string::npos);
+    // A terminal turns LF into CR LF; a message keeps its lines.
+    EXPECT_NE(drawn.find("完成，总文件数：1。\r\n成功完成：1"), std::string::npos) << drawn;
     const std::string problems = err.Drawn();
     EXPECT_NE(problems.find("velisto-convert: " + pathShown + ": not a UMD e-book"),
               std::string::npos)

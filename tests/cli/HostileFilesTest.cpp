@@ -312,16 +312,24 @@ const std::vector<HostileCase>& Cases() {
          return OneZip(f, "a.jar",
                        {test::StoredEntry("META-INF/MANIFEST.MF", test::Manifest("Nobody"))});
        }},
-      {"jar-chapter-inflates-to-1GiB",
-       [](auto& f) {
-         return OneZip(f, "a.jar",
-                       JarWithFirstChapter(test::DeflateBombEntry("c1.txt", 1024, 1u << 30)));
-       }},
-      {"jar-chapter-lies-about-its-size",
-       [](auto& f) {
-         return OneZip(f, "a.jar",
-                       JarWithFirstChapter(test::DeflateBombEntry("c1.txt", 1024, 100)));
-       }},
+      // A chapter past what one entry may hold is no damage to skip: the book
+      // cannot be converted whole.
+      {.Name = "jar-chapter-inflates-to-1GiB",
+       .Make =
+           [](auto& f) {
+             return OneZip(f, "a.jar",
+                           JarWithFirstChapter(test::DeflateBombEntry("c1.txt", 1024, 1u << 30)));
+           },
+       .Expect = Outcome::Refused,
+       .Reasons = {"too large"}},
+      {.Name = "jar-chapter-lies-about-its-size",
+       .Make =
+           [](auto& f) {
+             return OneZip(f, "a.jar",
+                           JarWithFirstChapter(test::DeflateBombEntry("c1.txt", 1024, 100)));
+           },
+       .Expect = Outcome::Refused,
+       .Reasons = {"too large"}},
       {"jar-dot-dot-names",
        [](auto& f) {
          return OneZip(f, "a.jar",

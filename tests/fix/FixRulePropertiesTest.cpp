@@ -36,9 +36,7 @@ std::vector<std::string> Pieces() {
 }
 
 // A random text of lines in one form, with or without a final break, at
-// times with a 0 byte in it. In CR LF text the last line is empty or of two
-// bytes or more: a CR or LF counts as a break only with two bytes after it,
-// so a CR LF before a text's single last byte is not one.
+// times with a 0 byte in it.
 std::string RandomText(std::mt19937& random, Form form) {
   static const std::vector<std::string> pieces = Pieces();
   std::string text;
@@ -53,9 +51,6 @@ std::string RandomText(std::mt19937& random, Form form) {
       text += random() % 40 == 0 ? std::string(1, '\0') : pieces[random() % pieces.size()];
   }
   if (random() % 3 == 0) text += BreakOf(form);
-  const size_t lastBreak = text.find_last_of("\r\n");
-  if (form == Form::CrLf && lastBreak != std::string::npos && lastBreak + 2 == text.size())
-    text += "a";
   return text;
 }
 
@@ -103,6 +98,17 @@ bool Recodes(const FixRule& rule) { return rule.Type == 172 || rule.Type == 173;
 bool DropsLines(const FixRule& rule) { return rule.Type == 188 || rule.Type == 189; }
 bool ReplacesOrMarks(const FixRule& rule) { return rule.Type >= 181 && rule.Type <= 184; }
 bool ChangesLetters(const FixRule& rule) { return rule.Type >= 174 && rule.Type <= 177; }
+// HTML to text makes its breaks from tags, in CR LF whatever the page's own.
+bool WritesCrLf(const FixRule& rule) { return rule.Type == 186; }
+
+// The one split of a CR LF the old converter's example for rule 115 keeps
+// (a\r\n\r\n\r\nb gives a\r\n\nb): a run of breaks that ends in a CR LF
+// with one byte after it.
+bool KnownSplit(const FixRule& rule, std::string_view text) {
+  const size_t n = text.size();
+  return rule.Type == 115 && n >= 5 && text.substr(n - 3, 2) == "\r\n" &&
+         (text[n - 4] == '\n' || text[n - 4] == '\r');
+}
 
 // Where a double-byte character of the code page is cut: a first byte
 // without its second. -1 when every character is whole.
@@ -173,14 +179,14 @@ TEST(FixRulePropertiesTest, NoRuleSplitsACharacterOrABreakDropsWhatItIsNotForOrC
       // without any takes CR LF.
       const bool hasCr = out.find('\r') != std::string_view::npos;
       const bool hasLf = out.find('\n') != std::string_view::npos;
-      const bool formed = text.find_first_of("\r\n") != std::string::npos;
+      const bool formed = text.find_first_of("\r\n") != std::string::npos && !WritesCrLf(rule);
       if (form == Form::Lf && formed) {
         ASSERT_FALSE(hasCr) << Shown(out);
       }
       if (form == Form::Cr && formed) {
         ASSERT_FALSE(hasLf) << Shown(out);
       }
-      if ((form == Form::CrLf || !formed) && rule.Type != 173) {
+      if ((form == Form::CrLf || !formed) && rule.Type != 173 && !KnownSplit(rule, text)) {
         for (size_t i = 0; i < out.size(); ++i) {
           const bool pairedCr = out[i] != '\r' || (i + 1 < out.size() && out[i + 1] == '\n');
           const bool pairedLf = out[i] != '\n' || (i > 0 && out[i - 1] == '\r');
