@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/FixOptions.h"
+#include "cli/Printable.h"
 #include "text/CodePages.h"
 #include "fix/TextFixer.h"
 
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
       std::printf("velisto-fix %s\n", VELISTO_VERSION);
       return 0;
     case FixOptions::Action::UsageError:
-      std::fprintf(stderr, "velisto-fix: %s\n%s", options.Error.c_str(), FixUsage());
+      std::fprintf(stderr, "velisto-fix: %s\n%s", PrintableOnTerminal(options.Error).c_str(),
+                   FixUsage());
       return 2;
     case FixOptions::Action::Fix:
       break;
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
 
   std::string text;
   if (!ReadAll(options.File, text)) {
-    std::fprintf(stderr, "velisto-fix: cannot read %s\n", options.File.c_str());
+    std::fprintf(stderr, "velisto-fix: cannot read %s\n", PrintableOnTerminal(options.File).c_str());
     return 1;
   }
   std::string out;

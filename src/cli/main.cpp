@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/ConsoleRunView.h"
+#include "cli/Printable.h"
 #include "cli/ConvertOptions.h"
 #include "convert/ConversionRun.h"
 #include "convert/TxtWriter.h"
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
       std::printf("velisto-convert %s\n", VELISTO_VERSION);
       return 0;
     case ConvertOptions::Action::UsageError:
-      std::fprintf(stderr, "velisto-convert: %s\n%s", options.Error.c_str(), ConvertUsage());
+      std::fprintf(stderr, "velisto-convert: %s\n%s", PrintableOnTerminal(options.Error).c_str(),
+                   ConvertUsage());
       return kExitUsage;
     case ConvertOptions::Action::Convert:
       break;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -17,19 +18,24 @@ namespace {
 constexpr char kStagingStart[] = ".velisto-";
 constexpr int kRandomLetters = 6;
 constexpr int kNameAttempts = 64;
-constexpr std::size_t kMaxHostLength = 64;
-
-// The host's name as it stands in staging names: letters, digits and dots,
-// anything else "_", so that "-" only ever separates the parts.
+// The host's name as it stands in staging names: letters, digits and dots
+// as they are, any other byte as "_" and two hex digits, so that "-" only
+// ever separates the parts and no two hosts share a tag.
 std::string HostTag() {
   char host[256] = {};
   if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return "localhost";
   std::string tag;
-  for (const char* p = host; *p && tag.size() < kMaxHostLength; ++p) {
+  for (const char* p = host; *p; ++p) {
     const char c = *p;
     const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                       c == '.';
-    tag += kept ? c : '_';
+    if (kept) {
+      tag += c;
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "_%02x", static_cast<unsigned char>(c));
+      tag += hex;
+    }
   }
   return tag;
 }
@@ -85,11 +91,32 @@ bool IsRealFolder(const std::string& path) {
   return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// True when the folder open at toFd has a folder named like an entry of the
+// folder `from`: a file could not replace it.
+bool FolderInTheWay(const std::string& from, int toFd) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(from.c_str()), closedir);
+  if (!dir) return false;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    struct stat info;
+    if (name != "." && name != ".." && fstatat(toFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(info.st_mode))
+      return true;
+  }
+  return false;
+}
+
 // Moves every entry of the folder `from` into the folder `to`, replacing
-// entries of the same names, then removes `from`.
+// entries of the same names, then removes `from`. A folder of one of those
+// names in `to` fails it before anything is moved.
 bool MoveFilesInto(const std::string& from, const std::string& to) {
   const int toFd = open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (toFd < 0) return false;
+  if (FolderInTheWay(from, toFd)) {
+    close(toFd);
+    errno = EISDIR;
+    return false;
+  }
   const int fromFd = open(from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fromFd < 0) {
     const int error = errno;

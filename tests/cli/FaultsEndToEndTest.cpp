@@ -131,6 +131,24 @@ TEST_F(FaultsEndToEndTest, FullDiskEitherWritesTheWholeBookOrNothingAndSaysSo) {
   }
 }
 
+// A disk that fills part way through a folder of chapters: the files that
+// fit were written, yet none of them is left, and the book has failed.
+TEST_F(FaultsEndToEndTest, AFolderWrittenPartWayLeavesNothingOfTheBook) {
+  test::UmdSource growing;
+  growing.Title = "长书";
+  for (int c = 1; c <= 40; ++c)
+    growing.Chapters.push_back({"第" + std::to_string(c) + "章", std::string(100 * c, 'x')});
+  test::WriteFileBytes(dir / "growing.umd", test::WriteUmd(growing));
+  ProgramOptions limited = options;
+  limited.FileSizeLimit = 1500;  // the first 15 chapters fit
+  const ProgramResult r = test::RunProgram(
+      VELISTO_CONVERT_BIN, Args(dir / "out", true, {"growing.umd"}), dir.Path(), limited);
+  EXPECT_EQ(r.ExitCode, 1) << r.Err;
+  EXPECT_NE(r.Out.find("处理 growing.umd\n NO!写入失败!\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Err.find("velisto-convert: growing.umd: cannot write "), std::string::npos) << r.Err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "out")) << "nothing of the book, no staging";
+}
+
 // Waits until pred holds or a minute has passed.
 template <typename Pred>
 bool WaitFor(Pred pred) {

@@ -3,6 +3,7 @@
 // on with the next file, and nothing is left in the temporary folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cctype>
@@ -155,6 +156,8 @@ struct HostileCase {
   std::vector<std::string> Reasons = {};
   std::vector<std::string> Settings = {};  // NAME=VALUE for --set
   std::string Archive = "a.jar.zip";        // the archive MustHold looks in
+  // When the book converts: its archive's entries hold this many bytes.
+  std::uint64_t OutputBytes = 0;
   // Hundreds of MiB of text: the case is about the memory limit, which the
   // sanitizers' shadow memory cannot keep, and takes them minutes.
   bool Heavy = false;
@@ -173,6 +176,20 @@ std::vector<std::pair<std::string, std::string>> ArchiveEntries(const std::strin
     entries.emplace_back(Utf8FromAnsi(zip.EntryName(i)), std::string(bytes.begin(), bytes.end()));
   }
   return entries;
+}
+
+// The bytes an archive's entries hold, as their headers say.
+std::uint64_t EntryBytes(const std::string& path) {
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  if (!zip) return 0;
+  std::uint64_t bytes = 0;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    zip_stat_t info;
+    if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &info) == 0) bytes += info.size;
+  }
+  zip_close(zip);
+  return bytes;
 }
 
 std::vector<std::string> One(const std::string& folder, const std::string& name,
@@ -386,6 +403,8 @@ const std::vector<HostileCase>& Cases() {
              return One(f, "a.umd", UmdOfRepeatedText("a", std::uint64_t{256} << 20, {0}));
            },
        .Expect = Outcome::Converted,
+       .Archive = "a.umd.zip",
+       .OutputBytes = std::uint64_t{128} << 20,
        .Heavy = true},
       {.Name = "umd-240MiB-chapter-as-utf16",
        .Make =
@@ -394,6 +413,8 @@ const std::vector<HostileCase>& Cases() {
            },
        .Expect = Outcome::Converted,
        .Settings = {"TextFormat=1"},
+       .Archive = "a.umd.zip",
+       .OutputBytes = (std::uint64_t{240} << 20) + 2,
        .Heavy = true},
       {.Name = "umd-240MiB-chapter-into-big5",
        .Make =
@@ -402,6 +423,8 @@ const std::vector<HostileCase>& Cases() {
            },
        .Expect = Outcome::Converted,
        .Settings = {"CodePageOut=big5"},
+       .Archive = "a.umd.zip",
+       .OutputBytes = std::uint64_t{240} << 20,
        .Heavy = true},
       // Offsets that fall back make the same 64 MiB span a chapter again and
       // again: merged, that passes what a book may write.
@@ -452,6 +475,9 @@ const std::vector<HostileCase>& Cases() {
                         UmdOfRepeatedText("文", 2 * offsets.size(), offsets,
                                           std::vector<std::string>(offsets.size(), "章")));
            },
+       // Every chapter has the same title: the last one's file is what stays.
+       .MustHold = {{"章.txt", AnsiFromUtf8("文")}},
+       .Archive = "a.umd.zip",
        .Heavy = true},
       {.Name = "jar-manifest-of-millions-of-line-breaks",
        .Make =
@@ -658,8 +684,11 @@ TEST_P(HostileFilesTest, EachFileConvertsOrIsRefusedTruthfullyAndNothingIsLeftBe
     EXPECT_TRUE(file.rfind("out/", 0) == 0 || file.rfind("in/", 0) == 0) << file;
   for (const std::string& file : FilesBelow(dir / "out"))
     EXPECT_EQ(file.find(".velisto-"), std::string::npos) << "staging left: " << file;
-  if (!c.MustHold.empty()) {
+  if (!c.MustHold.empty() && converted > 0) {
     EXPECT_EQ(ArchiveEntries(dir / ("out/" + c.Archive)), c.MustHold);
+  }
+  if (c.OutputBytes > 0) {
+    EXPECT_EQ(EntryBytes(dir / ("out/" + c.Archive)), c.OutputBytes) << "the whole text written";
   }
   // Beside a JAR the reader may write its descriptor, nothing else.
   std::vector<std::string> allowed = names;

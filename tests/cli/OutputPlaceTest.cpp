@@ -36,10 +36,14 @@ using test::Files;
 using test::FilesIn;
 using test::ZipFiles;
 
-test::UmdSource Poems(const std::string& title) {
+test::UmdSource Poems(const std::string& title, int more = 0) {
   test::UmdSource source;
   source.Title = title;
   source.Chapters = {{"静夜思", "床前明月光\n"}, {"春晓", "春眠不觉晓\n"}};
+  // More chapters, and one that tells the book apart by its title.
+  for (int i = 0; i < more; ++i)
+    source.Chapters.push_back({"诗" + std::to_string(i), std::string(300, 'x') + "\n"});
+  if (more > 0) source.Chapters.push_back({"书名", title + "\n"});
   return source;
 }
 
@@ -69,10 +73,14 @@ class OutputPlaceTest : public ::testing::Test {
   ProgramOptions options;
 };
 
-// Whatever has the book's name, even a dangling symlink, is somebody's: the
-// book takes the next name and leaves it as it was.
+// Whatever has the book's name, even a dangling symlink or an archive its
+// user may not read, is somebody's: the book takes the next name and leaves
+// it as it was. Run as a user, for whom rights count.
 TEST_F(OutputPlaceTest, ANameAnythingHasIsTaken) {
   test::WriteFileBytes(dir / "elsewhere.txt", "keep");
+  for (const std::string& path : {dir.Path(), dir / "tmp", dir / "book.umd"})
+    fs::permissions(path, fs::perms::all);
+  options.AsUser = true;
   struct Case {
     const char* Name;
     bool Loose;
@@ -99,6 +107,7 @@ TEST_F(OutputPlaceTest, ANameAnythingHasIsTaken) {
     SCOPED_TRACE(c.Name);
     const std::string out = dir / ("out-" + std::string(c.Name));
     fs::create_directories(out);
+    fs::permissions(out, fs::perms::all);
     const std::string first = out + (c.Loose ? "/book" : "/book.umd.zip");
     c.Block(first);
     std::vector<std::string> args = {"-o", out, "book.umd"};
@@ -144,6 +153,20 @@ TEST_F(OutputPlaceTest, TheLastNameIsReplacedWithoutFollowingASymlink) {
   }
 }
 
+// A folder in the last place with a folder where a chapter's file goes:
+// nothing of the book goes in, and it fails.
+TEST_F(OutputPlaceTest, TheLastFolderTakenFailsWholeWhenAFileCannotGoIn) {
+  const std::string out = dir / "out";
+  for (int k = 0; k < 100; ++k)
+    fs::create_directories(out + "/book" + (k ? "_" + std::to_string(k) : ""));
+  fs::create_directories(out + "/book_99/春晓.txt");
+  const ProgramResult r = Convert({"--set", "TextCompress=1", "-o", "out", "book.umd"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_THAT(r.Out, HasSubstr(" NO!写入失败!\n"));
+  EXPECT_THAT(Names(out + "/book_99"), ElementsAre("春晓.txt")) << "nothing moved in";
+  EXPECT_EQ(Names(out).size(), 100u) << "no staging left";
+}
+
 TEST_F(OutputPlaceTest, TheLastFolderTakenIsFilledAsBefore) {
   const std::string out = dir / "out";
   for (int k = 0; k < 100; ++k)
@@ -160,11 +183,13 @@ TEST_F(OutputPlaceTest, TheLastFolderTakenIsFilledAsBefore) {
 // Two batches into one folder at the same time: every book of both is kept
 // whole, each under a name of its own.
 TEST_F(OutputPlaceTest, RunsAtTheSameTimeIntoOneFolderKeepEveryBook) {
+  // Books of some hundred chapters, so that the two runs overlap for long.
   constexpr int kBooks = 30;
   std::vector<std::string> books;
   for (int i = 0; i < kBooks; ++i) {
     books.push_back("b" + std::to_string(i % 10) + ".umd");  // titles repeat within a batch too
-    if (i < 10) test::WriteFileBytes(dir / books.back(), test::WriteUmd(Poems("诗" + std::to_string(i))));
+    if (i < 10)
+      test::WriteFileBytes(dir / books.back(), test::WriteUmd(Poems("诗" + std::to_string(i), 300)));
   }
   for (bool loose : {false, true}) {
     SCOPED_TRACE(loose ? "folder" : "zip");
@@ -174,10 +199,10 @@ TEST_F(OutputPlaceTest, RunsAtTheSameTimeIntoOneFolderKeepEveryBook) {
     for (const std::string& book : books) args.push_back(dir / book);
     const ProgramResult single = test::RunProgram(VELISTO_CONVERT_BIN, args, run.Path(), options);
     ASSERT_EQ(single.ExitCode, 0) << single.Err;
-    std::map<std::string, int> expected;  // a book's content -> how many times
+    std::map<std::string, int> expected;  // a book's title chapter -> how many times
     for (const std::string& name : Names(run / "out"))
-      ++expected[loose ? FilesIn(run / ("out/" + name)).begin()->second
-                       : ZipFiles(run / ("out/" + name)).begin()->second];
+      ++expected[loose ? FilesIn(run / ("out/" + name)).at("书名.txt")
+                       : ZipFiles(run / ("out/" + name)).at("书名.txt")];
     ASSERT_EQ(Names(run / "out").size(), static_cast<size_t>(kBooks));
 
     args[1] = run / "together";
@@ -190,8 +215,8 @@ TEST_F(OutputPlaceTest, RunsAtTheSameTimeIntoOneFolderKeepEveryBook) {
       ASSERT_EQ(name.find(".velisto-"), std::string::npos) << "staging left: " << name;
       const Files files =
           loose ? FilesIn(run / ("together/" + name)) : ZipFiles(run / ("together/" + name));
-      ASSERT_EQ(files.size(), 2u) << name << " is not whole";
-      ++together[files.begin()->second];
+      ASSERT_EQ(files.size(), 303u) << name << " is not whole";
+      ++together[files.at("书名.txt")];
     }
     for (auto& [content, count] : expected) count *= 2;
     EXPECT_EQ(together, expected) << "each book twice, none lost";
