@@ -26,7 +26,8 @@ const std::string& ScratchFile() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kMaxFuzzInput) return 0;
   velisto::UmdBook book;
-  if (!book.OpenMemory(data, static_cast<std::int32_t>(size))) return 0;
+  const int kind = book.OpenMemory(data, static_cast<std::int32_t>(size));
+  if (!kind) return 0;
   velisto::MemoryByteStream text;
   text.Create();
   book.Parse(&text);
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same bytes in a file, walked through the file stream.
   velisto::test::WriteFileBytes(ScratchFile(), std::string(reinterpret_cast<const char*>(data), size));
   velisto::UmdBook fromFile;
-  if (fromFile.OpenFile(ScratchFile()) != book.Info().Kind) std::abort();
+  // (The walk may meet a later kind chunk; identification reads the first.)
+  if (fromFile.OpenFile(ScratchFile()) != kind) std::abort();
   velisto::MemoryByteStream fileText;
   fileText.Create();
   fromFile.Parse(&fileText);
