@@ -87,11 +87,16 @@ std::unique_ptr<EncodedText> TextBuffer::Encode(int kind, const void* header, in
     case kKindUtf16LeBom:
     case kKindUtf16LeBomAlt: {
       // Decoded straight into place after the byte-order mark and any
-      // header: a large text is not held a third time on its way.
+      // header: a large text is not held a third time on its way. A header
+      // of odd length leaves no room aligned for units: then through a copy.
       EncodedText& units = *out;
       const std::int32_t header = units.Size();
       units.Insert(0, "\xFF\xFE", 2);
       const std::int32_t start = 2 + header;
+      if (start % 2 != 0) {
+        AppendUtf16Units(units, DecodeToUtf16(text, kCodePageAnsi), false);
+        break;
+      }
       const std::size_t n = DecodeToUtf16(text, kCodePageAnsi, [&](std::size_t count) {
         units.Resize(static_cast<std::int32_t>(start + 2 * count));
         return reinterpret_cast<char16_t*>(units.Data() + start);
