@@ -5,14 +5,6 @@ namespace {
 
 constexpr char kListSeparator = '|';
 
-FixRule Rule(int type, int param1 = 0, int param2 = 0) {
-  FixRule rule;
-  rule.Type = type;
-  rule.Param1 = param1;
-  rule.Param2 = param2;
-  return rule;
-}
-
 // Choices that stand for fixed rules without parameters.
 struct PlainChoice {
   bool FixChoices::*Choice;
@@ -27,7 +19,7 @@ const PlainChoice kPlainChoices[] = {
     {&FixChoices::ChineseQuotes, {137, 138}},
 };
 
-bool IsPlain(const FixRule& rule, int code) { return rule == Rule(code); }
+bool IsPlain(const FixRule& rule, int code) { return rule == RuleOf(code); }
 
 }  // namespace
 
@@ -68,7 +60,7 @@ FixChoices ChoicesFromRules(const std::vector<FixRule>& rules) {
 std::vector<FixRule> RulesFromChoices(const FixChoices& c) {
   std::vector<FixRule> rules;
   if (c.Replace && !c.Find.empty()) {
-    FixRule replace = Rule(181);
+    FixRule replace = RuleOf(181);
     replace.Separator = kListSeparator;
     replace.Text1 = c.Find;
     replace.Text2 = c.ReplaceWith;
@@ -77,7 +69,7 @@ std::vector<FixRule> RulesFromChoices(const FixChoices& c) {
   const auto plain = [&](bool FixChoices::*choice) {
     for (const PlainChoice& p : kPlainChoices) {
       if (p.Choice != choice || !(c.*choice)) continue;
-      for (int code : p.Codes) rules.push_back(Rule(code));
+      for (int code : p.Codes) rules.push_back(RuleOf(code));
     }
   };
   plain(&FixChoices::TrimLines);
@@ -86,8 +78,8 @@ std::vector<FixRule> RulesFromChoices(const FixChoices& c) {
     plain(&FixChoices::NoBlankLines);
   else
     plain(&FixChoices::AtMostOneBlank);
-  if (c.Indent) rules.push_back(Rule(111, c.IndentKind, c.IndentCount));
-  if (c.Wrap) rules.push_back(Rule(120, c.WrapWidth));
+  if (c.Indent) rules.push_back(RuleOf(111, c.IndentKind, c.IndentCount));
+  if (c.Wrap) rules.push_back(RuleOf(120, c.WrapWidth));
   plain(&FixChoices::FullWidthPunctuation);
   plain(&FixChoices::ChineseQuotes);
   rules.insert(rules.end(), c.Others.begin(), c.Others.end());

@@ -18,6 +18,15 @@ struct FixRule {
   bool operator==(const FixRule&) const = default;
 };
 
+// A rule of a code and its first two numbers, the rest empty.
+inline FixRule RuleOf(int type, int param1 = 0, int param2 = 0) {
+  FixRule rule;
+  rule.Type = type;
+  rule.Param1 = param1;
+  rule.Param2 = param2;
+  return rule;
+}
+
 // The HTML-to-text rule that a chapter in HTML gets ahead of the book's own rules.
 inline constexpr int kHtmlToTextRule = 186;
 

@@ -54,13 +54,7 @@ std::string RandomText(std::mt19937& random, Form form) {
   return text;
 }
 
-FixRule Rule(int type, int param1 = 0, int param2 = 0) {
-  FixRule rule;
-  rule.Type = type;
-  rule.Param1 = param1;
-  rule.Param2 = param2;
-  return rule;
-}
+FixRule Rule(int type, int param1 = 0, int param2 = 0) { return RuleOf(type, param1, param2); }
 
 // Every rule code, with parameters where it needs them.
 std::vector<FixRule> AllRules() {

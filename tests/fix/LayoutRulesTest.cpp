@@ -19,14 +19,7 @@ struct Row {
   bool changed;
 };
 
-// Designated initializers would leave the texts unnamed and trip -Wextra.
-FixRule Rule(int type, int param1 = 0, int param2 = 0) {
-  FixRule rule;
-  rule.Type = type;
-  rule.Param1 = param1;
-  rule.Param2 = param2;
-  return rule;
-}
+FixRule Rule(int type, int param1 = 0, int param2 = 0) { return RuleOf(type, param1, param2); }
 
 void ExpectRows(std::span<const Row> rows) {
   for (const Row& row : rows) {
