@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -55,11 +56,28 @@ void Limit(int resource, std::uint64_t bytes) {
   _exit(127);
 }
 
+// A copy of the program that any user may run: the build folder may lie
+// below folders only its owner can enter. Its folder, or "" when not needed.
+std::string CopyForAnyUser(const std::string& program, std::string& copy) {
+  char folder[] = "/tmp/velisto-program-XXXXXX";
+  if (!mkdtemp(folder)) throw std::runtime_error("cannot make a folder for " + program);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec |
+                                           std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec);
+  copy = std::string(folder) + "/" + std::filesystem::path(program).filename().string();
+  std::filesystem::copy_file(program, copy);
+  return folder;
+}
+
 }  // namespace
 
-RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
+RunningProgram::RunningProgram(const std::string& givenProgram, const std::vector<std::string>& args,
                                const std::string& workDir, const ProgramOptions& options)
     : timeLimit_(options.TimeLimitSeconds) {
+  std::string program = givenProgram;
+  if (options.AsUser && geteuid() == 0) copyFolder_ = CopyForAnyUser(givenProgram, program);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -102,6 +120,10 @@ RunningProgram::~RunningProgram() {
   }
   if (outReader_.joinable()) outReader_.join();
   if (errReader_.joinable()) errReader_.join();
+  if (!copyFolder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(copyFolder_, ignored);
+  }
 }
 
 void RunningProgram::Signal(int signal) const { kill(pid_, signal); }

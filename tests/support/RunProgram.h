@@ -24,9 +24,9 @@ struct ProgramOptions {
   std::uint64_t MemoryLimit = 0;         // address space in bytes (ulimit -v); 0: none
   std::uint64_t FileSizeLimit = 0;       // largest file it may write (ulimit -f); 0: none
   int TimeLimitSeconds = 0;              // killed after this long; 0: no limit
-  // Started by root, the program runs as nobody instead, so that the rights
-  // of files and folders bind it as they bind a user. The folders it is to
-  // use must then let nobody in.
+  // Started by root, the program (a copy of it any user may run) runs as
+  // nobody instead, so that the rights of files and folders bind it as they
+  // bind a user. The folders it is to use must then let nobody in.
   bool AsUser = false;
 };
 
@@ -60,6 +60,7 @@ class RunningProgram {
   std::thread outReader_, errReader_;
   int timeLimit_ = 0;
   bool waited_ = false;
+  std::string copyFolder_;  // of the program's copy for AsUser, removed at the end
 };
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
