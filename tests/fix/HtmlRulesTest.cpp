@@ -7,33 +7,18 @@
 #include "settings/FixRule.h"
 #include "text/CodePages.h"
 #include "fix/TextFixer.h"
+#include "support/FixRuleRun.h"
 
 namespace velisto {
 namespace {
 
-// Runs one rule over the GBK form of a UTF-8 text; the result comes back as UTF-8.
-struct Applied {
-  bool changed;
-  std::string text;
-};
+using test::Applied;
 
-Applied ApplyUtf8(std::string_view utf8, const FixRule& rule) {
-  TextFixer fixer;
-  fixer.SetText(AnsiFromUtf8(utf8));
-  const bool changed = fixer.ApplyRule(rule);
-  return {changed, Utf8FromAnsi(fixer.ResultText())};
-}
+Applied ApplyUtf8(std::string_view utf8, const FixRule& rule) { return test::ApplyToUtf8(utf8, rule); }
 
 FixRule Rule(int type, std::string text1 = "", std::string text2 = "", std::string text3 = "",
              int param3 = 0) {
-  FixRule rule;
-  rule.Type = type;
-  rule.Param3 = param3;
-  rule.Separator = '|';
-  rule.Text1 = std::move(text1);
-  rule.Text2 = std::move(text2);
-  rule.Text3 = std::move(text3);
-  return rule;
+  return test::TextRule(type, std::move(text1), std::move(text2), std::move(text3), param3, '|');
 }
 
 const FixRule kHtmlToText = Rule(kHtmlToTextRule);

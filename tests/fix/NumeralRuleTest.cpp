@@ -4,26 +4,15 @@
 #include <string_view>
 
 #include "settings/FixRule.h"
-#include "text/CodePages.h"
-#include "fix/TextFixer.h"
+#include "support/FixRuleRun.h"
 
 namespace velisto {
 namespace {
 
-struct Applied {
-  bool changed;
-  std::string text;
-};
+using test::Applied;
 
 // Runs the numeral rule over the GBK form of a UTF-8 text; the result comes back as UTF-8.
-Applied ApplyNumerals(std::string_view utf8) {
-  FixRule rule;
-  rule.Type = 180;
-  TextFixer fixer;
-  fixer.SetText(AnsiFromUtf8(utf8));
-  const bool changed = fixer.ApplyRule(rule);
-  return {changed, Utf8FromAnsi(fixer.ResultText())};
-}
+Applied ApplyNumerals(std::string_view utf8) { return test::ApplyToUtf8(utf8, RuleOf(180)); }
 
 TEST(NumeralRuleTest, WritesNumbersInUpperCaseNumerals) {
   const struct {

@@ -7,6 +7,7 @@
 #include "settings/FixRule.h"
 #include "text/CodePages.h"
 #include "fix/TextFixer.h"
+#include "support/FixRuleRun.h"
 
 namespace velisto {
 namespace {
@@ -18,23 +19,9 @@ FixRule Rule(int type, int param1 = 0) {
   return rule;
 }
 
-struct Applied {
-  bool changed;
-  std::string text;
-};
-
-Applied ApplyBytes(std::string_view text, const FixRule& rule) {
-  TextFixer fixer;
-  fixer.SetText(text);
-  const bool changed = fixer.ApplyRule(rule);
-  return {changed, std::string(fixer.ResultText())};
-}
-
-// Runs one rule over the GBK form of a UTF-8 text; the result comes back as UTF-8.
-Applied ApplyUtf8(std::string_view utf8, const FixRule& rule) {
-  const Applied r = ApplyBytes(AnsiFromUtf8(utf8), rule);
-  return {r.changed, Utf8FromAnsi(r.text)};
-}
+using test::Applied;
+using test::ApplyToBytes;
+using test::ApplyToUtf8;
 
 struct Case {
   int code;
@@ -47,7 +34,7 @@ struct Case {
 void ExpectCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.code << "/" << c.param1 << ": " << c.input);
-    const Applied r = ApplyUtf8(c.input, Rule(c.code, c.param1));
+    const Applied r = ApplyToUtf8(c.input, Rule(c.code, c.param1));
     EXPECT_EQ(r.text, c.expected);
     EXPECT_EQ(r.changed, std::string_view(c.input) != c.expected);
   }
@@ -191,7 +178,7 @@ TEST(PunctuationRuleDoubleBytes, NeverSplitsACharacter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.code << "/" << c.param1 << ": " << c.input);
-    const Applied r = ApplyBytes(c.input, Rule(c.code, c.param1));
+    const Applied r = ApplyToBytes(c.input, Rule(c.code, c.param1));
     EXPECT_EQ(r.text, c.expected);
     EXPECT_EQ(r.changed, c.input != c.expected);
   }

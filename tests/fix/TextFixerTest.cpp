@@ -8,6 +8,7 @@
 #include "text/CodePages.h"
 #include "fix/ReplaceTable.h"
 #include "fix/TextFixer.h"
+#include "support/FixRuleRun.h"
 
 namespace velisto {
 namespace {
@@ -17,28 +18,14 @@ using std::string_literals::operator""s;
 // GBK full-width space.
 const std::string kFw = "\xA1\xA1";
 
-struct Applied {
-  bool changed;
-  std::string text;
-};
+using test::Applied;
 
-Applied Apply(std::string_view text, const FixRule& rule) {
-  TextFixer fixer;
-  fixer.SetText(text);
-  const bool changed = fixer.ApplyRule(rule);
-  return {changed, std::string(fixer.ResultText())};
-}
+Applied Apply(std::string_view text, const FixRule& rule) { return test::ApplyToBytes(text, rule); }
 
 FixRule Rule(int type, std::string text1 = "", std::string text2 = "", std::string text3 = "",
              int param3 = 0, char separator = 0) {
-  FixRule rule;
-  rule.Type = type;
-  rule.Param3 = param3;
-  rule.Separator = separator;
-  rule.Text1 = std::move(text1);
-  rule.Text2 = std::move(text2);
-  rule.Text3 = std::move(text3);
-  return rule;
+  return test::TextRule(type, std::move(text1), std::move(text2), std::move(text3), param3,
+                        separator);
 }
 
 FixRule ReplaceListRule(std::string search, std::string replace, char separator = '|',
