@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/Charsets.h"
 #include "platform/CodePageNames.h"
 #include "text/ChineseScript.h"
 #include "text/CodePages.h"
@@ -31,7 +32,7 @@ bool IsHtml(const EncodedText& content, const Chapter* chapter) {
 
 // "gbk" is tested after "big5", so it wins when both appear.
 int CodePageOf(const std::string& words) {
-  int codePage = AnsiCodePage();
+  int codePage = ProcessAnsiCodePage();
   if (Contains(words, "big5")) codePage = kCodePageBig5;
   if (Contains(words, "gbk")) codePage = kCodePageGbk;
   return codePage;
@@ -41,6 +42,15 @@ void MapScript(TextBuffer& text, const ConversionSettings& settings) {
   const int source = CodePageOf(settings.CodePageIn);
   const int target = CodePageOf(settings.CodePageOut);
   const bool traditional = Contains(settings.CodePageOut, "traditional");
+  if (TextsHeldAsUtf8()) {
+    // Decoded from the source's code page on the way in and written as
+    // Unicode: only the script is left to map.
+    if (target == kCodePageBig5 || (source == target && traditional))
+      MapToTraditional(text);
+    else if (source == target || !traditional)
+      MapToSimplified(text);
+    return;
+  }
   if (source == target) {
     traditional ? MapToTraditional(text) : MapToSimplified(text);
   } else if (target == kCodePageGbk) {
@@ -65,6 +75,12 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
   const bool html = IsHtml(content, chapter);
   std::vector<FixRule> rules = settings.BuildRuleArray(html);
   if (!settings.FixText && settings.Htm2Txt && html) rules.resize(1);
+  if (TextsHeldAsUtf8()) {
+    // The user's texts are stored in the process's code page.
+    for (FixRule& rule : rules)
+      for (std::string* text : {&rule.Text1, &rule.Text2, &rule.Text3})
+        *text = EncodeFromUtf16(DecodeToUtf16(*text, ProcessAnsiCodePage()), kCodePageAnsi);
+  }
   if (!rules.empty()) {
     TextFixer fixer;
     fixer.SetText(result->Data());
@@ -88,6 +104,14 @@ std::unique_ptr<TextBuffer> PrepareChapterText(std::unique_ptr<EncodedText> cont
                                                const ConversionSettings& settings,
                                                const Chapter* chapter) {
   return Prepare(*content, settings, chapter, true);
+}
+
+}  // namespace velisto
+
+namespace velisto {
+
+int ByteTextCodePage(const ConversionSettings& settings) {
+  return Contains(settings.CodePageIn, "utf-8") ? kCodePageUtf8 : CodePageOf(settings.CodePageIn);
 }
 
 }  // namespace velisto

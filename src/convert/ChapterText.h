@@ -9,6 +9,10 @@
 
 namespace velisto {
 
+// The code page of a book's byte texts as the settings name it ("gbk",
+// "big5" or "utf-8" in CodePageIn), or the process's.
+int ByteTextCodePage(const ConversionSettings& settings);
+
 // Turns a chapter's stored content into output-ready ANSI text: decoded,
 // HTML turned into text and the book's fix rules applied (for text chapters),
 // then mapped between simplified and traditional characters and between GBK

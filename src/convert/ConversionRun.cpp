@@ -10,8 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#include "convert/ChapterText.h"
 #include "convert/OutputClaims.h"
 #include "convert/RunMessages.h"
+#include "platform/CodePageNames.h"
 #include "platform/Staging.h"
 #include "platform/TempFiles.h"
 #include "text/CodePages.h"
@@ -167,6 +169,10 @@ ConversionRun::BookEnd ConversionRun::ConvertBook(const std::string& path, int o
   // never the run: the first as the book's size asking too much, the other
   // as output that could not be made.
   try {
+    // Books written as Unicode keep every character: their texts are held as
+    // UTF-8 from the reading on.
+    std::optional<HeldAsUtf8> held;
+    if (WritesUnicode(settings_)) held.emplace(ByteTextCodePage(settings_));
     ReadResult read = ReadBook(path, services);
     project = std::move(read.Project);
     if (!running_) {

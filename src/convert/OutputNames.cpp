@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/CodePageNames.h"
 #include "text/CodePages.h"
 #include "text/DoubleByte.h"
 
@@ -20,11 +21,12 @@ bool Forbidden(unsigned char c) {
 std::string SafeFileName(std::string_view title) {
   std::string name;
   name.reserve(title.size());
+  const bool utf8 = TextsHeldAsUtf8();
   for (size_t i = 0; i < title.size();) {
-    const size_t length = CharacterBytes(title, i);
+    const size_t length = CharacterBytes(title, i, utf8);
     const unsigned char c = static_cast<unsigned char>(title[i]);
-    if (length == 2)
-      name.append(title.substr(i, 2));
+    if (length > 1)
+      name.append(title.substr(i, length));
     else
       name += Forbidden(c) ? kReplacement : static_cast<char>(c);
     i += length;

@@ -15,6 +15,7 @@
 #include "platform/ZipArchive.h"
 #include "convert/ChapterText.h"
 #include "text/CodePages.h"
+#include "platform/Charsets.h"
 #include "platform/FileSystem.h"
 #include "platform/PathNames.h"
 #include "text/TextKind.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr char kTxt[] = ".txt";
 constexpr char kZip[] = ".zip";
-constexpr char kLineBreak[] = "\r\n";
 
 enum MergeScheme { kNoMerge = 0, kByChapters = 1, kBySize = 2, kAllInOne = 3 };
 enum NameWay { kByTitle = 0, kNumberAndTitle = 1, kNumberOnly = 2, kFileNameAndNumber = 3 };
@@ -56,6 +56,54 @@ std::string ChapterFileName(const ConversionSettings& s, const Chapter& chapter,
   }
 }
 
+// The stored kind of TXT output for a TextFormat.
+int OutputKind(const ConversionSettings& s) {
+  switch (s.TextFormat) {
+    case kTextFormatAnsi: return kKindAnsi;
+    case kTextFormatUtf8: return kKindUtf8;
+    default: return kKindUtf16LeBom;
+  }
+}
+
+// Every line break of the text, CR LF or a CR or LF alone, as one LF.
+void WithLfBreaks(TextBuffer& text) {
+  char* data = text.Data();
+  const std::int32_t length = text.Length();
+  std::int32_t out = 0;
+  for (std::int32_t i = 0; i < length; ++i) {
+    if (data[i] == '\r') {
+      data[out++] = '\n';
+      if (i + 1 < length && data[i + 1] == '\n') ++i;
+    } else {
+      data[out++] = data[i];
+    }
+  }
+  text.Resize(out);
+}
+
+// How the size limit of merging measures texts: as their bytes, except that
+// a text held as UTF-8 and going out as UNICODE counts the bytes it would
+// take in the ANSI code page, as UNICODE output has always been measured.
+class MergeMeasure {
+ public:
+  explicit MergeMeasure(int kind) : inAnsi_(kind != kKindUtf8 && TextsHeldAsUtf8()) {}
+  std::int64_t Of(std::string_view text) const {
+    return static_cast<std::int64_t>(inAnsi_ ? AnsiByteCount(text) : text.size());
+  }
+  // The merged file's size so far, measured alike.
+  std::int64_t Merged(const TextBuffer& merged) const {
+    return inAnsi_ ? mergedInAnsi_ : merged.Length();
+  }
+  void Appended(std::string_view text) {
+    if (inAnsi_) mergedInAnsi_ += Of(text);
+  }
+  void Cleared() { mergedInAnsi_ = 0; }
+
+ private:
+  bool inAnsi_;
+  std::int64_t mergedInAnsi_ = 0;
+};
+
 }  // namespace
 
 namespace {
@@ -64,6 +112,13 @@ namespace {
 WriteResult WriteChapters(TextBook& book, BookOutput& output,
                           const std::function<bool()>& running) {
   const ConversionSettings settings = book.Settings;
+  const bool lf = settings.TextLineBreak == kLineBreakLf;
+  const std::string lineBreak = lf ? "\n" : "\r\n";
+  const int kind = OutputKind(settings);
+  // A break after each chapter counts two bytes, as in the ANSI code page,
+  // or as written in UTF-8.
+  const std::int64_t breakSize = kind == kKindUtf8 ? static_cast<std::int64_t>(lineBreak.size()) : 2;
+  MergeMeasure measure(kind);
   const int count = book.ChapterCount();
   const std::string bookTitle = SafeFileName(settings.BookTitle);
   const int perFile = settings.TextMergeChapter < 1 ? 1 : settings.TextMergeChapter;
@@ -79,6 +134,7 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
     std::unique_ptr<TextBuffer> text;
     if (std::unique_ptr<EncodedText> content = book.TakeChapter(i))
       text = PrepareChapterText(std::move(content), settings, &chapter);
+    if (text && lf) WithLfBreaks(*text);
     if (std::optional<BookFailure> failure = book.Failure()) {
       output.Fail(std::move(*failure));
       break;
@@ -89,15 +145,21 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
     const auto append = [&] {
       const std::uint64_t more = text ? chapter.Title.size() + 4 + text->Length() : 2;
       if (!output.Fits(static_cast<std::uint64_t>(merged.Length()) + more)) return;
+      const auto put = [&](const std::string& piece) {
+        merged.AppendString(piece.c_str());
+        measure.Appended(std::string_view(piece.c_str()));
+      };
       if (text) {
-        merged.AppendString((chapter.Title + kLineBreak).c_str());
+        put(chapter.Title + lineBreak);
         merged.AppendString(text->Data());
+        measure.Appended(std::string_view(text->Data()));
       }
-      merged.AppendString(kLineBreak);
+      put(lineBreak);
     };
     const auto emitMerged = [&] {
       output.Emit(FileNameWithin("", bookTitle, ThreeDigits(++seq) + kTxt), merged);
       merged.Clear();
+      measure.Cleared();
     };
 
     switch (settings.TextMerge) {
@@ -114,7 +176,7 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
       case kBySize: {
         // A chapter that would overflow the current file opens the next one;
         // the last chapter always joins the current file.
-        const std::int64_t size = (text ? text->Length() : 0) + 2;
+        const std::int64_t size = (text ? measure.Of(text->View()) : 0) + breakSize;
         bool over = false;
         if (inFile > 0 && sized + size >= limit) {
           over = true;
@@ -127,7 +189,7 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
           sized += size;
         }
         ++inFile;
-        if (over || merged.Length() >= limit || last) {
+        if (over || measure.Merged(merged) >= limit || last) {
           sized = 0;
           inFile = 0;
           emitMerged();
@@ -140,7 +202,10 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
         break;
       }
       case kAllInOne:
-        if (i == 0) merged.Clear();
+        if (i == 0) {
+          merged.Clear();
+          measure.Cleared();
+        }
         append();
         if (last) output.Emit(FileNameWithin("", bookTitle, kTxt), merged);
         break;
@@ -176,8 +241,7 @@ std::optional<BookFailure> OpenOutput(BookOutput& output, bool zip, const std::s
 WriteResult WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::string& zipPath,
                            const std::function<bool()>& running, int threads) {
   if (!running()) return {WriteResult::End::Stopped, {}};
-  const int kind = book.Settings.TextFormat != 0 ? kKindUtf16LeBom : kKindAnsi;
-  BookOutput output(outFolder, kind, threads > 1, running);
+  BookOutput output(outFolder, OutputKind(book.Settings), threads > 1, running);
   if (auto failure = OpenOutput(output, PacksIntoZip(book.Settings), outFolder, zipPath))
     return WriteResult::Failed(std::move(*failure));
   return WriteChapters(book, output, running);
@@ -258,7 +322,7 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
     return WriteResult::Failed(
         OutputFailure(WithSystemError("cannot write into " + context.SaveFolder)));
   }
-  const int kind = copy.TextFormat != 0 ? kKindUtf16LeBom : kKindAnsi;
+  const int kind = OutputKind(copy);
   WriteResult result;
   try {
     BookOutput output(zip ? base : staged + "/", kind, context.Threads > 1, running);

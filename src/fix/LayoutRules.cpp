@@ -12,16 +12,14 @@
 namespace velisto {
 namespace {
 
-bool IsFullWidthSpaceAt(const char* text, std::int32_t length, std::int32_t pos) {
-  return text[pos] == '\xA1' && pos + 1 < length && text[pos + 1] == '\xA1';
-}
-
 // Length of the selected blank character at pos, or 0. Only ever asked at a
 // character start, so the trail byte of a double-byte character never counts.
 std::int32_t BlankLength(const char* text, std::int32_t length, std::int32_t pos, int kinds) {
   if ((kinds & kTrimSpace) && text[pos] == ' ') return 1;
   if ((kinds & kTrimTab) && text[pos] == '\t') return 1;
-  if ((kinds & kTrimFullWidthSpace) && IsFullWidthSpaceAt(text, length, pos)) return 2;
+  const std::string_view space = scan::FullWidthSpace();
+  if ((kinds & kTrimFullWidthSpace) && scan::HasAt(text, length, pos, space))
+    return static_cast<std::int32_t>(space.size());
   return 0;
 }
 
@@ -70,7 +68,7 @@ void PutIndent(scan::TextWriter& out, int kinds, int count) {
   if (kinds & kTrimSpace)
     for (int i = 0; i < count; ++i) out.Put(' ');
   if (kinds & kTrimFullWidthSpace)
-    for (int i = 0; i < count; ++i) out.Put("\xA1\xA1");
+    for (int i = 0; i < count; ++i) out.Put(scan::FullWidthSpace());
   if (kinds & kTrimTab)
     for (int i = 0; i < count; ++i) out.Put('\t');
 }
@@ -152,7 +150,7 @@ bool KeepAtMostTwoBreaks(TextFixer& fixer) {
 }
 
 bool StartsIndented(const char* text, std::int32_t length, std::int32_t pos) {
-  return text[pos] == ' ' || text[pos] == '\t' || IsFullWidthSpaceAt(text, length, pos);
+  return text[pos] == ' ' || text[pos] == '\t' || scan::HasAt(text, length, pos, scan::FullWidthSpace());
 }
 
 // Hard-wrapped text breaks inside paragraphs, and its paragraphs are set off by

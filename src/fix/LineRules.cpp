@@ -11,8 +11,9 @@ std::int32_t BlankAt(const char* text, std::int32_t length, std::int32_t pos, in
   const char c = text[pos];
   if ((kinds & kTrimSpace) && c == ' ') return 1;
   if ((kinds & kTrimTab) && c == '\t') return 1;
-  if ((kinds & kTrimFullWidthSpace) && c == '\xA1' && pos + 1 < length && text[pos + 1] == '\xA1')
-    return 2;
+  const std::string_view space = scan::FullWidthSpace();
+  if ((kinds & kTrimFullWidthSpace) && scan::HasAt(text, length, pos, space))
+    return static_cast<std::int32_t>(space.size());
   return 0;
 }
 
@@ -46,9 +47,11 @@ bool TrimLines(TextFixer& fixer, TrimEnds ends, int kinds) {
         if (end > lineStart && (((kinds & kTrimSpace) && o[end - 1] == ' ') ||
                                 ((kinds & kTrimTab) && o[end - 1] == '\t')))
           cut = 1;
-        else if ((kinds & kTrimFullWidthSpace) && end - 2 >= lineStart && o[end - 2] == '\xA1' &&
-                 o[end - 1] == '\xA1')
-          cut = 2;
+        else if (const std::string_view space = scan::FullWidthSpace();
+                 (kinds & kTrimFullWidthSpace) &&
+                 end - static_cast<std::int32_t>(space.size()) >= lineStart &&
+                 scan::HasAt(o, end, end - static_cast<std::int32_t>(space.size()), space))
+          cut = static_cast<std::int32_t>(space.size());
         if (cut == 0) break;
         out.Truncate(end - cut);
         changed = true;

@@ -56,7 +56,7 @@ bool TraditionalRule(TextFixer& fixer, const FixRule& /*rule*/) {
 
 bool Big5ToGbkRule(TextFixer& fixer, const FixRule& /*rule*/) {
   const TextBuffer& input = fixer.Input();
-  fixer.Output().Assign(Big5ToGbk(input.Data(), input.Length()));
+  fixer.Output().Assign(HeldBig5ToGbk(input.Data(), input.Length()));
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "fix/FixRuleCodes.h"
 #include "fix/TextScan.h"
+#include "platform/CodePageNames.h"
 
 namespace velisto {
 
@@ -28,7 +29,7 @@ void TextFixer::SetWholeText(std::string_view text) {
 bool TextFixer::ApplyRule(const FixRule& rule) {
   const RuleOperation operation = FindRuleOperation(rule.Type);
   // The rule reads and writes line breaks in the form the text has.
-  const scan::FormScope form(scan::FormOf(Input().Data(), Input().Length()));
+  const scan::FormScope form(scan::FormOf(Input().Data(), Input().Length()), TextsHeldAsUtf8());
   const bool changed = operation && operation(*this, rule);
   result_ = changed ? &Output() : &Input();
   return changed;

@@ -29,6 +29,9 @@ enum class BreakForm { CrLf, Lf, Cr };
 
 // The form of the text the current rule works on; set by the fixer.
 inline thread_local BreakForm tCurrentForm = BreakForm::CrLf;
+// Whether the text is held as UTF-8 rather than in a double-byte code page;
+// set by the fixer.
+inline thread_local bool tUtf8 = false;
 
 // The form a text's line breaks take: LF or CR when it holds only that one.
 inline BreakForm FormOf(const char* text, std::int32_t length) {
@@ -39,16 +42,23 @@ inline BreakForm FormOf(const char* text, std::int32_t length) {
   return BreakForm::CrLf;
 }
 
-// Sets the form for the rules run while it lives.
+// Sets the form, and how characters are cut, for the rules run while it lives.
 class FormScope {
  public:
-  explicit FormScope(BreakForm form) : saved_(tCurrentForm) { tCurrentForm = form; }
+  FormScope(BreakForm form, bool utf8) : saved_(tCurrentForm), savedUtf8_(tUtf8) {
+    tCurrentForm = form;
+    tUtf8 = utf8;
+  }
   FormScope(const FormScope&) = delete;
   FormScope& operator=(const FormScope&) = delete;
-  ~FormScope() { tCurrentForm = saved_; }
+  ~FormScope() {
+    tCurrentForm = saved_;
+    tUtf8 = savedUtf8_;
+  }
 
  private:
   BreakForm saved_;
+  bool savedUtf8_;
 };
 
 // One line break as the rules write it, in the text's form.
@@ -70,11 +80,24 @@ inline bool IsBreak(const char* text, std::int32_t length, std::int32_t pos) {
   return (text[pos] == kCR || text[pos] == kLF) && pos + 2 < length;
 }
 
+// The full-width space (U+3000) as the text holds it.
+inline std::string_view FullWidthSpace() { return tUtf8 ? "\xE3\x80\x80" : "\xA1\xA1"; }
+
+// Whether the bytes at pos are mark.
+inline bool HasAt(const char* text, std::int32_t length, std::int32_t pos, std::string_view mark) {
+  const auto n = static_cast<std::int32_t>(mark.size());
+  return pos >= 0 && pos + n <= length && std::memcmp(text + pos, mark.data(), mark.size()) == 0;
+}
+
 // Bytes of the character unit at pos.
 inline std::int32_t UnitLength(const char* text, std::int32_t length, std::int32_t pos) {
   const unsigned char b = static_cast<unsigned char>(text[pos]);
-  if (b >= 0x80)
+  if (b >= 0x80) {
+    if (tUtf8)
+      return static_cast<std::int32_t>(
+          Utf8CharacterBytes({text, static_cast<size_t>(length)}, static_cast<size_t>(pos)));
     return pos + 1 < length && IsDoubleByte(b, static_cast<unsigned char>(text[pos + 1])) ? 2 : 1;
+  }
   if (tCurrentForm == BreakForm::CrLf && text[pos] == kCR && IsBreak(text, length, pos))
     return text[pos + 1] == kLF ? 2 : 1;
   return 1;

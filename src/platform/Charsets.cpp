@@ -9,11 +9,15 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace velisto {
 namespace {
 
 std::atomic<int> gAnsiCodePage{kCodePageGbk};
+// 0: as the process's.
+thread_local int tHeldCodePage = 0;
+thread_local int tSourceCodePage = 0;
 
 // ICU's windows-936-2000 and windows-950-2000 carry the Windows tables
 // (private-use areas included), which the plain GBK and Big5 converters lack.
@@ -101,7 +105,24 @@ Converter* ConverterFor(int codePage) {
 
 }  // namespace
 
-int AnsiCodePage() { return gAnsiCodePage.load(std::memory_order_relaxed); }
+int AnsiCodePage() { return tHeldCodePage != 0 ? tHeldCodePage : SourceCodePage(); }
+
+int SourceCodePage() { return tSourceCodePage != 0 ? tSourceCodePage : ProcessAnsiCodePage(); }
+
+int ProcessAnsiCodePage() { return gAnsiCodePage.load(std::memory_order_relaxed); }
+
+bool TextsHeldAsUtf8() { return AnsiCodePage() == kCodePageUtf8; }
+
+HeldAsUtf8::HeldAsUtf8(int sourceCodePage)
+    : savedHeld_(tHeldCodePage), savedSource_(tSourceCodePage) {
+  tSourceCodePage = sourceCodePage;
+  tHeldCodePage = kCodePageUtf8;
+}
+
+HeldAsUtf8::~HeldAsUtf8() {
+  tHeldCodePage = savedHeld_;
+  tSourceCodePage = savedSource_;
+}
 
 void SetAnsiCodePage(int codePage) {
   gAnsiCodePage.store(codePage == kCodePageAnsi ? kCodePageGbk : codePage,
@@ -170,8 +191,9 @@ std::size_t EncodeInto(std::u16string_view text, int codePage, char* out, std::s
 
 std::size_t EncodeFromUtf16(std::u16string_view text, int codePage,
                             const std::function<char*(std::size_t)>& room) {
-  // Two bytes a unit hold every double-byte code page; others ask again.
-  std::size_t capacity = text.size() * 2 + 1;
+  // Two bytes a unit hold every double-byte code page, three UTF-8; others
+  // ask again.
+  std::size_t capacity = text.size() * (Resolve(codePage) == kCodePageUtf8 ? 3 : 2) + 1;
   std::size_t n = EncodeInto(text, codePage, room(capacity), capacity);
   if (n > capacity) {
     capacity = n + 1;
@@ -187,6 +209,46 @@ std::string EncodeFromUtf16(std::u16string_view text, int codePage) {
     return out.data();
   }));
   return out;
+}
+
+std::size_t AnsiByteCount(std::string_view utf8) {
+  // Bytes each BMP character takes, per code page, made on first use.
+  struct Widths {
+    int CodePage = 0;
+    std::vector<std::uint8_t> OfUnit;
+  };
+  thread_local Widths widths;
+  const int codePage = ProcessAnsiCodePage();
+  if (widths.CodePage != codePage) {
+    widths.OfUnit.assign(0x10000, 1);
+    for (std::uint32_t c = 0x80; c < 0x10000; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      const char16_t unit = static_cast<char16_t>(c);
+      const std::string bytes = EncodeFromUtf16({&unit, 1}, codePage);
+      widths.OfUnit[c] = static_cast<std::uint8_t>(bytes.empty() ? 1 : bytes.size());
+    }
+    widths.CodePage = codePage;
+  }
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      ++count;
+      ++i;
+      continue;
+    }
+    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (n == 4 || i + n > utf8.size()) {
+      ++count;  // beyond the BMP, or cut: one "?"
+      i += std::min(n, utf8.size() - i);
+      continue;
+    }
+    std::uint32_t c = lead & (n == 2 ? 0x1F : 0x0F);
+    for (std::size_t k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    count += widths.OfUnit[c & 0xFFFF];
+    i += n;
+  }
+  return count;
 }
 
 }  // namespace velisto

@@ -26,4 +26,8 @@ std::string EncodeFromUtf16(std::u16string_view text, int codePage);
 std::size_t EncodeFromUtf16(std::u16string_view text, int codePage,
                             const std::function<char*(std::size_t)>& room);
 
+// The bytes UTF-8 text takes in the process's ANSI code page, a "?" counted
+// for each character the code page cannot hold.
+std::size_t AnsiByteCount(std::string_view utf8);
+
 }  // namespace velisto

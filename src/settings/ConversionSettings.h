@@ -79,7 +79,9 @@ class ConversionSettings {
   int DeleteHhp = 1;
   int ChmUseCover = 0;
   int ChmNoUseCover = 2;
-  int TextFormat = 0;        // 0 ANSI, 1 UNICODE (UTF-16LE)
+  int TextFormat = 0;        // 0 ANSI, 2 UTF-8, any other UNICODE (UTF-16LE)
+  int TextLineBreak = 0;     // 0 CR LF, 1 LF
+  int OutputFormat = 0;      // 0 TXT, 1 EPUB
   int TextNameWay = 0;       // naming rule 0..3
   int TextCompress = 0;      // 0: one ZIP per book; otherwise loose files
   int TextMerge = 0;         // 0 none, 1 by chapters, 2 by size, 3 all in one
@@ -96,6 +98,22 @@ class ConversionSettings {
 // TextFormat values.
 inline constexpr int kTextFormatAnsi = 0;
 inline constexpr int kTextFormatUnicode = 1;
+inline constexpr int kTextFormatUtf8 = 2;
+
+// TextLineBreak values.
+inline constexpr int kLineBreakCrLf = 0;
+inline constexpr int kLineBreakLf = 1;
+
+// OutputFormat values.
+inline constexpr int kOutputTxt = 0;
+inline constexpr int kOutputEpub = 1;
+
+inline bool WritesEpub(const ConversionSettings& s) { return s.OutputFormat == kOutputEpub; }
+// Output in Unicode keeps every character of the source; ANSI output holds
+// what the code page holds.
+inline bool WritesUnicode(const ConversionSettings& s) {
+  return WritesEpub(s) || s.TextFormat != kTextFormatAnsi;
+}
 
 // TextCompress: only 0 packs a book into a ZIP archive.
 inline bool PacksIntoZip(const ConversionSettings& s) { return s.TextCompress == 0; }

@@ -54,6 +54,8 @@ const std::array kFields = {
     Num("ChmUseCover", &S::ChmUseCover),
     Num("ChmNoUseCover", &S::ChmNoUseCover),
     Num("TextFormat", &S::TextFormat),
+    Num("TextLineBreak", &S::TextLineBreak),
+    Num("OutputFormat", &S::OutputFormat),
     Num("TextNameWay", &S::TextNameWay),
     Num("TextCompress", &S::TextCompress),
     Num("TextMerge", &S::TextMerge),

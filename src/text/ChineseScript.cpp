@@ -8,6 +8,7 @@
 
 #include "platform/Charsets.h"
 #include "text/CodePages.h"
+#include "text/DoubleByte.h"
 
 namespace velisto {
 namespace {
@@ -51,9 +52,32 @@ CodeTable TableOf(const ScriptPair (&pairs)[N]) {
   return table;
 }
 
+// The same pairs for texts held as UTF-8: indexed by a BMP code point, giving
+// the counterpart's.
+using UnicodeTable = std::vector<char16_t>;
+
+template <size_t N>
+UnicodeTable UnicodeTableOf(const ScriptPair (&pairs)[N]) {
+  UnicodeTable table(0x10000);
+  for (std::uint32_t c = 0; c < table.size(); ++c) table[c] = static_cast<char16_t>(c);
+  const auto unicodeOf = [](std::uint16_t code) {
+    const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    const std::u16string wide = DecodeToUtf16({bytes, 2}, kCodePageGbk);
+    return wide.size() == 1 ? wide[0] : u'\0';
+  };
+  for (const ScriptPair& pair : pairs) {
+    const char16_t from = unicodeOf(pair.Code);
+    const char16_t to = unicodeOf(pair.Counterpart);
+    if (from != 0 && to >= 0x800) table[from] = to;
+  }
+  return table;
+}
+
 struct ScriptTables {
   CodeTable toSimplified = TableOf(kToSimplified);
   CodeTable toTraditional = TableOf(kToTraditional);
+  UnicodeTable unicodeToSimplified = UnicodeTableOf(kToSimplified);
+  UnicodeTable unicodeToTraditional = UnicodeTableOf(kToTraditional);
 };
 
 // Made on first use, once per process: chapters of every book share it.
@@ -79,18 +103,56 @@ void MapGbkBytes(const CodeTable& table, char* text, size_t n) {
   }
 }
 
-std::string MapGbk(const CodeTable& table, std::string_view text) {
+// Maps the characters of UTF-8 text where they stand. Every character with a
+// counterpart is a Han character of three bytes, and so is the counterpart.
+void MapUtf8Bytes(const UnicodeTable& table, char* text, size_t n) {
+  const char16_t* const mapped = table.data();
+  for (size_t i = 0; i < n;) {
+    const size_t length = Utf8CharacterBytes({text, n}, i);
+    if (length == 3) {
+      const auto byte = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(text[i + k])); };
+      const auto c = static_cast<char16_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+      const char16_t to = mapped[c];
+      if (to != c) {
+        text[i] = static_cast<char>(0xE0 | to >> 12);
+        text[i + 1] = static_cast<char>(0x80 | (to >> 6 & 0x3F));
+        text[i + 2] = static_cast<char>(0x80 | (to & 0x3F));
+      }
+    }
+    i += length;
+  }
+}
+
+// Held texts of the thread: GBK bytes, or UTF-8.
+void MapHeld(const CodeTable& gbk, const UnicodeTable& unicode, char* text, size_t n) {
+  if (TextsHeldAsUtf8())
+    MapUtf8Bytes(unicode, text, n);
+  else
+    MapGbkBytes(gbk, text, n);
+}
+
+enum class Script { Simplified, Traditional };
+
+void MapInPlace(Script script, char* text, size_t n) {
+  const ScriptTables& tables = Tables();
+  if (script == Script::Simplified)
+    MapHeld(tables.toSimplified, tables.unicodeToSimplified, text, n);
+  else
+    MapHeld(tables.toTraditional, tables.unicodeToTraditional, text, n);
+}
+
+std::string Mapped(Script script, std::string_view text) {
   std::string out(text);
-  MapGbkBytes(table, out.data(), out.size());
+  MapInPlace(script, out.data(), out.size());
   return out;
 }
 
 // The same mapping in the buffer itself, which then ends at its first 0
 // byte as the copying forms do.
-void MapGbkInPlace(const CodeTable& table, TextBuffer& text) {
+void MapInPlace(Script script, TextBuffer& text) {
   const size_t n = static_cast<size_t>(text.Length());
   if (n == 0) return;
-  MapGbkBytes(table, text.Data(), n);
+  MapInPlace(script, text.Data(), n);
   const size_t end = strnlen(text.Data(), n);
   if (end < n) text.Resize(static_cast<std::int32_t>(end));
 }
@@ -105,29 +167,40 @@ void ConvertInPlace(TextBuffer& text, Convert convert) {
 
 }  // namespace
 
+// Texts held as UTF-8 were decoded from Big5 on their way in, and go out as
+// Unicode: the code page conversions leave them to the script mappings.
+
 std::string MapToSimplified(const char* text, int length) {
-  return MapGbk(Tables().toSimplified, Bytes(text, length));
+  return Mapped(Script::Simplified, Bytes(text, length));
 }
 
 std::string MapToTraditional(const char* text, int length) {
-  return MapGbk(Tables().toTraditional, Bytes(text, length));
+  return Mapped(Script::Traditional, Bytes(text, length));
 }
 
 std::string GbkToBig5Traditional(const char* text, int length) {
   const std::string traditional = MapToTraditional(text, length);
+  if (TextsHeldAsUtf8()) return traditional;
   return EncodeFromUtf16(DecodeToUtf16(traditional, kCodePageGbk), kCodePageBig5);
 }
 
 std::string Big5ToGbkSimplified(const char* text, int length) {
-  const std::string gbk = Big5ToGbk(text, length);
-  return MapGbk(Tables().toSimplified, gbk);
+  if (TextsHeldAsUtf8()) return MapToSimplified(text, length);
+  return Mapped(Script::Simplified, Big5ToGbk(text, length));
+}
+
+std::string HeldBig5ToGbk(const char* text, int length) {
+  if (TextsHeldAsUtf8()) return std::string(Bytes(text, length));
+  return Big5ToGbk(text, length);
 }
 
 void Big5ToGbk(TextBuffer& text) {
+  if (TextsHeldAsUtf8()) return;
   ConvertInPlace(text, [](const char* t, int n) { return Big5ToGbk(t, n); });
 }
 
 void Big5ToGbkSimplified(TextBuffer& text) {
+  if (TextsHeldAsUtf8()) return MapInPlace(Script::Simplified, text);
   ConvertInPlace(text, [](const char* t, int n) { return Big5ToGbkSimplified(t, n); });
 }
 
@@ -135,7 +208,8 @@ void Big5ToGbkSimplified(TextBuffer& text) {
 // on its way (as GBK and as UTF-16), not four times.
 void GbkToBig5Traditional(TextBuffer& text) {
   if (text.Length() == 0) return;
-  MapGbkInPlace(Tables().toTraditional, text);
+  MapInPlace(Script::Traditional, text);
+  if (TextsHeldAsUtf8()) return;
   const std::u16string units =
       DecodeToUtf16(std::string_view(text.Data(), static_cast<size_t>(text.Length())), kCodePageGbk);
   const std::size_t n = EncodeFromUtf16(units, kCodePageBig5, [&text](std::size_t size) {
@@ -145,8 +219,8 @@ void GbkToBig5Traditional(TextBuffer& text) {
   text.Resize(static_cast<std::int32_t>(strnlen(text.Data(), n)));
 }
 
-void MapToSimplified(TextBuffer& text) { MapGbkInPlace(Tables().toSimplified, text); }
+void MapToSimplified(TextBuffer& text) { MapInPlace(Script::Simplified, text); }
 
-void MapToTraditional(TextBuffer& text) { MapGbkInPlace(Tables().toTraditional, text); }
+void MapToTraditional(TextBuffer& text) { MapInPlace(Script::Traditional, text); }
 
 }  // namespace velisto

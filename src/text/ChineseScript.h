@@ -9,10 +9,11 @@ namespace velisto {
 
 // Simplified and traditional Chinese within GBK, and GBK against Big5.
 //
-// The script mappings replace each double-byte GBK character by its
-// counterpart when that counterpart is also a double-byte GBK character;
-// single bytes and characters without one stay, and the byte length never
-// changes. They work on GBK bytes whatever the ANSI code page is. The text
+// The script mappings replace each Han character of GBK by its counterpart
+// when that counterpart is also a Han character of GBK; everything else
+// stays, and the byte length never changes. They work on GBK bytes whatever
+// the ANSI code page is, or on UTF-8 while texts are held as UTF-8 (see
+// HeldAsUtf8), where the code page conversions leave the text as it is. The text
 // and length arguments follow the conversion primitives: length 0 means up to
 // the first 0 byte.
 std::string MapToSimplified(const char* text, int length);
@@ -21,6 +22,8 @@ std::string MapToTraditional(const char* text, int length);
 std::string GbkToBig5Traditional(const char* text, int length);
 // Big5 to GBK, then MapToSimplified.
 std::string Big5ToGbkSimplified(const char* text, int length);
+// Big5 to GBK; a text held as UTF-8 stays as it is.
+std::string HeldBig5ToGbk(const char* text, int length);
 
 // In-place forms: an empty buffer stays; otherwise the whole content is
 // converted and the buffer receives the result up to its first 0 byte.

@@ -111,7 +111,12 @@ std::unique_ptr<TextBuffer> EncodedText::ToAnsi(int codePage) const {
   if (!text) return out;
   switch (Encoding) {
     case kEncodingAnsi:
-      out->Assign(std::string_view(text));
+      // Bytes of an old book: in the source code page, which texts held as
+      // UTF-8 are decoded from.
+      if (AnsiCodePage() == SourceCodePage())
+        out->Assign(std::string_view(text));
+      else
+        out->Assign(EncodeFromUtf16(DecodeToUtf16(text, SourceCodePage()), kCodePageAnsi));
       break;
     case kEncodingUtf8:
       out->Assign(Utf8ToAnsi(text, 0));

@@ -52,6 +52,7 @@ class EncodedText {
   void Clear() { bytes_.Clear(); }
 
   // The content as ANSI text; codePage is the target of UTF-16 content.
+  // Content in ANSI is taken to be an old book's bytes, in SourceCodePage().
   std::unique_ptr<TextBuffer> ToAnsi(int codePage) const;
   // Writes the content, after FF FE when withBom and the content is UTF-16.
   // 1 when the file was written whole, 0 otherwise.

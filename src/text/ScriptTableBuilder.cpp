@@ -2,6 +2,7 @@
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 
 #include <memory>
 #include <string>
@@ -71,6 +72,11 @@ std::vector<icu::UnicodeString> TransliterateEach(const char* id,
   return results;
 }
 
+bool IsHan(UChar32 c) {
+  UErrorCode status = U_ZERO_ERROR;
+  return uscript_getScript(c, &status) == USCRIPT_HAN && U_SUCCESS(status);
+}
+
 std::vector<std::uint16_t> BuildCodeTable(const char* id, const std::vector<GbkChar>& chars) {
   std::vector<std::uint16_t> table(0x10000);
   for (std::uint32_t code = 0; code < table.size(); ++code) {
@@ -81,6 +87,9 @@ std::vector<std::uint16_t> BuildCodeTable(const char* id, const std::vector<GbkC
     const icu::UnicodeString& result = results[i];
     if (result.isEmpty() || result.countChar32() != 1) continue;
     if (result.char32At(0) == chars[i].unicode) continue;
+    // Han characters only: the transforms also turn corner brackets into
+    // curly quotes and the like, which a book's punctuation keeps.
+    if (!IsHan(chars[i].unicode) || !IsHan(result.char32At(0))) continue;
     const std::string encoded = EncodeFromUtf16(
         std::u16string_view(result.getBuffer(), static_cast<size_t>(result.length())),
         kCodePageGbk);

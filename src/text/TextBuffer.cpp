@@ -81,7 +81,10 @@ std::unique_ptr<EncodedText> TextBuffer::Encode(int kind, const void* header, in
       break;
     case kKindUtf8Bom:
     case kKindUtf8:
-      out->Append(Utf8FromAnsi(text));
+      if (TextsHeldAsUtf8())
+        out->Append(text);
+      else
+        out->Append(Utf8FromAnsi(text));
       if (kind == kKindUtf8Bom) out->Insert(0, "\xEF\xBB\xBF", 3);
       break;
     case kKindUtf16LeBom:

@@ -109,8 +109,8 @@ bool KnownSplit(const FixRule& rule, std::string_view text) {
 std::ptrdiff_t BrokenCharacter(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x81 && b <= 0xFE && CharacterBytes(text, i) == 1) return static_cast<std::ptrdiff_t>(i);
-    i += CharacterBytes(text, i);
+    if (b >= 0x81 && b <= 0xFE && DoubleByteCharacterBytes(text, i) == 1) return static_cast<std::ptrdiff_t>(i);
+    i += DoubleByteCharacterBytes(text, i);
   }
   return -1;
 }
@@ -123,7 +123,7 @@ int Count(std::string_view text, std::string_view piece) {
       ++count;
       i += piece.size();
     } else {
-      i += CharacterBytes(text, i);
+      i += DoubleByteCharacterBytes(text, i);
     }
   }
   return count;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/CodePageNames.h"
 #include "platform/ZipArchive.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
@@ -30,7 +31,9 @@ Files ZipFiles(const std::string& path) {
   for (std::int64_t i = 0; i < zip.EntryCount(); ++i) {
     std::vector<std::uint8_t> bytes;
     EXPECT_TRUE(zip.ExtractEntry(i, bytes, 1 << 26)) << path << " entry " << i;
-    files[Utf8FromAnsi(zip.EntryName(i))] = std::string(bytes.begin(), bytes.end());
+    // Names as written: UTF-8, every character kept.
+    const HeldAsUtf8 held;
+    files[zip.EntryName(i)] = std::string(bytes.begin(), bytes.end());
   }
   return files;
 }
