@@ -207,7 +207,7 @@ bool HardWrap(TextFixer& fixer, int width) {
       pos += pair ? 2 : 1;
       continue;
     }
-    const std::int32_t size = scan::UnitLength(text, length, pos);
+    const std::int32_t size = scan::UnitWidth(text, pos, scan::UnitLength(text, length, pos));
     if (lineBytes >= std::int64_t{width} - (size - 1)) {
       out.Put(scan::LineBreak());
       lineBytes = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/Charsets.h"
 #include "text/DoubleByte.h"
 #include "text/TextBuffer.h"
 
@@ -101,6 +102,13 @@ inline std::int32_t UnitLength(const char* text, std::int32_t length, std::int32
   if (tCurrentForm == BreakForm::CrLf && text[pos] == kCR && IsBreak(text, length, pos))
     return text[pos + 1] == kLF ? 2 : 1;
   return 1;
+}
+
+// The width of the unit of size bytes at pos as the rules measure lines: the
+// bytes it takes in the ANSI code page, also in a text held as UTF-8.
+inline std::int32_t UnitWidth(const char* text, std::int32_t pos, std::int32_t size) {
+  if (!tUtf8 || size == 1) return size;
+  return static_cast<std::int32_t>(AnsiByteCount({text + pos, static_cast<size_t>(size)}));
 }
 
 // Line breaks in the run of break bytes from pos to end, each CR LF one.
