@@ -5,9 +5,11 @@
 #include <iterator>
 #include <new>
 #include <sstream>
+#include <optional>
 #include <string>
 
 #include "cli/FixOptions.h"
+#include "platform/CodePageNames.h"
 #include "cli/Printable.h"
 #include "text/CodePages.h"
 #include "fix/TextFixer.h"
@@ -58,11 +60,13 @@ int main(int argc, char** argv) {
   }
   std::string out;
   try {
+    // UTF-8 text is worked on as UTF-8: every character is kept.
+    std::optional<HeldAsUtf8> held;
+    if (options.Utf8) held.emplace();
     TextFixer fixer;
     fixer.SetWholeText(options.Utf8 ? AnsiFromUtf8(text) : text);
     fixer.ApplyRules(options.Rules);
-    const std::string result(fixer.ResultText());
-    out = options.Utf8 ? Utf8FromAnsi(result) : result;
+    out = fixer.ResultText();
   } catch (const std::bad_alloc&) {
     // A rule whose result outgrows the memory: nothing is written.
     std::fprintf(stderr, "velisto-fix: out of memory\n");

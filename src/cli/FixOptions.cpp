@@ -1,5 +1,10 @@
 #include "cli/FixOptions.h"
 
+#include <optional>
+#include <vector>
+
+#include "platform/CodePageNames.h"
+
 #include "fix/FixRuleText.h"
 
 namespace velisto {
@@ -29,6 +34,7 @@ FixOptions ParseFixOptions(int argc, char** argv) {
     return options;
   };
   bool onlyFiles = false;
+  std::vector<std::string> ruleArgs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (!onlyFiles && arg == "--") {
@@ -43,10 +49,7 @@ FixOptions ParseFixOptions(int argc, char** argv) {
       options.Utf8 = true;
     } else if (!onlyFiles && arg == "-r") {
       if (i + 1 >= argc) return usage("-r needs a rule");
-      std::string error;
-      std::optional<FixRule> rule = ParseFixRule(argv[++i], true, error);
-      if (!rule) return usage(error);
-      options.Rules.push_back(*rule);
+      ruleArgs.push_back(argv[++i]);
     } else if (!onlyFiles && arg.size() > 1 && arg[0] == '-') {
       return usage("unknown option '" + arg + "'");
     } else if (options.File.empty()) {
@@ -54,6 +57,16 @@ FixOptions ParseFixOptions(int argc, char** argv) {
     } else {
       return usage("only one FILE can be given");
     }
+  }
+  // The rules' texts are held as the text they work on is: as UTF-8 with
+  // --utf8, every character kept.
+  std::optional<HeldAsUtf8> held;
+  if (options.Utf8) held.emplace();
+  for (const std::string& arg : ruleArgs) {
+    std::string error;
+    std::optional<FixRule> rule = ParseFixRule(arg, true, error);
+    if (!rule) return usage(error);
+    options.Rules.push_back(*rule);
   }
   return options;
 }

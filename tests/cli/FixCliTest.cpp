@@ -109,6 +109,12 @@ TEST_F(FixCliTest, AppliesRulesInOrderInGbkOrUtf8) {
       {{"--utf8", "-r", "116"}, "a\n\n\n\nbc\n\nd", "a\n\nbc\n\nd"},
       // The text after a 0 byte is text too.
       {{"--utf8", "-r", "102"}, std::string("a b\0c d", 7), std::string("ab\0cd", 5)},
+      // UTF-8 keeps every character, in the text and in the rules' texts.
+      {{"--utf8"}, "𠀀 a 한국 😀", "𠀀 a 한국 😀"},
+      {{"--utf8", "-r", "102", "-r", "181,Text1=𠮷,Text2=😀"}, "𠀀 𠮷 鿕", "𠀀😀鿕"},
+      {{"--utf8", "-r", "171"}, "后来 𠮷", "後來 𠮷"},
+      {{"--utf8", "-r", "170"}, "後來 𠮷「」", "后来 𠮷「」"},
+      {{"--utf8", "-r", "120,Param1=4"}, "一二三", "一二\r\n三"},
   };
   for (const auto& c : cases) {
     const ProgramResult r = Fix(c.args, c.input);
