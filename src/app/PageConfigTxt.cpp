@@ -21,7 +21,7 @@ namespace velisto {
 namespace {
 
 constexpr int kWidthUnits = 282;
-constexpr int kHeightUnits = 189;
+constexpr int kHeightUnits = 238;
 
 }  // namespace
 
@@ -57,16 +57,18 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   nameWayGroup_ = new QButtonGroup(this);
   mergeGroup_ = new QButtonGroup(this);
   compressGroup_ = new QButtonGroup(this);
+  bookFormatGroup_ = new QButtonGroup(this);
 
-  box("选定生成TXT文件格式", du.Rect(5, 4, 156, 41));
+  box("选定生成TXT文件格式", du.Rect(5, 4, 156, 55));
   radio(formatGroup_, "ANSI格式，多字节编码", du.Rect(13, 16, 143, 10));
   radio(formatGroup_, "UNICODE格式，宽字节编码", du.Rect(13, 30, 144, 10));
-  box("确定TXT文件命名规则", du.Rect(5, 49, 156, 69));
-  radio(nameWayGroup_, "以章节标题名命名", du.Rect(13, 62, 143, 10));
-  radio(nameWayGroup_, "章节标题前加数序（如前加001_ ）", du.Rect(13, 76, 140, 10));
-  radio(nameWayGroup_, "按“第nnn篇”命名", du.Rect(13, 90, 143, 10));
-  radio(nameWayGroup_, "按“文件名_nnn”命名", du.Rect(13, 103, 143, 10));
-  box("确定文本合并方案", du.Rect(167, 4, 110, 113));
+  radio(formatGroup_, "UTF-8格式，不带BOM", du.Rect(13, 44, 143, 10));
+  box("确定TXT文件命名规则", du.Rect(5, 63, 156, 69));
+  radio(nameWayGroup_, "以章节标题名命名", du.Rect(13, 76, 143, 10));
+  radio(nameWayGroup_, "章节标题前加数序（如前加001_ ）", du.Rect(13, 90, 140, 10));
+  radio(nameWayGroup_, "按“第nnn篇”命名", du.Rect(13, 104, 143, 10));
+  radio(nameWayGroup_, "按“文件名_nnn”命名", du.Rect(13, 117, 143, 10));
+  box("确定文本合并方案", du.Rect(167, 4, 110, 128));
   radio(mergeGroup_, "不合并", du.Rect(171, 19, 101, 10));
   radio(mergeGroup_, "按指定章节数合并", du.Rect(171, 33, 101, 10));
   chaptersEdit_ = edit(du.Rect(184, 44, 33, 14));
@@ -76,19 +78,24 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   sizeEdit_ = edit(du.Rect(220, 76, 30, 14));
   label("KB", du.Rect(252, 80, 15, 8));
   radio(mergeGroup_, "合并为一个文件", du.Rect(171, 98, 101, 10));
-  box("输出压缩方案", du.Rect(5, 124, 271, 31));
-  radio(compressGroup_, "压缩文本输出ZIP文件", du.Rect(13, 139, 128, 10));
-  radio(compressGroup_, "不压缩，直接保存为TXT文件", du.Rect(145, 139, 127, 10));
+  box("输出压缩方案", du.Rect(5, 138, 271, 31));
+  radio(compressGroup_, "压缩文本输出ZIP文件", du.Rect(13, 153, 128, 10));
+  radio(compressGroup_, "不压缩，直接保存为TXT文件", du.Rect(145, 153, 127, 10));
+  box("电子书格式与换行", du.Rect(5, 173, 271, 31));
+  radio(bookFormatGroup_, "TXT文本", du.Rect(13, 188, 60, 10));
+  radio(bookFormatGroup_, "EPUB电子书", du.Rect(75, 188, 66, 10));
+  lfBox_ = new QCheckBox(QStringLiteral("换行只用LF（Linux、macOS）"), this);
+  lfBox_->setGeometry(du.Rect(145, 188, 127, 10));
 
   noAskBox_ = new QCheckBox(QStringLiteral("运行前不弹出此窗口"), this);
-  noAskBox_->setGeometry(du.Rect(6, 159, 110, 10));
+  noAskBox_->setGeometry(du.Rect(6, 208, 110, 10));
   auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-  ok->setGeometry(du.Rect(119, 167, 50, 14));
+  ok->setGeometry(du.Rect(119, 216, 50, 14));
   ok->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-  cancel->setGeometry(du.Rect(194, 167, 50, 14));
+  cancel->setGeometry(du.Rect(194, 216, 50, 14));
   fixButton_ = new QPushButton(QStringLiteral("文本整理(&F)..."), this);
-  fixButton_->setGeometry(du.Rect(6, 172, 64, 14));
+  fixButton_->setGeometry(du.Rect(6, 221, 64, 14));
   connect(fixButton_, &QPushButton::clicked, this, &CPageConfigTxt::OpenFixPage);
   connect(ok, &QPushButton::clicked, this, &CPageConfigTxt::accept);
   connect(cancel, &QPushButton::clicked, this, &CPageConfigTxt::reject);
@@ -101,8 +108,13 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
           [this] { compress = ReadRadioGroup(*compressGroup_); });
   connect(mergeGroup_, &QButtonGroup::idClicked, this, [this] {
     merge = ReadRadioGroup(*mergeGroup_);
-    EnableMergeEdits();
+    EnableChoices();
   });
+  connect(bookFormatGroup_, &QButtonGroup::idClicked, this, [this] {
+    bookFormat = ReadRadioGroup(*bookFormatGroup_);
+    EnableChoices();
+  });
+  connect(lfBox_, &QCheckBox::toggled, this, [this](bool on) { lineBreak = on ? 1 : 0; });
 }
 
 int CPageConfigTxt::SetRadioGroup(int index, QButtonGroup& group) {
@@ -136,7 +148,15 @@ void CPageConfigTxt::InitDialog() {
   nameWay = SetRadioGroup(nameWay, *nameWayGroup_);
   compress = SetRadioGroup(compress, *compressGroup_);
   merge = SetRadioGroup(merge, *mergeGroup_);
-  EnableMergeEdits();
+  if (settings) {
+    bookFormat = settings->OutputFormat;
+    lineBreak = settings->TextLineBreak;
+  }
+  // Stored values the dialog has no choice for stay as they are unless the
+  // user picks another.
+  if (bookFormat == 0 || bookFormat == 1) SetRadioGroup(bookFormat, *bookFormatGroup_);
+  lfBox_->setChecked(lineBreak == 1);
+  EnableChoices();
 
   // 0 is no usable limit; a negative one is shown as the user left it.
   if (chapters == 0 || chapters == 1) chapters = 1;
@@ -162,9 +182,15 @@ void CPageConfigTxt::OpenFixPage() {
   fixRules = page.fixRules;
 }
 
-void CPageConfigTxt::EnableMergeEdits() {
-  chaptersEdit_->setEnabled(merge == 1);
-  sizeEdit_->setEnabled(merge == 2);
+// An EPUB book has no TXT encoding, names, merging, packing or line breaks
+// to choose.
+void CPageConfigTxt::EnableChoices() {
+  const bool txt = bookFormat != 1;
+  for (QButtonGroup* group : {formatGroup_, nameWayGroup_, mergeGroup_, compressGroup_})
+    for (QAbstractButton* button : group->buttons()) button->setEnabled(txt);
+  lfBox_->setEnabled(txt);
+  chaptersEdit_->setEnabled(txt && merge == 1);
+  sizeEdit_->setEnabled(txt && merge == 2);
 }
 
 void CPageConfigTxt::accept() {
@@ -179,6 +205,8 @@ void CPageConfigTxt::accept() {
     settings->TextMergeSize = sizeKB;
     settings->FixText = fixText;
     settings->FixRulesText = fixRules;
+    settings->OutputFormat = bookFormat;
+    settings->TextLineBreak = lineBreak;
   }
   store_.CurrentKey = store_.BaseKey;
   store_.WriteInt("Config", "OpenDialog", noAskBox_->isChecked() ? 1 : 0);

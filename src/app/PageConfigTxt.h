@@ -14,8 +14,9 @@ namespace velisto {
 class ConversionSettings;
 class RegistryStore;
 
-// The TXT options: encoding, naming rule, merge scheme with its two limits,
-// ZIP or loose files, and whether Run asks for them first; its 文本整理
+// The output options: TXT encoding, naming rule, merge scheme with its two
+// limits, ZIP or loose files, TXT or EPUB, line breaks, and whether Run asks
+// for them first; its 文本整理
 // button opens the clean-up page (CPageConfigFix). The caller fills the
 // fields from its record before showing the dialog; OK writes them back into
 // `settings`, the clean-up choice included (saving the record stays the
@@ -36,6 +37,9 @@ class CPageConfigTxt : public QDialog {
   // The clean-up choice: taken from `settings` when the dialog shows.
   int fixText = 1;
   std::string fixRules;
+  // TXT or EPUB, and CR LF or LF: taken from `settings` when the dialog shows.
+  int bookFormat = 0;
+  int lineBreak = 0;
   // Runs the clean-up page; its exec() unless set (tests answer it).
   std::function<int(QDialog&)> modalRunner;
 
@@ -51,6 +55,8 @@ class CPageConfigTxt : public QDialog {
   QButtonGroup& NameWayGroup() { return *nameWayGroup_; }
   QButtonGroup& CompressGroup() { return *compressGroup_; }
   QButtonGroup& MergeGroup() { return *mergeGroup_; }
+  QButtonGroup& BookFormatGroup() { return *bookFormatGroup_; }
+  QCheckBox& LfBox() { return *lfBox_; }
   QLineEdit& ChaptersEdit() { return *chaptersEdit_; }
   QLineEdit& SizeEdit() { return *sizeEdit_; }
   QCheckBox& NoAskBox() { return *noAskBox_; }
@@ -66,7 +72,7 @@ class CPageConfigTxt : public QDialog {
 
  private:
   void InitDialog();
-  void EnableMergeEdits();
+  void EnableChoices();
   void OpenFixPage();
 
   RegistryStore& store_;
@@ -74,6 +80,8 @@ class CPageConfigTxt : public QDialog {
   QButtonGroup* nameWayGroup_;
   QButtonGroup* compressGroup_;
   QButtonGroup* mergeGroup_;
+  QButtonGroup* bookFormatGroup_;
+  QCheckBox* lfBox_;
   QLineEdit* chaptersEdit_;
   QLineEdit* sizeEdit_;
   QCheckBox* noAskBox_;

@@ -248,6 +248,38 @@ TEST_F(PageConfigTxtTest, ClicksChangeOnlyTheirOwnGroupAndTheMergeEdits) {
   EXPECT_EQ(FieldsOf(record), (TxtFields{1, 3, 1, 2, 1, 30}));
 }
 
+TEST_F(PageConfigTxtTest, Utf8EpubAndLineBreaksAreOfferedAndEpubGreysOutTheTxtChoices) {
+  ConversionSettings record;
+  record.TextFormat = 2;
+  record.TextLineBreak = 1;
+  record.TextMerge = 1;
+  auto dialog = Open(record);
+  EXPECT_EQ(dialog->FormatGroup().checkedId(), 2);
+  EXPECT_TRUE(dialog->LfBox().isChecked());
+  EXPECT_EQ(dialog->BookFormatGroup().checkedId(), 0);
+  EXPECT_TRUE(dialog->ChaptersEdit().isEnabled());
+
+  dialog->BookFormatGroup().button(1)->click();
+  for (QButtonGroup* group : {&dialog->FormatGroup(), &dialog->NameWayGroup(),
+                              &dialog->MergeGroup(), &dialog->CompressGroup()})
+    for (QAbstractButton* button : group->buttons()) EXPECT_FALSE(button->isEnabled());
+  EXPECT_FALSE(dialog->LfBox().isEnabled());
+  EXPECT_FALSE(dialog->ChaptersEdit().isEnabled());
+  EXPECT_TRUE(dialog->FixButton().isEnabled());
+  dialog->LfBox().setChecked(false);
+  dialog->accept();
+  EXPECT_EQ(record.OutputFormat, 1);
+  EXPECT_EQ(record.TextLineBreak, 0);
+  EXPECT_EQ(record.TextFormat, 2);
+
+  dialog = Open(record);
+  EXPECT_EQ(dialog->BookFormatGroup().checkedId(), 1);
+  dialog->BookFormatGroup().button(0)->click();
+  EXPECT_TRUE(dialog->FormatGroup().button(2)->isEnabled());
+  dialog->accept();
+  EXPECT_EQ(record.OutputFormat, 0);
+}
+
 TEST_F(PageConfigTxtTest, CheckBoxShowsAndOkWritesOpenDialog) {
   const struct {
     int stored;  // -1: nothing stored
