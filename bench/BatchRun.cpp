@@ -35,7 +35,8 @@ struct ChildReport {
 ChildReport RunChild(const std::vector<std::string>& sources, OutputChoice output,
                      const std::string& save) {
   std::vector<std::string> args = {kConvertChild, save, std::to_string(output.TextCompress),
-                                   std::to_string(output.TextFormat), std::to_string(output.Jobs),
+                                   std::to_string(output.TextFormat),
+                                   std::to_string(output.OutputFormat), std::to_string(output.Jobs),
                                    output.FixPreset ? output.FixPreset : "-"};
   args.insert(args.end(), sources.begin(), sources.end());
   const std::string home = NewFolder("child-home");
@@ -89,26 +90,28 @@ std::string Describe(const RunFigures& figures, double bookTextMiB) {
 }
 
 int ConvertChildMain(int argc, char** argv) {
-  if (argc < 8) {
+  if (argc < 9) {
     std::fprintf(stderr,
-                 "usage: velisto-bench %s SAVE TEXTCOMPRESS TEXTFORMAT JOBS PRESET SOURCE...\n",
+                 "usage: velisto-bench %s SAVE TEXTCOMPRESS TEXTFORMAT OUTPUTFORMAT JOBS PRESET "
+                 "SOURCE...\n",
                  kConvertChild);
     return 2;
   }
   ConversionSettings settings;
   settings.TextCompress = std::atoi(argv[3]);
   settings.TextFormat = std::atoi(argv[4]);
-  if (std::string_view(argv[6]) != "-") {
-    const FixPreset* preset = FindFixPreset(argv[6]);
+  settings.OutputFormat = std::atoi(argv[5]);
+  if (std::string_view(argv[7]) != "-") {
+    const FixPreset* preset = FindFixPreset(argv[7]);
     if (!preset) return 2;
     settings.FixRulesText = preset->Rules;
     settings.FixText = 1;
   }
   const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-  const int jobs = std::atoi(argv[5]) > 0 ? std::atoi(argv[5])
+  const int jobs = std::atoi(argv[6]) > 0 ? std::atoi(argv[6])
                    : processors > 0       ? static_cast<int>(processors)
                                           : 1;
-  const std::vector<std::string> sources(argv + 7, argv + argc);
+  const std::vector<std::string> sources(argv + 8, argv + argc);
   KeepFreedMemory();  // as velisto-convert does
   // The console program's view, as in a script: its lines go nowhere.
   std::FILE* discard = std::fopen("/dev/null", "w");

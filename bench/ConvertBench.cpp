@@ -1,5 +1,5 @@
-// The large UMD book converted end to end through the batch run (ZIP, folder
-// and UNICODE output) beside the irreducible work on the same text.
+// The large UMD book converted end to end through the batch run (ZIP, folder,
+// UNICODE, UTF-8 and EPUB output) beside the irreducible work on the same text.
 #include "Baseline.h"
 #include "BatchRun.h"
 #include "Bench.h"
@@ -22,33 +22,45 @@ void LargeUmdConversion() {
   const OutputChoice zip;  // the defaults: ZIP, GBK, one file per chapter
   const OutputChoice folder{.TextCompress = 1};
   const OutputChoice unicode{.TextFormat = kTextFormatUnicode};
+  const OutputChoice utf8Folder{.TextCompress = 1, .TextFormat = kTextFormatUtf8};
+  const OutputChoice epub{.OutputFormat = kOutputEpub};
 
   // The runs end to end and the baseline's take turns, so that both see the
   // machine alike: other load on it moves them together.
   Baseline baseline;
   baseline.AddBook(LargeUmdSource());
   const OutputChoice tidy{.FixPreset = "tidy"};
-  RunFigures zipRun, folderRun, unicodeRun, tidyRun;
+  RunFigures zipRun, folderRun, unicodeRun, tidyRun, utf8Run, epubRun;
   Baseline::Seconds base;
   for (int round = 0; round < kRuns; ++round) {
     const RunFigures zipNow = ConvertThroughRun({book.Path}, zip, 1);
     const RunFigures folderNow = ConvertThroughRun({book.Path}, folder, 1);
     const RunFigures unicodeNow = ConvertThroughRun({book.Path}, unicode, 1);
     const RunFigures tidyNow = ConvertThroughRun({book.Path}, tidy, 1);
+    const RunFigures utf8Now = ConvertThroughRun({book.Path}, utf8Folder, 1);
+    const RunFigures epubNow = ConvertThroughRun({book.Path}, epub, 1);
     const Baseline::Seconds baseNow = baseline.Measure(kBaselineRunsPerRound);
     const bool first = round == 0;
     zipRun = first ? zipNow : Together(zipRun, zipNow);
     folderRun = first ? folderNow : Together(folderRun, folderNow);
     unicodeRun = first ? unicodeNow : Together(unicodeRun, unicodeNow);
     tidyRun = first ? tidyNow : Together(tidyRun, tidyNow);
+    utf8Run = first ? utf8Now : Together(utf8Run, utf8Now);
+    epubRun = first ? epubNow : Together(epubRun, epubNow);
     base = first ? baseNow : Baseline::Best(base, baseNow);
   }
   Report("convert: large book, ZIP output", Describe(zipRun, book.TextMiB));
   Report("convert: large book, folder output", Describe(folderRun, book.TextMiB));
   Report("convert: large book, UNICODE ZIP output", Describe(unicodeRun, book.TextMiB));
   Report("convert: large book, ZIP output, --fix-preset tidy", Describe(tidyRun, book.TextMiB));
+  Report("convert: large book, UTF-8 folder output", Describe(utf8Run, book.TextMiB));
+  Report("convert: large book, EPUB output", Describe(epubRun, book.TextMiB));
   Report("convert: tidy / ZIP", Ratio(tidyRun.Ok && zipRun.Ok, tidyRun.Seconds / zipRun.Seconds,
                                       "<= 1.5"));
+  Report("convert: UTF-8 folder / folder",
+         Ratio(utf8Run.Ok && folderRun.Ok, utf8Run.Seconds / folderRun.Seconds, "<= 1.1"));
+  Report("convert: EPUB / ZIP",
+         Ratio(epubRun.Ok && zipRun.Ok, epubRun.Seconds / zipRun.Seconds, "<= 1.3"));
   // The same book on one thread, for comparison with the baseline's single thread.
   const RunFigures zipOneJob = ConvertThroughRun({book.Path}, {.Jobs = 1}, kRuns);
   Report("convert: large book, ZIP output, --jobs 1", Describe(zipOneJob, book.TextMiB));
