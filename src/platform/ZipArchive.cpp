@@ -216,6 +216,7 @@ bool ZipArchive::Open(const std::string& path, Mode mode) {
   path_ = path;
   created_ = mode == Mode::Create;
   failed_ = false;
+  entryTimeSet_ = false;
   namesIndexed_ = false;
   names_.clear();
   return archive_ != nullptr;
@@ -391,8 +392,25 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
   zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index),
                            compression == Compression::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                            compression == Compression::Store ? 0 : kDeflateLevel);
+  if (entryTimeSet_ && zip_file_set_dostime(archive_, static_cast<zip_uint64_t>(index),
+                                            entryDosTime_, entryDosDate_, 0) != 0)
+    return Fail(zip_strerror(archive_));
   if (namesIndexed_) names_.emplace(FoldEntryName(EntryName(index)), index);
   return true;
+}
+
+void ZipArchive::SetEntryTime(std::int64_t secondsSince1970) {
+  // The range a DOS date holds: 1980-01-01 00:00:00 to 2107-12-31 23:59:58 UTC.
+  constexpr std::int64_t kFirst = 315532800;
+  constexpr std::int64_t kLast = 4354819198;
+  const std::time_t t = static_cast<std::time_t>(std::clamp(secondsSince1970, kFirst, kLast));
+  std::tm utc = {};
+  gmtime_r(&t, &utc);
+  entryDosTime_ =
+      static_cast<std::uint16_t>((utc.tm_hour << 11) | (utc.tm_min << 5) | (utc.tm_sec / 2));
+  entryDosDate_ =
+      static_cast<std::uint16_t>(((utc.tm_year - 80) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday);
+  entryTimeSet_ = true;
 }
 
 bool ZipArchive::Fail(const std::string& why) {

@@ -66,6 +66,12 @@ class ZipArchive {
   // entry may come with the bytes Deflate made of it.
   bool AddEntry(std::string_view name, const void* bytes, std::size_t size, Compression compression,
                 const Deflated* deflated = nullptr);
+  // Entries added after this call, until the next Open, carry this
+  // modification time (seconds since 1970 UTC) instead of the time they were
+  // added. It is stored as its UTC date and time, so that the same entries
+  // make the same bytes in any time zone; times before 1980, which a ZIP
+  // cannot hold, are stored as 1980-01-01 00:00:00.
+  void SetEntryTime(std::int64_t secondsSince1970);
 
   // Writes the changes and closes; false when the archive could not be
   // written whole, and then nothing is written: the file on disk stays as it
@@ -91,6 +97,8 @@ class ZipArchive {
   std::string error_;
   bool namesIndexed_ = false;
   std::unordered_map<std::string, std::int64_t> names_;  // folded name -> first index
+  bool entryTimeSet_ = false;
+  std::uint16_t entryDosTime_ = 0, entryDosDate_ = 0;
   std::string spoolPath_;
   std::FILE* spool_ = nullptr;
   std::uint64_t spoolSize_ = 0;

@@ -1,0 +1,236 @@
+#include "epub/EpubDocuments.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "epub/EpubDates.h"
+#include "epub/XmlText.h"
+
+namespace velisto {
+namespace {
+
+constexpr std::string_view kPackageFolder = "OEBPS/";
+constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr std::string_view kCoverImageId = "cover-image";
+constexpr std::string_view kCoverPageId = "cover";
+constexpr std::string_view kNcxId = "ncx";
+
+// An entry's name as the package document and the navigation document, which
+// lie in the package folder, refer to it.
+std::string_view InPackage(std::string_view entry) { return entry.substr(kPackageFolder.size()); }
+
+// The same from a document in the package folder's "text/".
+std::string FromTextFolder(std::string_view entry) { return "../" + std::string(InPackage(entry)); }
+
+std::string ChapterId(std::size_t number) {
+  char id[32];
+  std::snprintf(id, sizeof id, "c%04zu", number);
+  return id;
+}
+
+// "name=\"value\"" with the value escaped, after a space.
+void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  AppendXmlText(out, value);
+  out += '"';
+}
+
+// <tag attributes>text</tag> and a line break: the text escaped, the
+// attributes (our own, each after a space) as they are.
+void AppendElement(std::string& out, std::string_view tag, std::string_view text,
+                   std::string_view attributes = {}) {
+  out += '<';
+  out += tag;
+  out += attributes;
+  out += '>';
+  AppendXmlText(out, text);
+  out += "</";
+  out += tag;
+  out += ">\n";
+}
+
+enum class EpubNamespace { Without, With };
+
+// An XHTML document's start up to its opened body.
+void BeginXhtml(std::string& out, std::string_view language, std::string_view title,
+                std::string_view styleHref, EpubNamespace epub = EpubNamespace::Without) {
+  out += kXmlDeclaration;
+  out += "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"";
+  if (epub == EpubNamespace::With) out += " xmlns:epub=\"http://www.idpf.org/2007/ops\"";
+  AppendAttribute(out, "xml:lang", language);
+  AppendAttribute(out, "lang", language);
+  out += ">\n<head>\n";
+  AppendElement(out, "title", title);
+  out += "<link rel=\"stylesheet\" type=\"text/css\"";
+  AppendAttribute(out, "href", styleHref);
+  out += "/>\n</head>\n<body>\n";
+}
+
+constexpr std::string_view kEndXhtml = "</body>\n</html>\n";
+
+void AppendManifestItem(std::string& out, std::string_view id, std::string_view href,
+                        std::string_view mediaType, std::string_view properties = {}) {
+  out += "<item";
+  AppendAttribute(out, "id", id);
+  AppendAttribute(out, "href", href);
+  AppendAttribute(out, "media-type", mediaType);
+  if (!properties.empty()) AppendAttribute(out, "properties", properties);
+  out += "/>\n";
+}
+
+}  // namespace
+
+std::string CoverImageEntry(ImageKind kind) {
+  return std::string(kPackageFolder) + "images/cover" + std::string(ImageExtension(kind));
+}
+
+std::string ChapterEntry(std::size_t number) {
+  return std::string(kPackageFolder) + "text/" + ChapterId(number) + ".xhtml";
+}
+
+std::string ContainerDocument() {
+  std::string out(kXmlDeclaration);
+  out +=
+      "<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n"
+      "<rootfiles>\n<rootfile";
+  AppendAttribute(out, "full-path", kPackageEntry);
+  out += " media-type=\"application/oebps-package+xml\"/>\n</rootfiles>\n</container>\n";
+  return out;
+}
+
+std::string StyleSheet() {
+  // Only layout: the reader's own font and size stay in charge.
+  return "p {\n  text-indent: 2em;\n  margin: 0.3em 0;\n}\n"
+         "h2 {\n  text-align: center;\n  margin: 1em 0;\n}\n"
+         "div.cover {\n  text-align: center;\n}\n"
+         "div.cover img {\n  max-width: 100%;\n  max-height: 100%;\n}\n";
+}
+
+std::string CoverPage(const EpubMetadata& meta, ImageKind cover) {
+  std::string out;
+  BeginXhtml(out, meta.Language, meta.Title, FromTextFolder(kStyleEntry));
+  out += "<div class=\"cover\"><img";
+  AppendAttribute(out, "src", FromTextFolder(CoverImageEntry(cover)));
+  AppendAttribute(out, "alt", meta.Title);
+  out += "/></div>\n";
+  out += kEndXhtml;
+  return out;
+}
+
+std::string ChapterDocument(std::string_view language, std::string_view title,
+                            std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8 + 512);
+  BeginXhtml(out, language, title, FromTextFolder(kStyleEntry));
+  AppendElement(out, "h2", title);
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    if (!IsBlankText(line)) AppendElement(out, "p", line);
+    if (end == text.size()) break;
+    at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  out += kEndXhtml;
+  return out;
+}
+
+std::string NavDocument(const EpubMetadata& meta, const std::vector<std::string>& titles) {
+  std::string out;
+  BeginXhtml(out, meta.Language, meta.Title, InPackage(kStyleEntry), EpubNamespace::With);
+  out += "<nav epub:type=\"toc\" id=\"toc\">\n";
+  AppendElement(out, "h1", meta.Title);
+  out += "<ol>\n";
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    out += "<li><a";
+    AppendAttribute(out, "href", InPackage(ChapterEntry(i + 1)));
+    out += '>';
+    AppendXmlText(out, titles[i]);
+    out += "</a></li>\n";
+  }
+  out += "</ol>\n</nav>\n";
+  out += kEndXhtml;
+  return out;
+}
+
+std::string NcxDocument(const EpubMetadata& meta, const std::vector<std::string>& titles) {
+  std::string out(kXmlDeclaration);
+  out += "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"";
+  AppendAttribute(out, "xml:lang", meta.Language);
+  out += ">\n<head>\n<meta name=\"dtb:uid\"";
+  AppendAttribute(out, "content", meta.Identifier);
+  out +=
+      "/>\n<meta name=\"dtb:depth\" content=\"1\"/>\n"
+      "<meta name=\"dtb:totalPageCount\" content=\"0\"/>\n"
+      "<meta name=\"dtb:maxPageNumber\" content=\"0\"/>\n</head>\n";
+  out += "<docTitle><text>";
+  AppendXmlText(out, meta.Title);
+  out += "</text></docTitle>\n<navMap>\n";
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const std::string order = std::to_string(i + 1);
+    out += "<navPoint";
+    AppendAttribute(out, "id", "nav-" + order);
+    AppendAttribute(out, "playOrder", order);
+    out += "><navLabel><text>";
+    AppendXmlText(out, titles[i]);
+    out += "</text></navLabel><content";
+    AppendAttribute(out, "src", InPackage(ChapterEntry(i + 1)));
+    out += "/></navPoint>\n";
+  }
+  out += "</navMap>\n</ncx>\n";
+  return out;
+}
+
+std::string PackageDocument(const EpubMetadata& meta, ImageKind cover, std::size_t chapterCount) {
+  const bool hasCover = cover != ImageKind::None;
+  std::string out(kXmlDeclaration);
+  out +=
+      "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
+      "unique-identifier=\"book-id\"";
+  AppendAttribute(out, "xml:lang", meta.Language);
+  out += ">\n<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n";
+  AppendElement(out, "dc:identifier", meta.Identifier, " id=\"book-id\"");
+  AppendElement(out, "dc:title", meta.Title);
+  AppendElement(out, "dc:language", meta.Language);
+  if (!IsBlankText(meta.Creator)) {
+    AppendElement(out, "dc:creator", meta.Creator, " id=\"creator\"");
+    out += "<meta refines=\"#creator\" property=\"role\" scheme=\"marc:relators\">aut</meta>\n";
+  }
+  if (!IsBlankText(meta.Publisher)) AppendElement(out, "dc:publisher", meta.Publisher);
+  if (const std::string date = W3cDateOf(meta.Date); !date.empty())
+    AppendElement(out, "dc:date", date);
+  AppendElement(out, "meta", UtcTimestamp(meta.Modified), " property=\"dcterms:modified\"");
+  // For EPUB 2 readers, which do not know the manifest's cover-image property.
+  if (hasCover) {
+    out += "<meta name=\"cover\"";
+    AppendAttribute(out, "content", kCoverImageId);
+    out += "/>\n";
+  }
+  out += "</metadata>\n<manifest>\n";
+  AppendManifestItem(out, "nav", InPackage(kNavEntry), "application/xhtml+xml", "nav");
+  AppendManifestItem(out, kNcxId, InPackage(kNcxEntry), "application/x-dtbncx+xml");
+  AppendManifestItem(out, "style", InPackage(kStyleEntry), "text/css");
+  if (hasCover) {
+    AppendManifestItem(out, kCoverImageId, InPackage(CoverImageEntry(cover)), ImageMediaType(cover),
+                       "cover-image");
+    AppendManifestItem(out, kCoverPageId, InPackage(kCoverPageEntry), "application/xhtml+xml");
+  }
+  for (std::size_t i = 1; i <= chapterCount; ++i)
+    AppendManifestItem(out, ChapterId(i), InPackage(ChapterEntry(i)), "application/xhtml+xml");
+  out += "</manifest>\n<spine";
+  AppendAttribute(out, "toc", kNcxId);
+  out += ">\n";
+  const auto appendItemRef = [&out](std::string_view id) {
+    out += "<itemref";
+    AppendAttribute(out, "idref", id);
+    out += "/>\n";
+  };
+  if (hasCover) appendItemRef(kCoverPageId);
+  for (std::size_t i = 1; i <= chapterCount; ++i) appendItemRef(ChapterId(i));
+  out += "</spine>\n</package>\n";
+  return out;
+}
+
+}  // namespace velisto

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "book/ImageKind.h"
+#include "epub/EpubMetadata.h"
+
+namespace velisto {
+
+// The files of an EPUB as this writer lays them out, and the documents that
+// name them. Entry names are ASCII; a document's texts are UTF-8, escaped
+// here (see AppendXmlText). The metadata given is taken as checked:
+// Language a tag, Identifier and Title not blank.
+
+inline constexpr std::string_view kEpubMediaType = "application/epub+zip";
+inline constexpr std::string_view kMimetypeEntry = "mimetype";
+inline constexpr std::string_view kContainerEntry = "META-INF/container.xml";
+inline constexpr std::string_view kPackageEntry = "OEBPS/content.opf";
+inline constexpr std::string_view kNavEntry = "OEBPS/nav.xhtml";
+inline constexpr std::string_view kNcxEntry = "OEBPS/toc.ncx";
+inline constexpr std::string_view kStyleEntry = "OEBPS/style.css";
+inline constexpr std::string_view kCoverPageEntry = "OEBPS/text/cover.xhtml";
+
+// "OEBPS/images/cover.png" and the like.
+std::string CoverImageEntry(ImageKind kind);
+// Chapters count from 1: "OEBPS/text/c0001.xhtml".
+std::string ChapterEntry(std::size_t number);
+
+std::string ContainerDocument();
+std::string StyleSheet();
+// The page that shows the cover picture.
+std::string CoverPage(const EpubMetadata& meta, ImageKind cover);
+// One chapter: title as its title and heading; each line of text that is not
+// blank (lines end at CR LF, LF or CR) as a paragraph.
+std::string ChapterDocument(std::string_view language, std::string_view title,
+                            std::string_view text);
+// The navigation document and the NCX, listing the chapters in order.
+std::string NavDocument(const EpubMetadata& meta, const std::vector<std::string>& titles);
+std::string NcxDocument(const EpubMetadata& meta, const std::vector<std::string>& titles);
+// The package document of a book with chapters 1 to chapterCount and a
+// cover picture of that kind (None: without one).
+std::string PackageDocument(const EpubMetadata& meta, ImageKind cover, std::size_t chapterCount);
+
+}  // namespace velisto

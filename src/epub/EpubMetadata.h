@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velisto {
+
+// What an EPUB says about its book. Texts are UTF-8.
+struct EpubMetadata {
+  std::string Title;      // blank: "未命名"
+  std::string Creator;    // empty: no dc:creator
+  std::string Publisher;  // empty: no dc:publisher
+  // The date as the book gives it, free text ("2007-5-3", "2007年"); written
+  // only when it reads as a W3CDTF date (see W3cDateOf).
+  std::string Date;
+  std::string Language;    // a BCP 47 tag: "zh-CN" or "zh-TW"
+  std::string Identifier;  // the book's unique identifier, e.g. from BookIdentifierOf
+  // Seconds since 1970 UTC: dcterms:modified and every archive entry's time.
+  std::int64_t Modified = 0;
+};
+
+}  // namespace velisto

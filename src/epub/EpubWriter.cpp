@@ -1,0 +1,120 @@
+#include "epub/EpubWriter.h"
+
+#include "epub/EpubDocuments.h"
+#include "epub/XmlText.h"
+
+namespace velisto {
+namespace {
+
+constexpr std::string_view kUntitledBook = "未命名";
+
+// Letters, digits and hyphens, a letter first: all a BCP 47 tag is made of.
+bool IsLanguageTag(std::string_view tag) {
+  const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (tag.empty() || !isLetter(tag.front()) || tag.back() == '-') return false;
+  for (char c : tag)
+    if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '-') return false;
+  return true;
+}
+
+std::string NumberedChapterTitle(std::size_t number) {
+  return "第" + std::to_string(number) + "章";
+}
+
+}  // namespace
+
+EpubWriter::~EpubWriter() { Discard(); }
+
+bool EpubWriter::IsCoverKind(ImageKind kind) {
+  return kind == ImageKind::Jpeg || kind == ImageKind::Png || kind == ImageKind::Gif;
+}
+
+bool EpubWriter::Begin(const std::string& path, const EpubMetadata& meta,
+                       std::span<const std::uint8_t> cover) {
+  Discard();
+  error_.clear();
+  if (IsBlankText(meta.Identifier)) {
+    error_ = "the book has no identifier";
+    return false;
+  }
+  if (!IsLanguageTag(meta.Language)) {
+    error_ = "not a language tag: " + meta.Language;
+    return false;
+  }
+  meta_ = meta;
+  if (IsBlankText(meta_.Title)) meta_.Title = kUntitledBook;
+  const ImageKind kind = ImageKindOf(cover);
+  cover_ = IsCoverKind(kind) ? kind : ImageKind::None;
+
+  if (!zip_.Open(path, ZipArchive::Mode::Create)) {
+    error_ = "cannot create " + path + ": " + zip_.ErrorText();
+    return false;
+  }
+  zip_.SetEntryTime(meta_.Modified);
+  using enum ZipArchive::Compression;
+  // Readers find the book's kind in the first entry's stored bytes.
+  bool added = Add(kMimetypeEntry, kEpubMediaType, Store) &&
+               Add(kContainerEntry, ContainerDocument(), Deflate) &&
+               Add(kStyleEntry, StyleSheet(), Deflate);
+  if (added && cover_ != ImageKind::None) {
+    const std::string_view picture(reinterpret_cast<const char*>(cover.data()), cover.size());
+    added = Add(CoverImageEntry(cover_), picture, Deflate) &&
+            Add(kCoverPageEntry, CoverPage(meta_, cover_), Deflate);
+  }
+  if (!added) Discard();
+  return added;
+}
+
+bool EpubWriter::AddChapter(std::string_view title, std::string_view text) {
+  if (!zip_.IsOpen()) {
+    if (error_.empty()) error_ = "no book begun";
+    return false;
+  }
+  if (failed_) return false;
+  const std::size_t number = titles_.size() + 1;
+  std::string shown = IsBlankText(title) ? NumberedChapterTitle(number) : std::string(title);
+  if (!Add(ChapterEntry(number), ChapterDocument(meta_.Language, shown, text),
+           ZipArchive::Compression::Deflate))
+    return false;
+  titles_.push_back(std::move(shown));
+  return true;
+}
+
+bool EpubWriter::Finish() {
+  if (!zip_.IsOpen()) {
+    if (error_.empty()) error_ = "no book begun";
+    return false;
+  }
+  if (titles_.empty() && !AddChapter(meta_.Title, {})) {
+    Discard();
+    return false;
+  }
+  using enum ZipArchive::Compression;
+  const bool added = Add(kNavEntry, NavDocument(meta_, titles_), Deflate) &&
+                     Add(kNcxEntry, NcxDocument(meta_, titles_), Deflate) &&
+                     Add(kPackageEntry, PackageDocument(meta_, cover_, titles_.size()), Deflate);
+  if (!added || failed_) {
+    Discard();
+    return false;
+  }
+  const bool closed = zip_.Close();
+  if (!closed) error_ = "cannot write the book: " + zip_.ErrorText();
+  titles_.clear();
+  return closed;
+}
+
+void EpubWriter::Discard() {
+  zip_.Discard();
+  titles_.clear();
+  failed_ = false;
+}
+
+bool EpubWriter::Add(std::string_view entry, std::string_view bytes,
+                     ZipArchive::Compression compression) {
+  if (zip_.AddEntry(entry, bytes.data(), bytes.size(), compression)) return true;
+  if (!failed_) error_ = "cannot add " + std::string(entry) + ": " + zip_.ErrorText();
+  failed_ = true;
+  return false;
+}
+
+}  // namespace velisto

@@ -1,0 +1,502 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "epub/BookIdentifier.h"
+#include "epub/EpubWriter.h"
+#include "support/OutputFiles.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "support/UmdWriter.h"
+
+namespace velisto {
+namespace {
+
+using std::string_literals::operator""s;
+
+// --- Pictures made byte by byte ---
+
+std::string BigEndian32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  const std::string typed = type + data;
+  const auto crc =
+      crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+  return BigEndian32(static_cast<std::uint32_t>(data.size())) + typed +
+         BigEndian32(static_cast<std::uint32_t>(crc));
+}
+
+// 2 x 2 pixels, 8-bit RGB; each row is filter byte 0 and its pixels.
+std::string Png() {
+  const std::string header = BigEndian32(2) + BigEndian32(2) + "\x08\x02\x00\x00\x00"s;
+  const std::string rows = "\0\xFF\0\0\0\xFF\0"s + "\0\0\0\xFF\xFF\xFF\xFF"s;
+  return "\x89PNG\r\n\x1A\n"s + PngChunk("IHDR", header) + PngChunk("IDAT", test::Zlib(rows)) +
+         PngChunk("IEND", "");
+}
+
+// 1 x 1 pixel: a two-colour table, then the LZW codes clear, 0, end in 3 bits each.
+std::string Gif() {
+  return "GIF89a\x01\x00\x01\x00\x80\x00\x00"s + "\x00\x00\x00\xFF\xFF\xFF"s +
+         "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"s + "\x02\x02\x44\x01\x00"s + "\x3B"s;
+}
+
+// An 8 x 8 grey baseline JPEG of one block: all quantizers 1, one-code
+// Huffman tables (DC category 0, AC end of block, both the code "0"), so the
+// scan is the bits 0 0 padded with ones.
+std::string Jpeg() {
+  const std::string jfif = "\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"s;
+  const std::string quantizers = "\xFF\xDB\x00\x43\x00"s + std::string(64, '\x01');
+  const std::string frame = "\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00"s;
+  const std::string oneCode = "\x01"s + std::string(15, '\0') + "\x00"s;
+  const std::string dcTable = "\xFF\xC4\x00\x14\x00"s + oneCode;
+  const std::string acTable = "\xFF\xC4\x00\x14\x10"s + oneCode;
+  const std::string scan = "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00"s + "\x3F"s;
+  return "\xFF\xD8"s + jfif + quantizers + frame + dcTable + acTable + scan + "\xFF\xD9"s;
+}
+
+// "BM" and a Windows information header: a picture, but not one for a cover.
+std::string Bmp() { return "BM"s + std::string(12, '\0') + "\x28\0\0\0"s + std::string(36, '\0'); }
+
+std::span<const std::uint8_t> AsBytes(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// --- Reading a written book back ---
+
+// A ZIP entry as its local header gives it.
+struct LocalEntry {
+  std::string Name;
+  int Method = -1;
+  std::uint16_t Flags = 0, Time = 0, Date = 0, ExtraLength = 0;
+  std::string Data;  // as stored
+};
+
+std::uint32_t LittleEndianAt(const std::string& s, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(s[at + i]);
+  return v;
+}
+
+// The entries in file order, walking local headers up to the central directory.
+std::vector<LocalEntry> LocalEntries(const std::string& zip) {
+  constexpr std::uint32_t kLocalSignature = 0x04034B50;
+  constexpr std::size_t kHeaderSize = 30;
+  std::vector<LocalEntry> entries;
+  std::size_t at = 0;
+  while (at + kHeaderSize <= zip.size() && LittleEndianAt(zip, at, 4) == kLocalSignature) {
+    LocalEntry e;
+    e.Flags = static_cast<std::uint16_t>(LittleEndianAt(zip, at + 6, 2));
+    e.Method = static_cast<int>(LittleEndianAt(zip, at + 8, 2));
+    e.Time = static_cast<std::uint16_t>(LittleEndianAt(zip, at + 10, 2));
+    e.Date = static_cast<std::uint16_t>(LittleEndianAt(zip, at + 12, 2));
+    const std::uint32_t stored = LittleEndianAt(zip, at + 18, 4);
+    const std::uint32_t nameLength = LittleEndianAt(zip, at + 26, 2);
+    e.ExtraLength = static_cast<std::uint16_t>(LittleEndianAt(zip, at + 28, 2));
+    e.Name = zip.substr(at + kHeaderSize, nameLength);
+    const std::size_t data = at + kHeaderSize + nameLength + e.ExtraLength;
+    e.Data = zip.substr(data, stored);
+    at = data + stored;
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+// A DOS time and date as "YYYY-MM-DD hh:mm:ss".
+std::string DosTimeText(std::uint16_t time, std::uint16_t date) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", (date >> 9) + 1980,
+                (date >> 5) & 15, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2);
+  return text;
+}
+
+std::string Unescaped(std::string s) {
+  const std::pair<std::string, std::string> references[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+  for (const auto& [reference, text] : references)
+    for (std::size_t at = 0; (at = s.find(reference, at)) != std::string::npos; at += text.size())
+      s.replace(at, reference.size(), text);
+  return s;
+}
+
+// Every match of pattern in doc: its groups unescaped, joined by " | ".
+std::vector<std::string> Matches(const std::string& doc, const std::string& pattern) {
+  std::vector<std::string> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(doc.begin(), doc.end(), re); it != std::sregex_iterator();
+       ++it) {
+    std::string groups;
+    for (std::size_t g = 1; g < it->size(); ++g)
+      groups += (g > 1 ? " | " : "") + Unescaped((*it)[g].str());
+    found.push_back(groups);
+  }
+  return found;
+}
+
+// {value} when present, else nothing.
+std::vector<std::string> OneIf(bool present, const std::string& value) {
+  if (!present) return {};
+  return {value};
+}
+
+// --- epubcheck ---
+
+std::optional<std::string> OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::string candidate = folder + "/" + program;
+    if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+// The command that runs epubcheck; empty when it is not installed. Debian's
+// epubcheck is the jar itself, which only binfmt_misc makes a program
+// (containers often lack it), so a jar is run through java.
+std::vector<std::string> EpubcheckCommand() {
+  const std::optional<std::string> epubcheck = OnPath("epubcheck");
+  if (!epubcheck) return {};
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::canonical(*epubcheck, error);
+  if (error || target.extension() != ".jar") return {*epubcheck};
+  const std::optional<std::string> java = OnPath("java");
+  if (!java) return {};
+  return {*java, "-jar", target.string()};
+}
+
+void ExpectEpubcheckPasses(const std::string& epub, const std::string& workDir) {
+  const std::vector<std::string> command = EpubcheckCommand();
+  ASSERT_FALSE(command.empty())
+      << "epubcheck (and java for it) must be installed to test EPUB output: run "
+         "scripts/install-deps";
+  std::vector<std::string> args(command.begin() + 1, command.end());
+  args.push_back(epub);
+  args.push_back("--failonwarnings");
+  const test::ProgramResult result = test::RunProgram(command.front(), args, workDir);
+  const std::string report = result.Out + result.Err;
+  EXPECT_EQ(result.ExitCode, 0) << report;
+  EXPECT_NE(report.find("Messages: 0 fatals / 0 errors / 0 warnings"), std::string::npos) << report;
+}
+
+// --- Books ---
+
+constexpr std::int64_t kModified = 1700000000;
+constexpr std::string_view kModifiedText = "2023-11-14T22:13:20Z";
+constexpr std::string_view kModifiedDosText = "2023-11-14 22:13:20";
+
+struct ChapterCase {
+  std::string Title, Text;  // as given
+  std::string Shown;        // the title in the navigation, the NCX and the chapter
+  std::vector<std::string> Paragraphs;
+};
+
+struct BookCase {
+  std::string Name;
+  EpubMetadata Meta;
+  std::string Cover;
+  std::string CoverEntry;  // "": no cover written
+  std::string Date;        // dc:date, "": none
+  std::vector<ChapterCase> Chapters;
+  // What is written: without chapters, one empty chapter named after the book.
+  std::vector<ChapterCase> Written() const {
+    if (!Chapters.empty()) return Chapters;
+    return {{"", "", Meta.Title, {}}};
+  }
+};
+
+void PrintTo(const BookCase& book, std::ostream* out) { *out << book.Name; }
+
+std::vector<BookCase> Books() {
+  return {
+      {"PlainWithMetadata",
+       {"平凡的书", "作者", "出版社", "2007-5-3", "zh-CN",
+        "urn:uuid:352441c2-024d-8012-9c00-000000000003", kModified},
+       "",
+       "",
+       "2007-05-03",
+       {{"第一章 开始", "第一段\r\n第二段\r\n", "第一章 开始", {"第一段", "第二段"}},
+        {"第二章", "\r\n\r\n  \r\n内容在此\r\n\r\n", "第二章", {"内容在此"}}}},
+      {"HostileTextWithPngCover",
+       {"<书> & \"名\" 𠮷", "A&B <作者>", "", "", "zh-TW", "urn:uuid:unset", kModified},
+       Png(),
+       "OEBPS/images/cover.png",
+       "",
+       {{"第一章 <开始> & \"引号\"",
+         "　　𠀀𠮷😀 한국어 €\r\n\r\n a&b<c>\"d\"'e'\r\n\t \xE3\x80\x80\r\nlast line",
+         "第一章 <开始> & \"引号\"",
+         {"　　𠀀𠮷😀 한국어 €", " a&b<c>\"d\"'e'", "last line"}},
+        {"",
+         "控制\x01字符\x0B\x1F留下\rtab\there\r\x7F\xC2\x85\r坏\xFF字节\xC0\x80\xED\xA0\x80\xEF\xBF"
+         "\xBE尾",
+         "第2章",
+         {"控制字符留下", "tab\there", "坏字节尾"}},
+        {"\x01 ", "一\n二\n\n三", "第3章", {"一", "二", "三"}}}},
+      {"EmptyWithJpegCoverAndFreeDate",
+       {"空书", "", "某出版社", "2007年", "zh-CN", "urn:uuid:5e1f0000-0000-8000-8000-000000000001",
+        kModified},
+       Jpeg(),
+       "OEBPS/images/cover.jpg",
+       "",
+       {}},
+  };
+}
+
+bool WriteBook(const std::string& path, const BookCase& book) {
+  EpubWriter writer;
+  if (!writer.Begin(path, book.Meta, AsBytes(book.Cover))) {
+    ADD_FAILURE() << "Begin: " << writer.ErrorText();
+    return false;
+  }
+  for (const ChapterCase& chapter : book.Chapters) {
+    if (!writer.AddChapter(chapter.Title, chapter.Text)) {
+      ADD_FAILURE() << "AddChapter: " << writer.ErrorText();
+      return false;
+    }
+  }
+  if (!writer.Finish()) {
+    ADD_FAILURE() << "Finish: " << writer.ErrorText();
+    return false;
+  }
+  return true;
+}
+
+std::string ChapterEntryName(std::size_t number) {
+  char name[64];
+  std::snprintf(name, sizeof name, "OEBPS/text/c%04zu.xhtml", number);
+  return name;
+}
+
+class EpubWriterBook : public testing::TestWithParam<BookCase> {};
+
+TEST_P(EpubWriterBook, HoldsItsChaptersAndPassesEpubcheck) {
+  BookCase book = GetParam();
+  test::TempDir dir;
+  if (book.Meta.Identifier == "urn:uuid:unset") {
+    test::WriteFileBytes(dir / "source.umd", book.Name);
+    book.Meta.Identifier = BookIdentifierOf(dir / "source.umd");
+  }
+  const std::string path = dir / "book.epub";
+  ASSERT_TRUE(WriteBook(path, book));
+  const std::vector<ChapterCase> written = book.Written();
+
+  // Every entry carries the book's time; only mimetype, first, is stored.
+  const std::vector<LocalEntry> entries = LocalEntries(test::ReadFileBytes(path));
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0].Name, "mimetype");
+  EXPECT_EQ(entries[0].Method, 0);
+  EXPECT_EQ(entries[0].ExtraLength, 0);
+  EXPECT_EQ(entries[0].Data, "application/epub+zip");
+  for (const LocalEntry& e : entries) {
+    EXPECT_EQ(DosTimeText(e.Time, e.Date), kModifiedDosText) << e.Name;
+    if (e.Name != "mimetype") {
+      EXPECT_EQ(e.Method, Z_DEFLATED) << e.Name;
+    }
+  }
+
+  test::Files files = test::ZipFiles(path);
+  std::vector<std::string> expectedNames = {"META-INF/container.xml", "OEBPS/content.opf",
+                                            "OEBPS/nav.xhtml",        "OEBPS/style.css",
+                                            "OEBPS/toc.ncx",          "mimetype"};
+  if (!book.CoverEntry.empty()) {
+    expectedNames.push_back(book.CoverEntry);
+    expectedNames.push_back("OEBPS/text/cover.xhtml");
+  }
+  for (std::size_t i = 1; i <= written.size(); ++i) expectedNames.push_back(ChapterEntryName(i));
+  std::sort(expectedNames.begin(), expectedNames.end());
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  EXPECT_EQ(names, expectedNames);
+  if (!book.CoverEntry.empty()) {
+    EXPECT_EQ(files[book.CoverEntry], book.Cover);
+  }
+
+  std::vector<std::string> navigation, spine;
+  if (!book.CoverEntry.empty()) spine.push_back("cover");
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    SCOPED_TRACE("chapter " + std::to_string(i + 1));
+    const std::string& doc = files[ChapterEntryName(i + 1)];
+    EXPECT_EQ(Matches(doc, "<html [^>]*xml:lang=\"([^\"]*)\" lang=\"([^\"]*)\""),
+              std::vector<std::string>{book.Meta.Language + " | " + book.Meta.Language});
+    EXPECT_EQ(Matches(doc, "<title>([^<]*)</title>"), std::vector<std::string>{written[i].Shown});
+    EXPECT_EQ(Matches(doc, "<h2>([^<]*)</h2>"), std::vector<std::string>{written[i].Shown});
+    EXPECT_EQ(Matches(doc, "<p>([^<]*)</p>"), written[i].Paragraphs);
+    navigation.push_back(ChapterEntryName(i + 1).substr(6) + " | " + written[i].Shown);
+    spine.push_back(ChapterEntryName(i + 1).substr(11, 5));
+  }
+  EXPECT_EQ(Matches(files["OEBPS/nav.xhtml"], "<a href=\"([^\"]*)\">([^<]*)</a>"), navigation);
+  const std::string& ncx = files["OEBPS/toc.ncx"];
+  EXPECT_EQ(Matches(ncx, "<navLabel><text>([^<]*)</text></navLabel><content src=\"([^\"]*)\"/>"),
+            [&] {
+              std::vector<std::string> labels;
+              for (std::size_t i = 0; i < written.size(); ++i)
+                labels.push_back(written[i].Shown + " | " + ChapterEntryName(i + 1).substr(6));
+              return labels;
+            }());
+  EXPECT_EQ(Matches(ncx, "<meta name=\"dtb:uid\" content=\"([^\"]*)\"/>"),
+            std::vector<std::string>{book.Meta.Identifier});
+
+  const std::string& opf = files["OEBPS/content.opf"];
+  EXPECT_EQ(Matches(opf, "<itemref idref=\"([^\"]*)\"/>"), spine);
+  EXPECT_EQ(Matches(opf, "<dc:identifier id=\"book-id\">([^<]*)</dc:identifier>"),
+            std::vector<std::string>{book.Meta.Identifier});
+  EXPECT_EQ(Matches(opf, "<dc:date>([^<]*)</dc:date>"), OneIf(!book.Date.empty(), book.Date));
+  EXPECT_EQ(Matches(opf, "<meta property=\"dcterms:modified\">([^<]*)</meta>"),
+            std::vector<std::string>{std::string(kModifiedText)});
+  EXPECT_EQ(Matches(opf, "<dc:creator[^>]*>([^<]*)</dc:creator>"),
+            OneIf(!book.Meta.Creator.empty(), book.Meta.Creator));
+  EXPECT_EQ(Matches(opf, "<item [^>]*href=\"([^\"]*)\"[^>]*properties=\"cover-image\""),
+            OneIf(!book.CoverEntry.empty(), book.CoverEntry.substr(book.CoverEntry.find('/') + 1)));
+
+  ExpectEpubcheckPasses(path, dir.Path());
+}
+
+INSTANTIATE_TEST_SUITE_P(EpubBooks, EpubWriterBook, testing::ValuesIn(Books()),
+                         [](const testing::TestParamInfo<BookCase>& info) {
+                           return info.param.Name;
+                         });
+
+// Sets TZ for a while, for the writer must not depend on the local time.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~TimeZone() {
+    if (old_) {
+      setenv("TZ", old_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(EpubWriter, SameBookSameBytesInAnyTimeZone) {
+  test::TempDir dir;
+  const BookCase book = Books()[1];
+  {
+    TimeZone zone("UTC0");
+    ASSERT_TRUE(WriteBook(dir / "first.epub", book));
+  }
+  {
+    TimeZone zone("CST-8");
+    ASSERT_TRUE(WriteBook(dir / "second.epub", book));
+  }
+  const std::string first = test::ReadFileBytes(dir / "first.epub");
+  EXPECT_FALSE(first.empty());
+  EXPECT_TRUE(first == test::ReadFileBytes(dir / "second.epub"));
+}
+
+TEST(EpubWriter, CoverOnlyForPicturesReadersShow) {
+  struct Case {
+    const char* Name;
+    std::string Cover;
+    std::string Entry;  // "": none
+  };
+  const std::vector<Case> cases = {
+      {"png", Png(), "OEBPS/images/cover.png"}, {"jpeg", Jpeg(), "OEBPS/images/cover.jpg"},
+      {"gif", Gif(), "OEBPS/images/cover.gif"}, {"bmp", Bmp(), ""},
+      {"not a picture", "cover.jpg", ""},       {"none", "", ""},
+  };
+  const EpubMetadata meta = {"书", "", "", "", "zh-CN", "urn:uuid:x", kModified};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TempDir dir;
+    EpubWriter writer;
+    ASSERT_TRUE(writer.Begin(dir / "book.epub", meta, AsBytes(c.Cover))) << writer.ErrorText();
+    ASSERT_TRUE(writer.AddChapter("一", "文字"));
+    ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+    test::Files files = test::ZipFiles(dir / "book.epub");
+    std::vector<std::string> pictures;
+    for (const auto& [name, bytes] : files)
+      if (name.starts_with("OEBPS/images/")) pictures.push_back(name);
+    const bool hasCover = !c.Entry.empty();
+    EXPECT_EQ(pictures, OneIf(hasCover, c.Entry));
+    if (hasCover) {
+      EXPECT_EQ(files[c.Entry], c.Cover);
+    }
+    EXPECT_EQ(files.count("OEBPS/text/cover.xhtml"), hasCover ? 1u : 0u);
+    const std::string& opf = files["OEBPS/content.opf"];
+    std::vector<std::string> spine = OneIf(hasCover, "cover");
+    spine.push_back("c0001");
+    EXPECT_EQ(Matches(opf, "<itemref idref=\"([^\"]*)\"/>"), spine);
+    EXPECT_EQ(Matches(opf, "<meta name=\"cover\" content=\"([^\"]*)\"/>").size(),
+              hasCover ? 1u : 0u);
+  }
+}
+
+TEST(EpubWriter, RefusesMetadataItCannotWrite) {
+  struct Case {
+    const char* Name;
+    std::string Identifier, Language;
+  };
+  const std::vector<Case> cases = {
+      {"no identifier", "", "zh-CN"},
+      {"blank identifier", " \x01", "zh-CN"},
+      {"no language", "urn:uuid:x", ""},
+      {"language with a space", "urn:uuid:x", "zh CN"},
+      {"language of markup", "urn:uuid:x", "zh\"><x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TempDir dir;
+    EpubWriter writer;
+    const EpubMetadata meta = {"书", "", "", "", c.Language, c.Identifier, kModified};
+    EXPECT_FALSE(writer.Begin(dir / "book.epub", meta, {}));
+    EXPECT_FALSE(writer.ErrorText().empty());
+    EXPECT_FALSE(writer.AddChapter("一", "文字"));
+    EXPECT_FALSE(writer.Finish());
+    EXPECT_FALSE(std::filesystem::exists(dir / "book.epub"));
+  }
+}
+
+TEST(EpubWriter, NothingLeftOfABookNotWrittenWhole) {
+  test::TempDir dir;
+  const EpubMetadata meta = {"书", "", "", "", "zh-CN", "urn:uuid:x", kModified};
+
+  // The folder goes away before the book is written.
+  const std::string folder = dir / "gone";
+  std::filesystem::create_directory(folder);
+  EpubWriter writer;
+  ASSERT_TRUE(writer.Begin(folder + "/book.epub", meta, AsBytes(Png())));
+  ASSERT_TRUE(writer.AddChapter("一", "文字"));
+  std::filesystem::remove(folder);
+  EXPECT_FALSE(writer.Finish());
+  EXPECT_FALSE(writer.ErrorText().empty());
+  EXPECT_FALSE(std::filesystem::exists(folder + "/book.epub"));
+
+  // Discarded, or dropped unfinished.
+  ASSERT_TRUE(writer.Begin(dir / "discarded.epub", meta, {}));
+  ASSERT_TRUE(writer.AddChapter("一", "文字"));
+  writer.Discard();
+  EXPECT_FALSE(writer.Finish());
+  {
+    EpubWriter dropped;
+    ASSERT_TRUE(dropped.Begin(dir / "dropped.epub", meta, {}));
+    ASSERT_TRUE(dropped.AddChapter("一", "文字"));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+}  // namespace
+}  // namespace velisto
