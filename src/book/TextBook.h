@@ -16,6 +16,14 @@
 
 namespace velisto {
 
+// What a reader learns of a book beyond its index: its author, publisher and
+// date as the book gives them (held texts), for formats that carry them.
+struct BookDetails {
+  std::string Author;
+  std::string Publisher;
+  std::string Date;
+};
+
 // Mode bits of OpenProject.
 inline constexpr int ModeLoad = 0x001;      // read the index of an existing project
 inline constexpr int ModeWritable = 0x002;  // open an existing project archive for changes
@@ -99,6 +107,7 @@ class TextBook {
   ConversionSettings Settings;
   std::vector<Chapter> Chapters;
   std::uint32_t LastNumber = 0;
+  BookDetails Details;  // set by the reader; not stored in the index
 
   // The largest chapter or index a project hands out; anything bigger is
   // taken as damage rather than read into memory.

@@ -110,6 +110,11 @@ std::unique_ptr<TextBuffer> PrepareChapterText(std::unique_ptr<EncodedText> cont
 
 namespace velisto {
 
+bool MapsToTraditional(const ConversionSettings& settings) {
+  return Contains(settings.CodePageOut, "traditional") ||
+         CodePageOf(settings.CodePageOut) == kCodePageBig5;
+}
+
 int ByteTextCodePage(const ConversionSettings& settings) {
   return Contains(settings.CodePageIn, "utf-8") ? kCodePageUtf8 : CodePageOf(settings.CodePageIn);
 }

@@ -13,6 +13,9 @@ namespace velisto {
 // "big5" or "utf-8" in CodePageIn), or the process's.
 int ByteTextCodePage(const ConversionSettings& settings);
 
+// Whether the chapters are mapped to traditional characters.
+bool MapsToTraditional(const ConversionSettings& settings);
+
 // Turns a chapter's stored content into output-ready ANSI text: decoded,
 // HTML turned into text and the book's fix rules applied (for text chapters),
 // then mapped between simplified and traditional characters and between GBK

@@ -9,6 +9,7 @@
 
 #include "book/ProjectIndex.h"
 #include "convert/BookOutput.h"
+#include "convert/EpubBookWriter.h"
 #include "fix/FixRuleText.h"
 #include "convert/OutputNames.h"
 #include "platform/Staging.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr char kTxt[] = ".txt";
 constexpr char kZip[] = ".zip";
+constexpr char kEpub[] = ".epub";
 
 enum MergeScheme { kNoMerge = 0, kByChapters = 1, kBySize = 2, kAllInOne = 3 };
 enum NameWay { kByTitle = 0, kNumberAndTitle = 1, kNumberOnly = 2, kFileNameAndNumber = 3 };
@@ -293,9 +295,11 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   OutputClaims* claims = context.Claims;
   if (claims) claims->WaitTurn(context.Order);
   const auto claimed = [claims](const std::string& p) { return claims && claims->IsClaimed(p); };
-  const bool zip = PacksIntoZip(copy);
+  // An EPUB is one file per book, named as an archive is.
+  const bool epub = WritesEpub(copy);
+  const bool zip = epub || PacksIntoZip(copy);
   const std::string base = context.SaveFolder + "/";
-  const std::string suffix = zip ? ExtensionOf(sourcePath) + kZip : "";
+  const std::string suffix = zip ? ExtensionOf(sourcePath) + (epub ? kEpub : kZip) : "";
   // Room for "_99" before the suffix.
   const std::string stem = base + FileNameWithin("", SafeFileName(copy.BookTitle), "_99" + suffix);
   const OutputCandidates names{stem.substr(0, stem.size() - suffix.size() - 3), suffix};
@@ -325,11 +329,15 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   const int kind = OutputKind(copy);
   WriteResult result;
   try {
-    BookOutput output(zip ? base : staged + "/", kind, context.Threads > 1, running);
-    if (auto failure = OpenOutput(output, zip, staged + "/", staged))
-      result = WriteResult::Failed(std::move(*failure));
-    else
-      result = WriteChapters(book, output, running);
+    if (epub) {
+      result = WriteBookAsEpub(book, staged, EpubMetadataOf(book, project.Details, sourcePath), running);
+    } else {
+      BookOutput output(zip ? base : staged + "/", kind, context.Threads > 1, running);
+      if (auto failure = OpenOutput(output, zip, staged + "/", staged))
+        result = WriteResult::Failed(std::move(*failure));
+      else
+        result = WriteChapters(book, output, running);
+    }
   } catch (const std::bad_alloc&) {
     result = WriteResult::Failed(InputFailure(kOutOfMemory));
   } catch (const std::exception& error) {

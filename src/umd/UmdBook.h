@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "book/BookFailure.h"
+#include "book/TextBook.h"
 #include "convert/ReaderProgress.h"
 #include "text/EncodedText.h"
 #include "umd/BookReader.h"
@@ -88,6 +89,8 @@ class UmdBook : public BookReader {
   void ContentPhase(ByteStream* output);
   void PictureScan();
   void InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream& output);
+  // The author, publisher and date the book's chunks give.
+  BookDetails Details() const;
   std::string FallbackTitle() const;
 
   UmdBookInfo info_;

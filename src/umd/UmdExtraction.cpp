@@ -109,6 +109,16 @@ std::unique_ptr<EncodedText> UmdBook::GetChapterText(int i, ByteStream* text) {
   return umd::StoredChapterText(bytes.data(), got, std::numeric_limits<std::uint64_t>::max());
 }
 
+BookDetails UmdBook::Details() const {
+  const auto& [author, year, month, day, category, publisher, vendor] = info_.Descriptions;
+  BookDetails details{author, publisher, year};
+  if (!year.empty() && !month.empty()) {
+    details.Date += "-" + month;
+    if (!day.empty()) details.Date += "-" + day;
+  }
+  return details;
+}
+
 std::string UmdBook::FallbackTitle() const { return AnsiFromUtf8(FileTitleOf(sourcePath_)); }
 
 bool UmdBook::HoldsBook() const {
@@ -192,6 +202,7 @@ bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress, int thread
   // A book without a title is named after its file, never after the project.
   settings.BookTitle = info_.Title.empty() && !sourcePath_.empty() ? FallbackTitle() : info_.Title;
   settings.BookFileName = settings.BookTitle;
+  book.Details = Details();
   if (!info_.Cover.empty()) {
     settings.CoverPicture.SetData(info_.Cover.data(), static_cast<int>(info_.Cover.size()));
     settings.CoverPicture.ImageKind = umd::kCoverImageKind;

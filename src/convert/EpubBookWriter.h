@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "book/TextBook.h"
+#include "convert/ProjectWriter.h"
+#include "epub/EpubMetadata.h"
+#include "settings/ConversionSettings.h"
+
+namespace velisto {
+
+// The EPUB's metadata for an opened book converted from sourcePath: its title
+// and the reader's details, the language of the script the settings map to, an
+// identifier and a time taken from the source file, so that converting the
+// same file again gives the same bytes.
+EpubMetadata EpubMetadataOf(const TextBook& book, const BookDetails& details,
+                            const std::string& sourcePath);
+
+// Writes the chapters of an opened book, prepared as for TXT, as one EPUB at
+// path, its cover the book's cover picture. Texts are held as UTF-8. Stopped
+// between chapters, the book is finished with the chapters written so far.
+WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubMetadata& meta,
+                            const std::function<bool()>& running);
+
+}  // namespace velisto
