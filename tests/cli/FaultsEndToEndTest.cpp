@@ -131,6 +131,41 @@ TEST_F(FaultsEndToEndTest, FullDiskEitherWritesTheWholeBookOrNothingAndSaysSo) {
   }
 }
 
+// An EPUB that cannot be written whole fails its book and leaves nothing of
+// it under its name, nor in the temporary folder.
+TEST_F(FaultsEndToEndTest, FullDiskLeavesNoPartOfAnEpub) {
+  test::WriteFileBytes(dir / "book.umd", Book(40, 600));
+  for (std::uint64_t limit : {1, 4096, 20000, 40000, 10000000}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    TempDir run;
+    ProgramOptions limited = options;
+    limited.FileSizeLimit = limit;
+    const ProgramResult r = test::RunProgram(
+        VELISTO_CONVERT_BIN, {"-o", run / "out", "--set", "OutputFormat=1", dir / "book.umd"},
+        dir.Path(), limited);
+    ASSERT_EQ(r.Signal, 0) << r.Err;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(run / "out"))
+      names.push_back(e.path().filename().string());
+    if (limit == 1) {
+      EXPECT_EQ(r.ExitCode, 1) << "nothing fits";
+    }
+    if (limit >= 10000000) {
+      EXPECT_EQ(r.ExitCode, 0) << "everything fits";
+    }
+    if (r.ExitCode == 0) {
+      EXPECT_THAT(names, UnorderedElementsAre("book.umd.epub"));
+      EXPECT_EQ(ZipFiles(run / "out/book.umd.epub").count("OEBPS/text/c0040.xhtml"), 1u);
+    } else {
+      EXPECT_EQ(r.ExitCode, 1);
+      EXPECT_NE(r.Out.find("处理 book.umd\n NO!写入失败!\n"), std::string::npos) << r.Out;
+      EXPECT_EQ(r.Err.rfind("velisto-convert: " + dir / "book.umd: ", 0), 0u) << r.Err;
+      EXPECT_THAT(names, UnorderedElementsAre()) << "nothing of the book is left";
+    }
+    EXPECT_EQ(TempLeftovers(), std::vector<std::string>{});
+  }
+}
+
 // A disk that fills part way through a folder of chapters: the files that
 // fit were written, yet none of them is left, and the book has failed.
 TEST_F(FaultsEndToEndTest, AFolderWrittenPartWayLeavesNothingOfTheBook) {

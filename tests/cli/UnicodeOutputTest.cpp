@@ -95,5 +95,32 @@ TEST(UnicodeOutputTest, UnicodeKeepsEveryCharacterAndAnsiStaysAsItWas) {
   }
 }
 
+// Merging by size counts ANSI bytes for ANSI and UNICODE output, as it always
+// has, and UTF-8 bytes for UTF-8 output: four chapters of 200 Han characters
+// take 404 bytes each in GBK and 604 in UTF-8, against a limit of 1 KB.
+TEST(UnicodeOutputTest, MergingBySizeCountsTheBytesOfItsEncoding) {
+  std::string han;
+  for (int i = 0; i < 20; ++i) han += "一二三四五六七八九十";
+  test::UmdSource source;
+  source.Title = "大小";
+  for (const char* title : {"甲", "乙", "丙", "丁"}) source.Chapters.push_back({title, han + "\n"});
+  const struct {
+    const char* format;
+    size_t files;
+  } cases[] = {{"0", 2}, {"1", 2}, {"2", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    TempDir run;
+    test::WriteFileBytes(run / "size.umd", test::WriteUmd(source));
+    const test::ProgramResult r = test::RunProgram(
+        VELISTO_CONVERT_BIN,
+        {"-o", "out", "--set", "TextCompress=1", "--set", "TextMerge=2", "--set", "TextMergeSize=1",
+         "--set", std::string("TextFormat=") + c.format, "size.umd"},
+        run.Path());
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    EXPECT_EQ(test::FilesIn(run / "out/size").size(), c.files);
+  }
+}
+
 }  // namespace
 }  // namespace velisto
