@@ -44,10 +44,12 @@ std::string Wrapped(std::string_view text, size_t indent) {
 // What the usage says after the presets.
 constexpr char kUsageRest[] =
          "  --set NAME=VALUE  sets a conversion setting by its field name, e.g.\n"
-         "                    TextFormat (0 ANSI, 1 UNICODE), TextNameWay (0-3),\n"
-         "                    TextCompress (0 ZIP, 1 folder), TextMerge (0-3),\n"
-         "                    TextMergeChapter, TextMergeSize (KB), CodePageIn,\n"
-         "                    CodePageOut, FixText, Htm2Txt; AnsiCodePage (default 936)\n"
+         "                    OutputFormat (0 TXT, 1 EPUB), TextFormat (0 ANSI,\n"
+         "                    1 UNICODE, 2 UTF-8), TextLineBreak (0 CR LF, 1 LF),\n"
+         "                    TextNameWay (0-3), TextCompress (0 ZIP, 1 folder),\n"
+         "                    TextMerge (0-3), TextMergeChapter, TextMergeSize (KB),\n"
+         "                    CodePageIn, CodePageOut, FixText, Htm2Txt;\n"
+         "                    AnsiCodePage (default 936)\n"
          "  -j, --jobs N      converts N books at the same time (default: one per\n"
          "                    processor); the log keeps the list's order\n"
          "  -h, --help        shows this help\n"
@@ -63,7 +65,7 @@ const char* ConvertUsage() {
     std::string text =
         "Usage: velisto-convert [-o DIR] [-j N] [--set NAME=VALUE]... [--fix RULE]...\n"
         "                       [--fix-preset NAME]... FILE...\n"
-        "Converts UMD and JAR e-books into TXT files.\n"
+        "Converts UMD and JAR e-books into TXT files or EPUB books.\n"
         "\n"
         "  -o DIR            save folder (default: the current directory)\n"
         "  --fix RULE        cleans up every chapter with a fix rule, in the syntax of\n"
