@@ -3,6 +3,7 @@
 #include <iterator>
 #include <new>
 
+#include "platform/FastDeflate.h"
 #include "text/TextKind.h"
 
 namespace velisto {
@@ -45,6 +46,21 @@ void BookOutput::Emit(const std::string& name, TextBuffer& content) {
     Fail(OutputFailure("cannot encode " + name));
     return;
   }
+  Hand(std::move(file));
+}
+
+void BookOutput::EmitEntry(const std::string& name, std::string_view bytes, bool stored) {
+  if (Failure()) return;
+  auto content = std::make_unique<EncodedText>();
+  content->Append(bytes);
+  Hand({name, std::move(content), std::nullopt, stored});
+}
+
+void BookOutput::SetEntryTime(std::int64_t secondsSince1970) {
+  if (archive_) archive_->SetEntryTime(secondsSince1970);
+}
+
+void BookOutput::Hand(File file) {
   emitted_ += static_cast<std::uint64_t>(file.Content->Size());
   if (emitted_ > kMaxBookOutput) {
     Fail(InputFailure(kTooLarge));
@@ -55,10 +71,7 @@ void BookOutput::Emit(const std::string& name, TextBuffer& content) {
     return;
   }
   const auto size = static_cast<std::size_t>(file.Content->Size());
-  if (archive_ && Behind()) {
-    file.Deflated.emplace();
-    ZipArchive::Deflate(file.Content->Data(), size, *file.Deflated);
-  }
+  if (archive_ && !file.Stored && Behind()) Compress(file);
   // Files the helper wrote go here, on the thread that made them, after the
   // lock is let go.
   std::vector<std::unique_ptr<EncodedText>> written;
@@ -79,6 +92,15 @@ void BookOutput::Emit(const std::string& name, TextBuffer& content) {
   if (helperIdle_ && WorthWaking()) work_.notify_one();
 }
 
+void BookOutput::Compress(File& file) const {
+  file.Deflated.emplace();
+  const auto size = static_cast<std::size_t>(file.Content->Size());
+  if (wholeDeflate_)
+    DeflateWhole(file.Content->Data(), size, *file.Deflated);
+  else
+    ZipArchive::Deflate(file.Content->Data(), size, *file.Deflated);
+}
+
 // A helper that caught up sleeps until a batch of files waits, or the
 // writer waits for room, or the book is done.
 bool BookOutput::WorthWaking() const {
@@ -97,11 +119,13 @@ HeldFolder* BookOutput::Folder() {
   return heldFolder_->IsOpen() ? heldFolder_.get() : nullptr;
 }
 
-bool BookOutput::Write(const File& file) {
+bool BookOutput::Write(File& file) {
   const EncodedText& encoded = *file.Content;
   if (archive_) {
+    if (wholeDeflate_ && !file.Stored && !file.Deflated) Compress(file);
     if (archive_->AddEntry(file.Name, encoded.Data(), static_cast<size_t>(encoded.Size()),
-                           ZipArchive::Compression::Deflate,
+                           file.Stored ? ZipArchive::Compression::Store
+                                       : ZipArchive::Compression::Deflate,
                            file.Deflated ? &*file.Deflated : nullptr))
       return true;
     Fail(OutputFailure("cannot add " + file.Name + " to the archive: " + archive_->ErrorText()));

@@ -45,6 +45,13 @@ class BookOutput {
   std::string ArchiveError() const { return archive_ ? archive_->ErrorText() : ""; }
   // name is UTF-8; content ANSI. The content is encoded before Emit returns.
   void Emit(const std::string& name, TextBuffer& content);
+  // An entry of the archive as it is to be stored: deflated, or as it stands.
+  void EmitEntry(const std::string& name, std::string_view bytes, bool stored);
+  // The time of the archive's later entries, in seconds since 1970 UTC.
+  void SetEntryTime(std::int64_t secondsSince1970);
+  // Deflates the archive's entries whole with libdeflate (see DeflateWhole)
+  // rather than with zlib.
+  void DeflateEntriesWhole() { wholeDeflate_ = true; }
   // Whether ansiBytes more text, once encoded, would still keep the book's
   // output within kMaxBookOutput; when not, the output fails as too large.
   bool Fits(std::uint64_t ansiBytes);
@@ -70,9 +77,13 @@ class BookOutput {
     std::string Name;
     std::unique_ptr<EncodedText> Content;
     std::optional<ZipArchive::Deflated> Deflated;  // compressed ahead by the writer
+    bool Stored = false;  // an archive entry kept as it stands
   };
+  void Hand(File file);
+  // Compresses a deflated entry ahead, as the output deflates.
+  void Compress(File& file) const;
   // False when the file could not be written; the failure is kept.
-  bool Write(const File& file);
+  bool Write(File& file);
   HeldFolder* Folder();
   bool Behind();
   bool WorthWaking() const;
@@ -81,6 +92,7 @@ class BookOutput {
 
   std::string folder_;
   int kind_;
+  bool wholeDeflate_ = false;
   std::uint64_t emitted_ = 0;  // encoded bytes given to Emit, on the writer's thread
   std::function<bool()> running_;
   std::optional<ZipArchive> archive_;

@@ -38,19 +38,31 @@ int CodePageOf(const std::string& words) {
   return codePage;
 }
 
-void MapScript(TextBuffer& text, const ConversionSettings& settings) {
+enum class HeldMapping { None, Simplified, Traditional };
+
+// The mapping a text held as UTF-8 takes: it was decoded from the source's
+// code page on the way in and goes out as Unicode, so only the script is
+// left to map.
+HeldMapping HeldMappingOf(const ConversionSettings& settings) {
   const int source = CodePageOf(settings.CodePageIn);
   const int target = CodePageOf(settings.CodePageOut);
   const bool traditional = Contains(settings.CodePageOut, "traditional");
+  if (target == kCodePageBig5 || (source == target && traditional)) return HeldMapping::Traditional;
+  if (source == target || !traditional) return HeldMapping::Simplified;
+  return HeldMapping::None;
+}
+
+void MapScript(TextBuffer& text, const ConversionSettings& settings) {
   if (TextsHeldAsUtf8()) {
-    // Decoded from the source's code page on the way in and written as
-    // Unicode: only the script is left to map.
-    if (target == kCodePageBig5 || (source == target && traditional))
-      MapToTraditional(text);
-    else if (source == target || !traditional)
-      MapToSimplified(text);
-    return;
+    switch (HeldMappingOf(settings)) {
+      case HeldMapping::Traditional: return MapToTraditional(text);
+      case HeldMapping::Simplified: return MapToSimplified(text);
+      case HeldMapping::None: return;
+    }
   }
+  const int source = CodePageOf(settings.CodePageIn);
+  const int target = CodePageOf(settings.CodePageOut);
+  const bool traditional = Contains(settings.CodePageOut, "traditional");
   if (source == target) {
     traditional ? MapToTraditional(text) : MapToSimplified(text);
   } else if (target == kCodePageGbk) {
@@ -60,27 +72,46 @@ void MapScript(TextBuffer& text, const ConversionSettings& settings) {
   }
 }
 
+// A UTF-16 chapter to be held as UTF-8 that no rule reads is mapped while it
+// is still UTF-16, the same mapping at a fraction of the cost. False when it
+// is left to MapScript.
+bool MapUtf16Content(EncodedText& content, const ConversionSettings& settings) {
+  if (!TextsHeldAsUtf8() || content.Encoding != kEncodingUtf16) return false;
+  const auto units = static_cast<std::size_t>(content.Size() / 2);
+  switch (HeldMappingOf(settings)) {
+    case HeldMapping::Traditional: MapUtf16LeToTraditional(content.Data(), units); break;
+    case HeldMapping::Simplified: MapUtf16LeToSimplified(content.Data(), units); break;
+    case HeldMapping::None: break;
+  }
+  return true;
+}
+
 std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettings& settings,
                                     const Chapter* chapter, bool letGo) {
   const int encoding = content.Encoding;
   const bool textChapter = !chapter || chapter->ContentKind == kContentText;
-  if (textChapter && Contains(settings.CodePageIn, "utf-8")) content.Encoding = kEncodingUtf8;
+  std::vector<FixRule> rules;
+  if (textChapter) {
+    if (content.FileName.empty() && chapter) content.FileName = chapter->StoredName;
+    const bool html = IsHtml(content, chapter);
+    rules = settings.BuildRuleArray(html);
+    if (!settings.FixText && settings.Htm2Txt && html) rules.resize(1);
+    if (TextsHeldAsUtf8()) {
+      // The user's texts are stored in the process's code page.
+      for (FixRule& rule : rules)
+        for (std::string* text : {&rule.Text1, &rule.Text2, &rule.Text3})
+          *text = EncodeFromUtf16(DecodeToUtf16(*text, ProcessAnsiCodePage()), kCodePageAnsi);
+    }
+    if (Contains(settings.CodePageIn, "utf-8")) content.Encoding = kEncodingUtf8;
+  }
+  // Content the caller is done with may be changed.
+  const bool mapped = textChapter && letGo && rules.empty() && MapUtf16Content(content, settings);
 
   std::unique_ptr<TextBuffer> result = content.ToAnsi(kCodePageAnsi);
   content.Encoding = encoding;
   if (letGo) content.Resize(0);
   if (!textChapter) return result;
 
-  if (content.FileName.empty() && chapter) content.FileName = chapter->StoredName;
-  const bool html = IsHtml(content, chapter);
-  std::vector<FixRule> rules = settings.BuildRuleArray(html);
-  if (!settings.FixText && settings.Htm2Txt && html) rules.resize(1);
-  if (TextsHeldAsUtf8()) {
-    // The user's texts are stored in the process's code page.
-    for (FixRule& rule : rules)
-      for (std::string* text : {&rule.Text1, &rule.Text2, &rule.Text3})
-        *text = EncodeFromUtf16(DecodeToUtf16(*text, ProcessAnsiCodePage()), kCodePageAnsi);
-  }
   if (!rules.empty()) {
     TextFixer fixer;
     fixer.SetText(result->Data());
@@ -88,7 +119,7 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
     const std::string_view fixed = fixer.ResultText();
     result->Assign(fixed.substr(0, fixed.find('\0')));
   }
-  MapScript(*result, settings);
+  if (!mapped) MapScript(*result, settings);
   return result;
 }
 

@@ -7,9 +7,11 @@
 #include <optional>
 #include <span>
 
+#include "convert/BookOutput.h"
 #include "convert/ChapterText.h"
 #include "epub/BookIdentifier.h"
 #include "epub/EpubWriter.h"
+#include "text/TextKind.h"
 
 namespace velisto {
 
@@ -28,17 +30,37 @@ EpubMetadata EpubMetadataOf(const TextBook& book, const BookDetails& details,
 }
 
 WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubMetadata& meta,
-                            const std::function<bool()>& running) {
+                            const std::function<bool()>& running, bool helper) {
   const ConversionSettings settings = book.Settings;
   const Picture& cover = settings.CoverPicture;
   const std::span<const std::uint8_t> coverBytes =
       cover.HasData() ? std::span(cover.Data(), static_cast<size_t>(cover.Size))
                       : std::span<const std::uint8_t>();
-  EpubWriter epub;
   if (meta.Identifier.empty())
     return WriteResult::Failed(InputFailure(WithSystemError("cannot read the book again")));
-  if (!epub.Begin(path, meta, coverBytes))
-    return WriteResult::Failed(OutputFailure("cannot create the book " + path + ": " + epub.ErrorText()));
+
+  // The entries are compressed and written as for a ZIP of TXT files, on a
+  // helper when the book has one. Stopped, the book still gets its last
+  // entries, so everything handed on is written.
+  BookOutput output("", kKindUtf8, helper, [] { return true; });
+  if (!output.OpenArchive(path))
+    return WriteResult::Failed(
+        OutputFailure("cannot create the book " + path + ": " + output.ArchiveError()));
+  output.SetEntryTime(meta.Modified);
+  // UTF-8 documents are half as large again as the same text in GBK, and
+  // zlib deflates them slower per byte: libdeflate keeps a book's EPUB about
+  // as quick to write as its ZIP of TXT files.
+  output.DeflateEntriesWhole();
+  EpubWriter epub;
+  const auto sink = [&output](std::string_view name, std::string_view bytes, bool stored) {
+    output.EmitEntry(std::string(name), bytes, stored);
+    return !output.Failure();
+  };
+  const auto failed = [&](const std::string& what) {
+    output.Close();
+    return WriteResult::Failed(output.Failure().value_or(OutputFailure(what + epub.ErrorText())));
+  };
+  if (!epub.Begin(sink, meta, coverBytes)) return failed("cannot begin the book: ");
 
   std::uint64_t written = 0;
   for (int i = 0; i < book.ChapterCount() && running(); ++i) {
@@ -46,14 +68,20 @@ WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubM
     std::unique_ptr<TextBuffer> text;
     if (std::unique_ptr<EncodedText> content = book.TakeChapter(i))
       text = PrepareChapterText(std::move(content), settings, &chapter);
-    if (std::optional<BookFailure> failure = book.Failure()) return WriteResult::Failed(std::move(*failure));
+    if (std::optional<BookFailure> failure = book.Failure()) {
+      output.Fail(std::move(*failure));
+      return failed("");
+    }
     written += chapter.Title.size() + (text ? static_cast<std::uint64_t>(text->Length()) : 0);
-    if (written > kMaxBookOutput) return WriteResult::Failed(InputFailure(kTooLarge));
+    if (written > kMaxBookOutput) {
+      output.Fail(InputFailure(kTooLarge));
+      return failed("");
+    }
     if (!epub.AddChapter(chapter.Title, text ? text->View() : std::string_view()))
-      return WriteResult::Failed(OutputFailure("cannot write " + path + ": " + epub.ErrorText()));
+      return failed("cannot write a chapter: ");
   }
-  if (!epub.Finish())
-    return WriteResult::Failed(OutputFailure("cannot write " + path + ": " + epub.ErrorText()));
+  if (!epub.Finish()) return failed("cannot finish the book: ");
+  if (!output.Close()) return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write " + path)));
   return {running() ? WriteResult::End::Written : WriteResult::End::Stopped, {}};
 }
 

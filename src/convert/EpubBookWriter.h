@@ -20,7 +20,8 @@ EpubMetadata EpubMetadataOf(const TextBook& book, const BookDetails& details,
 // Writes the chapters of an opened book, prepared as for TXT, as one EPUB at
 // path, its cover the book's cover picture. Texts are held as UTF-8. Stopped
 // between chapters, the book is finished with the chapters written so far.
+// With a helper, entries are compressed and written on a thread of their own.
 WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubMetadata& meta,
-                            const std::function<bool()>& running);
+                            const std::function<bool()>& running, bool helper);
 
 }  // namespace velisto

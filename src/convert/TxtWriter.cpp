@@ -330,7 +330,8 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   WriteResult result;
   try {
     if (epub) {
-      result = WriteBookAsEpub(book, staged, EpubMetadataOf(book, project.Details, sourcePath), running);
+      result = WriteBookAsEpub(book, staged, EpubMetadataOf(book, project.Details, sourcePath),
+                               running, context.Threads > 1);
     } else {
       BookOutput output(zip ? base : staged + "/", kind, context.Threads > 1, running);
       if (auto failure = OpenOutput(output, zip, staged + "/", staged))

@@ -127,7 +127,8 @@ std::string ChapterDocument(std::string_view language, std::string_view title,
   AppendElement(out, "h2", title);
   std::size_t at = 0;
   for (;;) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     const std::string_view line = text.substr(at, end - at);
     if (!IsBlankText(line)) AppendElement(out, "p", line);
     if (end == text.size()) break;

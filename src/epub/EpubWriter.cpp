@@ -17,6 +17,18 @@ bool IsLanguageTag(std::string_view tag) {
   return true;
 }
 
+bool CheckMetadata(const EpubMetadata& meta, std::string& error) {
+  if (IsBlankText(meta.Identifier)) {
+    error = "the book has no identifier";
+    return false;
+  }
+  if (!IsLanguageTag(meta.Language)) {
+    error = "not a language tag: " + meta.Language;
+    return false;
+  }
+  return true;
+}
+
 std::string NumberedChapterTitle(std::size_t number) {
   return "第" + std::to_string(number) + "章";
 }
@@ -33,24 +45,31 @@ bool EpubWriter::Begin(const std::string& path, const EpubMetadata& meta,
                        std::span<const std::uint8_t> cover) {
   Discard();
   error_.clear();
-  if (IsBlankText(meta.Identifier)) {
-    error_ = "the book has no identifier";
+  if (!CheckMetadata(meta, error_)) return false;
+  if (!zip_.Open(path, ZipArchive::Mode::Create)) {
+    error_ = "cannot create " + path + ": " + zip_.ErrorText();
     return false;
   }
-  if (!IsLanguageTag(meta.Language)) {
-    error_ = "not a language tag: " + meta.Language;
-    return false;
-  }
+  zip_.SetEntryTime(meta.Modified);
+  return Start(meta, cover);
+}
+
+bool EpubWriter::Begin(EntrySink sink, const EpubMetadata& meta,
+                       std::span<const std::uint8_t> cover) {
+  Discard();
+  error_.clear();
+  if (!CheckMetadata(meta, error_)) return false;
+  sink_ = std::move(sink);
+  return Start(meta, cover);
+}
+
+bool EpubWriter::Start(const EpubMetadata& meta, std::span<const std::uint8_t> cover) {
+  begun_ = true;
   meta_ = meta;
   if (IsBlankText(meta_.Title)) meta_.Title = kUntitledBook;
   const ImageKind kind = ImageKindOf(cover);
   cover_ = IsCoverKind(kind) ? kind : ImageKind::None;
 
-  if (!zip_.Open(path, ZipArchive::Mode::Create)) {
-    error_ = "cannot create " + path + ": " + zip_.ErrorText();
-    return false;
-  }
-  zip_.SetEntryTime(meta_.Modified);
   using enum ZipArchive::Compression;
   // Readers find the book's kind in the first entry's stored bytes.
   bool added = Add(kMimetypeEntry, kEpubMediaType, Store) &&
@@ -66,7 +85,7 @@ bool EpubWriter::Begin(const std::string& path, const EpubMetadata& meta,
 }
 
 bool EpubWriter::AddChapter(std::string_view title, std::string_view text) {
-  if (!zip_.IsOpen()) {
+  if (!begun_) {
     if (error_.empty()) error_ = "no book begun";
     return false;
   }
@@ -81,7 +100,7 @@ bool EpubWriter::AddChapter(std::string_view title, std::string_view text) {
 }
 
 bool EpubWriter::Finish() {
-  if (!zip_.IsOpen()) {
+  if (!begun_) {
     if (error_.empty()) error_ = "no book begun";
     return false;
   }
@@ -97,6 +116,12 @@ bool EpubWriter::Finish() {
     Discard();
     return false;
   }
+  begun_ = false;
+  if (sink_) {
+    sink_ = nullptr;
+    titles_.clear();
+    return true;
+  }
   const bool closed = zip_.Close();
   if (!closed) error_ = "cannot write the book: " + zip_.ErrorText();
   titles_.clear();
@@ -105,14 +130,20 @@ bool EpubWriter::Finish() {
 
 void EpubWriter::Discard() {
   zip_.Discard();
+  sink_ = nullptr;
+  begun_ = false;
   titles_.clear();
   failed_ = false;
 }
 
 bool EpubWriter::Add(std::string_view entry, std::string_view bytes,
                      ZipArchive::Compression compression) {
-  if (zip_.AddEntry(entry, bytes.data(), bytes.size(), compression)) return true;
-  if (!failed_) error_ = "cannot add " + std::string(entry) + ": " + zip_.ErrorText();
+  const bool stored = compression == ZipArchive::Compression::Store;
+  if (sink_ ? sink_(entry, bytes, stored)
+            : zip_.AddEntry(entry, bytes.data(), bytes.size(), compression))
+    return true;
+  if (!failed_)
+    error_ = "cannot add " + std::string(entry) + (sink_ ? "" : ": " + zip_.ErrorText());
   failed_ = true;
   return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ class EpubWriter {
   // language tag.
   bool Begin(const std::string& path, const EpubMetadata& meta,
              std::span<const std::uint8_t> cover);
+  // Where entries go when the caller keeps the archive: name, bytes, and
+  // whether they are stored as they stand rather than deflated.
+  using EntrySink =
+      std::function<bool(std::string_view name, std::string_view bytes, bool stored)>;
+  // Starts the book into sink, in entry order. Finish then adds the last
+  // entries and leaves writing the archive to its owner, whose entries must
+  // all take meta.Modified as their time.
+  bool Begin(EntrySink sink, const EpubMetadata& meta, std::span<const std::uint8_t> cover);
   // Adds the next chapter. title (UTF-8) may be blank: it is then "第N章", N
   // counting the chapters from 1. text is UTF-8, its lines ending in CR LF,
   // LF or CR; each line that is not blank becomes a paragraph as it stands.
@@ -50,9 +59,12 @@ class EpubWriter {
   static bool IsCoverKind(ImageKind kind);
 
  private:
+  bool Start(const EpubMetadata& meta, std::span<const std::uint8_t> cover);
   bool Add(std::string_view entry, std::string_view bytes, ZipArchive::Compression compression);
 
   ZipArchive zip_;
+  EntrySink sink_;  // set: entries go there, not into zip_
+  bool begun_ = false;
   EpubMetadata meta_;
   ImageKind cover_ = ImageKind::None;
   std::vector<std::string> titles_;  // UTF-8, as the navigation shows them

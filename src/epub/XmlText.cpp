@@ -73,6 +73,13 @@ void AppendXmlText(std::string& out, std::string_view utf8) {
   std::size_t run = 0;
   std::size_t at = 0;
   while (at < utf8.size()) {
+    // Printable ASCII other than the marks XML gives a meaning, the most of
+    // most texts, needs no closer look.
+    const auto byte = static_cast<unsigned char>(utf8[at]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '&' && byte != '<' && byte != '>' && byte != '"') {
+      ++at;
+      continue;
+    }
     std::size_t length;
     const char32_t c = NextCharacter(utf8, at, length);
     std::string_view replacement;

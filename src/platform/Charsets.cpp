@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <atomic>
@@ -172,6 +173,16 @@ namespace {
 // capacity means out holds nothing of use.
 std::size_t EncodeInto(std::u16string_view text, int codePage, char* out, std::size_t capacity) {
   if (text.empty()) return 0;
+  if (Resolve(codePage) == kCodePageUtf8) {
+    // ICU's own UTF-8 transform, far quicker than a converter; a lone
+    // surrogate becomes "?" as the converters have it.
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t n = 0;
+    u_strToUTF8WithSub(out, static_cast<int32_t>(std::min<std::size_t>(capacity, INT32_MAX)), &n,
+                       text.data(), static_cast<int32_t>(text.size()), u'?', nullptr, &err);
+    if (err == U_BUFFER_OVERFLOW_ERROR) return std::max<std::size_t>(capacity + 1, n);
+    return U_FAILURE(err) ? 0 : static_cast<std::size_t>(n);
+  }
   Converter* cached = ConverterFor(codePage);
   if (!cached) return 0;
   if (cached->KeepsAscii && IsAscii(text)) {

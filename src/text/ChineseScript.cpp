@@ -1,9 +1,11 @@
 #include "text/ChineseScript.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Charsets.h"
@@ -54,22 +56,33 @@ CodeTable TableOf(const ScriptPair (&pairs)[N]) {
 
 // The same pairs for texts held as UTF-8: indexed by a BMP code point, giving
 // the counterpart's.
-using UnicodeTable = std::vector<char16_t>;
+// Only the span from the first to the last character with a counterpart is
+// kept, small enough to stay in the cache.
+struct UnicodeTable {
+  char16_t First = 0;
+  std::vector<char16_t> To;  // the counterpart of First + i
+};
 
 template <size_t N>
 UnicodeTable UnicodeTableOf(const ScriptPair (&pairs)[N]) {
-  UnicodeTable table(0x10000);
-  for (std::uint32_t c = 0; c < table.size(); ++c) table[c] = static_cast<char16_t>(c);
   const auto unicodeOf = [](std::uint16_t code) {
     const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
     const std::u16string wide = DecodeToUtf16({bytes, 2}, kCodePageGbk);
     return wide.size() == 1 ? wide[0] : u'\0';
   };
+  std::vector<std::pair<char16_t, char16_t>> mapped;
   for (const ScriptPair& pair : pairs) {
     const char16_t from = unicodeOf(pair.Code);
     const char16_t to = unicodeOf(pair.Counterpart);
-    if (from != 0 && to >= 0x800) table[from] = to;
+    if (from >= 0x800 && to >= 0x800) mapped.emplace_back(from, to);
   }
+  UnicodeTable table;
+  if (mapped.empty()) return table;
+  const auto [low, high] = std::minmax_element(mapped.begin(), mapped.end());
+  table.First = low->first;
+  table.To.resize(static_cast<size_t>(high->first - low->first) + 1);
+  for (size_t i = 0; i < table.To.size(); ++i) table.To[i] = static_cast<char16_t>(table.First + i);
+  for (const auto& [from, to] : mapped) table.To[from - table.First] = to;
   return table;
 }
 
@@ -104,22 +117,42 @@ void MapGbkBytes(const CodeTable& table, char* text, size_t n) {
 }
 
 // Maps the characters of UTF-8 text where they stand. Every character with a
-// counterpart is a Han character of three bytes, and so is the counterpart.
+// counterpart is a Han character of three bytes, and so is the counterpart;
+// every other byte is stepped over alone, which never lands inside a
+// character of three bytes.
 void MapUtf8Bytes(const UnicodeTable& table, char* text, size_t n) {
-  const char16_t* const mapped = table.data();
-  for (size_t i = 0; i < n;) {
-    const size_t length = Utf8CharacterBytes({text, n}, i);
-    if (length == 3) {
-      const auto byte = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(text[i + k])); };
-      const auto c = static_cast<char16_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
-      const char16_t to = mapped[c];
-      if (to != c) {
-        text[i] = static_cast<char>(0xE0 | to >> 12);
-        text[i + 1] = static_cast<char>(0x80 | (to >> 6 & 0x3F));
-        text[i + 2] = static_cast<char>(0x80 | (to & 0x3F));
-      }
+  const char16_t* const mapped = table.To.data();
+  const std::uint32_t first = table.First;
+  const std::uint32_t span = static_cast<std::uint32_t>(table.To.size());
+  auto* const bytes = reinterpret_cast<unsigned char*>(text);
+  for (size_t i = 0; i + 2 < n;) {
+    const unsigned lead = bytes[i];
+    if ((lead & 0xF0) != 0xE0 || (bytes[i + 1] & 0xC0) != 0x80 || (bytes[i + 2] & 0xC0) != 0x80) {
+      ++i;
+      continue;
     }
-    i += length;
+    const std::uint32_t c = (lead & 0x0F) << 12 | (bytes[i + 1] & 0x3F) << 6 | (bytes[i + 2] & 0x3F);
+    const std::uint32_t index = c - first;  // below first: wraps past the span
+    const std::uint32_t to = index < span ? mapped[index] : c;
+    if (to != c) {
+      bytes[i] = static_cast<unsigned char>(0xE0 | to >> 12);
+      bytes[i + 1] = static_cast<unsigned char>(0x80 | (to >> 6 & 0x3F));
+      bytes[i + 2] = static_cast<unsigned char>(0x80 | (to & 0x3F));
+    }
+    i += 3;
+  }
+}
+
+// The same for UTF-16LE units, which need no decoding: one look-up a unit.
+void MapUtf16Bytes(const UnicodeTable& table, char* bytes, size_t units) {
+  const char16_t* const mapped = table.To.data();
+  const std::uint32_t first = table.First;
+  const std::uint32_t span = static_cast<std::uint32_t>(table.To.size());
+  for (size_t i = 0; i < units; ++i) {
+    char16_t c;
+    std::memcpy(&c, bytes + 2 * i, sizeof c);
+    const std::uint32_t index = static_cast<std::uint32_t>(c) - first;
+    if (index < span) std::memcpy(bytes + 2 * i, &mapped[index], sizeof c);
   }
 }
 
@@ -220,6 +253,14 @@ void GbkToBig5Traditional(TextBuffer& text) {
 }
 
 void MapToSimplified(TextBuffer& text) { MapInPlace(Script::Simplified, text); }
+
+void MapUtf16LeToSimplified(void* units, std::size_t count) {
+  MapUtf16Bytes(Tables().unicodeToSimplified, static_cast<char*>(units), count);
+}
+
+void MapUtf16LeToTraditional(void* units, std::size_t count) {
+  MapUtf16Bytes(Tables().unicodeToTraditional, static_cast<char*>(units), count);
+}
 
 void MapToTraditional(TextBuffer& text) { MapInPlace(Script::Traditional, text); }
 

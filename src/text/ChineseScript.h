@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "text/TextBuffer.h"
@@ -32,5 +33,8 @@ void Big5ToGbkSimplified(TextBuffer& text);
 void GbkToBig5Traditional(TextBuffer& text);
 void MapToSimplified(TextBuffer& text);
 void MapToTraditional(TextBuffer& text);
+// The script mappings over count UTF-16LE units in place, as on UTF-8 text.
+void MapUtf16LeToSimplified(void* units, std::size_t count);
+void MapUtf16LeToTraditional(void* units, std::size_t count);
 
 }  // namespace velisto

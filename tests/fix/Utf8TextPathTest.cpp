@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
@@ -162,19 +163,24 @@ TEST(Utf8TextPathTest, APreparedChapterIsTheSameHeldEitherWay) {
           const std::u16string units = DecodeToUtf16(gbk.substr(0, gbk.find('\0')), kCodePageGbk);
           return std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2);
         }();
-        const auto prepare = [&] {
-          EncodedText content;
-          content.LoadBytes(utf16.data(), static_cast<std::int32_t>(utf16.size()), kKindUtf16LeBom, 0);
-          content.FileName = html ? "a.htm" : "a.txt";
-          return std::string(PrepareChapterText(content, settings, nullptr)->View());
+        // Content the caller keeps, or hands over (which may be mapped
+        // while still UTF-16).
+        const auto prepare = [&](bool handOver) {
+          auto content = std::make_unique<EncodedText>();
+          content->LoadBytes(utf16.data(), static_cast<std::int32_t>(utf16.size()), kKindUtf16LeBom, 0);
+          content->FileName = html ? "a.htm" : "a.txt";
+          if (handOver) return std::string(PrepareChapterText(std::move(content), settings, nullptr)->View());
+          return std::string(PrepareChapterText(*content, settings, nullptr)->View());
         };
-        const std::string fromGbk = Utf8FromAnsi(prepare());
-        std::string fromUtf8;
-        {
-          const HeldAsUtf8 held;
-          fromUtf8 = prepare();
+        const std::string fromGbk = Utf8FromAnsi(prepare(false));
+        for (const bool handOver : {false, true}) {
+          std::string fromUtf8;
+          {
+            const HeldAsUtf8 held;
+            fromUtf8 = prepare(handOver);
+          }
+          ASSERT_EQ(fromUtf8, fromGbk) << (handOver ? "handed over" : "kept");
         }
-        ASSERT_EQ(fromUtf8, fromGbk);
       }
     }
   }
