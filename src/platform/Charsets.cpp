@@ -89,6 +89,17 @@ bool KeepsAscii(UConverter* converter) {
          std::equal(ascii, ascii + 128, encoded);
 }
 
+// The UTF-16 units well-formed UTF-8 takes: one a sequence, two for one of
+// four bytes.
+std::size_t Utf16UnitsOfUtf8(std::string_view bytes) {
+  std::size_t units = 0;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+  }
+  return units;
+}
+
 // Converters are costly to open; each thread keeps one per code page.
 Converter* ConverterFor(int codePage) {
   thread_local std::map<int, Converter> cache;
@@ -142,8 +153,11 @@ std::size_t DecodeToUtf16(std::string_view bytes, int codePage,
     return bytes.size();
   }
   UConverter* converter = cached->Icu.get();
-  // Every code page here gives at most one UTF-16 unit per input byte.
-  std::size_t capacity = bytes.size() + 1;
+  // Every code page here gives at most one UTF-16 unit per input byte; UTF-8
+  // far fewer, counted ahead so that a large text is not given three times
+  // the room it takes (an uncounted byte of bad UTF-8 makes it ask again).
+  std::size_t capacity =
+      (Resolve(codePage) == kCodePageUtf8 ? Utf16UnitsOfUtf8(bytes) : bytes.size()) + 1;
   UErrorCode err = U_ZERO_ERROR;
   int32_t n = ucnv_toUChars(converter, room(capacity), static_cast<int32_t>(capacity),
                             bytes.data(), static_cast<int32_t>(bytes.size()), &err);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct Book {
   std::vector<std::string> args;
   const char* language;
 };
+
+void PrintTo(const Book& book, std::ostream* out) { *out << book.name; }
 
 std::string SampleBook(const std::string& file) {
   return test::ReadFileBytes(std::string(VELISTO_SAMPLES_DIR) + "/" + file);

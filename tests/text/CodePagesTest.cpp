@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Charsets.h"
 #include "text/CodePages.h"
 
 namespace velisto {
@@ -168,6 +169,20 @@ TEST(CodePagesTest, MalformedUtf8KeepsTheValidCharacters) {
     EXPECT_TRUE(gbk.starts_with(c.mustStart)) << testing::PrintToString(gbk);
     EXPECT_TRUE(gbk.ends_with(c.mustEnd)) << testing::PrintToString(gbk);
   }
+}
+
+// UTF-8 is given the room its sequences take; bytes that start none still
+// come out whole, each a "?".
+TEST(CodePagesTest, StrayUtf8BytesEachBecomeOneQuestionMark) {
+  const struct {
+    std::string utf8;
+    std::u16string wide;
+  } cases[] = {
+      {"\x80\x80\x80\x80" "abc", u"????abc"},
+      {"\xE4\xB8\xAD\xBF\xBF\xF0\x9F\x98\x80", u"中??😀"},
+      {std::string(100, '\x80'), std::u16string(100, u'?')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeToUtf16(c.utf8, kCodePageUtf8), c.wide);
 }
 
 TEST(CodePagesTest, MalformedGbkDecodesToWholeCharacters) {
