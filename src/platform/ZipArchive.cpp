@@ -161,13 +161,15 @@ bool DeflateEntry(const void* bytes, std::size_t size, std::string& out) {
 }  // namespace
 
 std::string FoldEntryName(std::string_view name) {
+  // In UTF-8 no byte of a character beyond ASCII is an ASCII letter.
+  const bool utf8 = TextsHeldAsUtf8();
   std::string out;
   out.reserve(name.size());
   for (size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     if (c >= 0x80) {
       out += static_cast<char>(c);
-      if (i + 1 < name.size()) out += name[++i];
+      if (!utf8 && i + 1 < name.size()) out += name[++i];
     } else if (c == '\\') {
       out += '/';
     } else if (c >= 'A' && c <= 'Z') {
@@ -235,6 +237,9 @@ std::string ZipArchive::EntryName(std::int64_t index) const {
   const char* strict = zip_get_name(archive_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_STRICT);
   if (strict && std::strcmp(strict, raw) == 0)
     return EncodeFromUtf16(DecodeToUtf16(raw, kCodePageUtf8), kCodePageAnsi);
+  // Texts held as UTF-8 take an old maker's name from its code page.
+  if (AnsiCodePage() != SourceCodePage())
+    return EncodeFromUtf16(DecodeToUtf16(raw, SourceCodePage()), kCodePageAnsi);
   return raw;
 }
 

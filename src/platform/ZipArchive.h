@@ -20,7 +20,8 @@ namespace velisto {
 // Entry names: callers may write "\\" for "/", and lookups ignore the case
 // of ASCII letters. Names are compared as bytes in the ANSI code page: a name
 // flagged UTF-8 in the archive is converted first, any other name is taken as
-// stored (old makers wrote GBK without the flag), never through CP437.
+// stored (old makers wrote GBK without the flag), never through CP437; while
+// texts are held as UTF-8, such a name is decoded from the source code page.
 class ZipArchive {
  public:
   enum class Mode { Create, ReadOnly, ReadWrite };

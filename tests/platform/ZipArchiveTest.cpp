@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CodePageNames.h"
 #include "platform/ZipArchive.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
@@ -176,6 +177,14 @@ TEST(ZipArchiveTest, UnflaggedNamesAreTakenAsAnsiBytes) {
   ASSERT_TRUE(zip.Open(path, ZipArchive::Mode::ReadOnly));
   EXPECT_EQ(zip.EntryName(0), gbk);
   EXPECT_EQ(zip.FindEntry("\xD6\xD0\xCE\xC4.TXT"), 0);
+
+  // Texts held as UTF-8 find it by its characters.
+  const HeldAsUtf8 held;
+  ZipArchive again;
+  ASSERT_TRUE(again.Open(path, ZipArchive::Mode::ReadOnly));
+  EXPECT_EQ(again.EntryName(0), "中文.txt");
+  EXPECT_EQ(again.FindEntry("中文.TXT"), 0);
+  EXPECT_EQ(FoldEntryName("中A\\B"), "中a/b");
 }
 
 // ---------------------------------------------------------------------------
