@@ -36,7 +36,8 @@ ChildReport RunChild(const std::vector<std::string>& sources, OutputChoice outpu
                      const std::string& save) {
   std::vector<std::string> args = {kConvertChild, save, std::to_string(output.TextCompress),
                                    std::to_string(output.TextFormat),
-                                   std::to_string(output.OutputFormat), std::to_string(output.Jobs),
+                                   std::to_string(output.OutputFormat),
+                                   std::to_string(output.PictureBooks), std::to_string(output.Jobs),
                                    output.FixPreset ? output.FixPreset : "-"};
   args.insert(args.end(), sources.begin(), sources.end());
   const std::string home = NewFolder("child-home");
@@ -90,10 +91,10 @@ std::string Describe(const RunFigures& figures, double bookTextMiB) {
 }
 
 int ConvertChildMain(int argc, char** argv) {
-  if (argc < 9) {
+  if (argc < 10) {
     std::fprintf(stderr,
-                 "usage: velisto-bench %s SAVE TEXTCOMPRESS TEXTFORMAT OUTPUTFORMAT JOBS PRESET "
-                 "SOURCE...\n",
+                 "usage: velisto-bench %s SAVE TEXTCOMPRESS TEXTFORMAT OUTPUTFORMAT PICTUREBOOKS "
+                 "JOBS PRESET SOURCE...\n",
                  kConvertChild);
     return 2;
   }
@@ -101,17 +102,18 @@ int ConvertChildMain(int argc, char** argv) {
   settings.TextCompress = std::atoi(argv[3]);
   settings.TextFormat = std::atoi(argv[4]);
   settings.OutputFormat = std::atoi(argv[5]);
-  if (std::string_view(argv[7]) != "-") {
-    const FixPreset* preset = FindFixPreset(argv[7]);
+  settings.PictureBooks = std::atoi(argv[6]);
+  if (std::string_view(argv[8]) != "-") {
+    const FixPreset* preset = FindFixPreset(argv[8]);
     if (!preset) return 2;
     settings.FixRulesText = preset->Rules;
     settings.FixText = 1;
   }
   const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-  const int jobs = std::atoi(argv[6]) > 0 ? std::atoi(argv[6])
+  const int jobs = std::atoi(argv[7]) > 0 ? std::atoi(argv[7])
                    : processors > 0       ? static_cast<int>(processors)
                                           : 1;
-  const std::vector<std::string> sources(argv + 8, argv + argc);
+  const std::vector<std::string> sources(argv + 9, argv + argc);
   KeepFreedMemory();  // as velisto-convert does
   // The console program's view, as in a script: its lines go nowhere.
   std::FILE* discard = std::fopen("/dev/null", "w");

@@ -13,6 +13,7 @@ struct OutputChoice {
   int TextCompress = 0;  // 0: one ZIP per book
   int TextFormat = kTextFormatAnsi;
   int OutputFormat = kOutputTxt;
+  int PictureBooks = 0;
   int Jobs = 0;  // books at the same time; 0: one per processor, as velisto-convert does
   const char* FixPreset = nullptr;  // a --fix-preset's name, or none
 };
@@ -42,7 +43,8 @@ RunFigures Together(const RunFigures& a, const RunFigures& b);
 std::string Describe(const RunFigures& figures, double bookTextMiB);
 
 // The first argument that makes this program such a run:
-//   velisto-bench --convert-child SAVE TEXTCOMPRESS TEXTFORMAT OUTPUTFORMAT JOBS PRESET SOURCE...
+//   velisto-bench --convert-child SAVE TEXTCOMPRESS TEXTFORMAT OUTPUTFORMAT PICTUREBOOKS JOBS
+//                 PRESET SOURCE...
 // (PRESET a fix preset's name, or "-" for none)
 // It prints "SECONDS PEAK-MIB COMPLETED FAILED FILES" and returns the exit status.
 inline constexpr char kConvertChild[] = "--convert-child";

@@ -1,7 +1,8 @@
-// The UMD walk and chapter extraction over arbitrary bytes, in memory and
-// in a file; the walk of the file must give the text the walk in memory
-// gives, and the chapters a book held in memory gives must be those read
-// from the text.
+// The UMD walk, chapter extraction and a picture book's pictures over
+// arbitrary bytes, in memory and in a file; the walk of the file must give
+// the text the walk in memory gives, the chapters a book held in memory
+// gives must be those read from the text, and every picture kept must be a
+// known kind lying wholly inside the file.
 #include <algorithm>
 #include <cstdlib>
 
@@ -63,6 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           book.GetChapterText(static_cast<int>(i), &text);
       if (!piped || !read || piped->View() != read->View()) std::abort();
     }
+  }
+
+  // A picture book's pictures: each a known kind, wholly inside the file.
+  if (book.Info().Kind == 2) {
+    velisto::UmdBook pictures;
+    if (pictures.OpenFile(ScratchFile()) != 2) std::abort();
+    velisto::TextBook made;
+    made.OpenProject("", velisto::ModeCreate | velisto::ModeMemory);
+    pictures.ExtractPictures(made);
+    for (const velisto::PicturePage& page : made.Pictures) {
+      if (page.Kind == velisto::ImageKind::None || page.Offset < 0 ||
+          page.Offset + static_cast<std::int64_t>(page.Length) > static_cast<std::int64_t>(size))
+        std::abort();
+    }
+    return 0;
   }
 
   velisto::UmdBook reader;

@@ -21,7 +21,7 @@ namespace velisto {
 namespace {
 
 constexpr int kWidthUnits = 282;
-constexpr int kHeightUnits = 238;
+constexpr int kHeightUnits = 252;
 
 }  // namespace
 
@@ -81,21 +81,25 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   box("输出压缩方案", du.Rect(5, 138, 271, 31));
   radio(compressGroup_, "压缩文本输出ZIP文件", du.Rect(13, 153, 128, 10));
   radio(compressGroup_, "不压缩，直接保存为TXT文件", du.Rect(145, 153, 127, 10));
-  box("电子书格式与换行", du.Rect(5, 173, 271, 31));
+  box("电子书格式与换行", du.Rect(5, 173, 271, 45));
   radio(bookFormatGroup_, "TXT文本", du.Rect(13, 188, 60, 10));
   radio(bookFormatGroup_, "EPUB电子书", du.Rect(75, 188, 66, 10));
   lfBox_ = new QCheckBox(QStringLiteral("换行只用LF（Linux、macOS）"), this);
   lfBox_->setGeometry(du.Rect(145, 188, 127, 10));
+  pictureBooksBox_ = new QCheckBox(QStringLiteral("图片集UMD转为漫画（CBZ）"), this);
+  pictureBooksBox_->setGeometry(du.Rect(13, 203, 128, 10));
+  textCoverBox_ = new QCheckBox(QStringLiteral("封面图片随TXT一同输出"), this);
+  textCoverBox_->setGeometry(du.Rect(145, 203, 127, 10));
 
   noAskBox_ = new QCheckBox(QStringLiteral("运行前不弹出此窗口"), this);
-  noAskBox_->setGeometry(du.Rect(6, 208, 110, 10));
+  noAskBox_->setGeometry(du.Rect(6, 222, 110, 10));
   auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-  ok->setGeometry(du.Rect(119, 216, 50, 14));
+  ok->setGeometry(du.Rect(119, 230, 50, 14));
   ok->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-  cancel->setGeometry(du.Rect(194, 216, 50, 14));
+  cancel->setGeometry(du.Rect(194, 230, 50, 14));
   fixButton_ = new QPushButton(QStringLiteral("文本整理(&F)..."), this);
-  fixButton_->setGeometry(du.Rect(6, 221, 64, 14));
+  fixButton_->setGeometry(du.Rect(6, 235, 64, 14));
   connect(fixButton_, &QPushButton::clicked, this, &CPageConfigTxt::OpenFixPage);
   connect(ok, &QPushButton::clicked, this, &CPageConfigTxt::accept);
   connect(cancel, &QPushButton::clicked, this, &CPageConfigTxt::reject);
@@ -115,6 +119,9 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
     EnableChoices();
   });
   connect(lfBox_, &QCheckBox::toggled, this, [this](bool on) { lineBreak = on ? 1 : 0; });
+  connect(pictureBooksBox_, &QCheckBox::toggled, this,
+          [this](bool on) { pictureBooks = on ? 1 : 0; });
+  connect(textCoverBox_, &QCheckBox::toggled, this, [this](bool on) { textCover = on ? 1 : 0; });
 }
 
 int CPageConfigTxt::SetRadioGroup(int index, QButtonGroup& group) {
@@ -151,11 +158,15 @@ void CPageConfigTxt::InitDialog() {
   if (settings) {
     bookFormat = settings->OutputFormat;
     lineBreak = settings->TextLineBreak;
+    pictureBooks = settings->PictureBooks;
+    textCover = settings->TextCover;
   }
   // Stored values the dialog has no choice for stay as they are unless the
   // user picks another.
   if (bookFormat == 0 || bookFormat == 1) SetRadioGroup(bookFormat, *bookFormatGroup_);
   lfBox_->setChecked(lineBreak == 1);
+  pictureBooksBox_->setChecked(pictureBooks == 1);
+  textCoverBox_->setChecked(textCover == 1);
   EnableChoices();
 
   // 0 is no usable limit; a negative one is shown as the user left it.
@@ -182,13 +193,14 @@ void CPageConfigTxt::OpenFixPage() {
   fixRules = page.fixRules;
 }
 
-// An EPUB book has no TXT encoding, names, merging, packing or line breaks
-// to choose.
+// An EPUB book has no TXT encoding, names, merging, packing, line breaks or
+// cover beside it to choose.
 void CPageConfigTxt::EnableChoices() {
   const bool txt = bookFormat != 1;
   for (QButtonGroup* group : {formatGroup_, nameWayGroup_, mergeGroup_, compressGroup_})
     for (QAbstractButton* button : group->buttons()) button->setEnabled(txt);
   lfBox_->setEnabled(txt);
+  textCoverBox_->setEnabled(txt);
   chaptersEdit_->setEnabled(txt && merge == 1);
   sizeEdit_->setEnabled(txt && merge == 2);
 }
@@ -207,6 +219,8 @@ void CPageConfigTxt::accept() {
     settings->FixRulesText = fixRules;
     settings->OutputFormat = bookFormat;
     settings->TextLineBreak = lineBreak;
+    settings->PictureBooks = pictureBooks;
+    settings->TextCover = textCover;
   }
   store_.CurrentKey = store_.BaseKey;
   store_.WriteInt("Config", "OpenDialog", noAskBox_->isChecked() ? 1 : 0);

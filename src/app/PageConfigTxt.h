@@ -40,6 +40,9 @@ class CPageConfigTxt : public QDialog {
   // TXT or EPUB, and CR LF or LF: taken from `settings` when the dialog shows.
   int bookFormat = 0;
   int lineBreak = 0;
+  // Picture books converted, and the cover beside TXT output: the same.
+  int pictureBooks = 0;
+  int textCover = 0;
   // Runs the clean-up page; its exec() unless set (tests answer it).
   std::function<int(QDialog&)> modalRunner;
 
@@ -57,6 +60,8 @@ class CPageConfigTxt : public QDialog {
   QButtonGroup& MergeGroup() { return *mergeGroup_; }
   QButtonGroup& BookFormatGroup() { return *bookFormatGroup_; }
   QCheckBox& LfBox() { return *lfBox_; }
+  QCheckBox& PictureBooksBox() { return *pictureBooksBox_; }
+  QCheckBox& TextCoverBox() { return *textCoverBox_; }
   QLineEdit& ChaptersEdit() { return *chaptersEdit_; }
   QLineEdit& SizeEdit() { return *sizeEdit_; }
   QCheckBox& NoAskBox() { return *noAskBox_; }
@@ -82,6 +87,8 @@ class CPageConfigTxt : public QDialog {
   QButtonGroup* mergeGroup_;
   QButtonGroup* bookFormatGroup_;
   QCheckBox* lfBox_;
+  QCheckBox* pictureBooksBox_;
+  QCheckBox* textCoverBox_;
   QLineEdit* chaptersEdit_;
   QLineEdit* sizeEdit_;
   QCheckBox* noAskBox_;

@@ -10,6 +10,7 @@
 
 #include "book/BookFailure.h"
 #include "book/Chapter.h"
+#include "book/ImageKind.h"
 #include "platform/ZipArchive.h"
 #include "settings/ConversionSettings.h"
 #include "text/EncodedText.h"
@@ -17,11 +18,20 @@
 namespace velisto {
 
 // What a reader learns of a book beyond its index: its author, publisher and
-// date as the book gives them (held texts), for formats that carry them.
+// date as the book gives them, for formats that carry them. Held texts; UTF-8
+// for a picture book, whose outputs are all UTF-8.
 struct BookDetails {
   std::string Author;
   std::string Publisher;
   std::string Date;
+};
+
+// A picture of a picture book: where its bytes lie in the source file, and
+// what kind of picture they are.
+struct PicturePage {
+  std::int64_t Offset = 0;
+  std::uint32_t Length = 0;
+  ImageKind Kind = ImageKind::None;
 };
 
 // Mode bits of OpenProject.
@@ -108,6 +118,11 @@ class TextBook {
   std::vector<Chapter> Chapters;
   std::uint32_t LastNumber = 0;
   BookDetails Details;  // set by the reader; not stored in the index
+  // A picture book's pictures, in book order, in the file at PictureSource;
+  // empty for a text book. Set by the reader; not stored in the index.
+  std::string PictureSource;
+  std::vector<PicturePage> Pictures;
+  std::string PictureTitle;  // a picture book's title, UTF-8
 
   // The largest chapter or index a project hands out; anything bigger is
   // taken as damage rather than read into memory.

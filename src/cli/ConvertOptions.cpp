@@ -44,7 +44,9 @@ std::string Wrapped(std::string_view text, size_t indent) {
 // What the usage says after the presets.
 constexpr char kUsageRest[] =
          "  --set NAME=VALUE  sets a conversion setting by its field name, e.g.\n"
-         "                    OutputFormat (0 TXT, 1 EPUB), TextFormat (0 ANSI,\n"
+         "                    OutputFormat (0 TXT, 1 EPUB), PictureBooks (1: comic\n"
+         "                    archives of picture books), TextCover (1: the cover\n"
+         "                    beside TXT), TextFormat (0 ANSI,\n"
          "                    1 UNICODE, 2 UTF-8), TextLineBreak (0 CR LF, 1 LF),\n"
          "                    TextNameWay (0-3), TextCompress (0 ZIP, 1 folder),\n"
          "                    TextMerge (0-3), TextMergeChapter, TextMergeSize (KB),\n"

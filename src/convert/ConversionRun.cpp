@@ -253,6 +253,7 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
   void Warn(const std::string& text) override { log_->Problem(text); }
   ReaderProgress& Progress() override { return *this; }
   int BookThreads() override { return threads_; }
+  bool ConvertsPictureBooks() override { return run_.ConvertsPictureBooks(); }
   int Report(int code, int value) override {
     if (order_ == firstPending_.load()) ShowProgress(view_, code, value);
     return 0;

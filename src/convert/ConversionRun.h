@@ -71,6 +71,7 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   // temporary project file in it.
   std::string TempFolder();
   std::string NewTempProjectPath() override;
+  bool ConvertsPictureBooks() override { return settings_.PictureBooks != 0; }
 
   bool IsRunning() const { return running_.load(); }
   bool IsStopRequested() const { return stopRequested_.load(); }

@@ -33,6 +33,7 @@ struct WriteResult {
   };
   End How = End::Written;
   BookFailure Failure;  // when Failed
+  bool NothingWritten = false;  // Stopped before anything of the book was
 
   static WriteResult Failed(BookFailure failure) { return {End::Failed, std::move(failure)}; }
 };

@@ -20,6 +20,8 @@ class ReaderServices {
   virtual ReaderProgress& Progress() = 0;
   // The threads the book may use, its reader's and writer's together.
   virtual int BookThreads() { return 1; }
+  // Whether picture books are converted (into comic archives) or refused.
+  virtual bool ConvertsPictureBooks() { return false; }
   // Something the user should know about the book that does not fail it
   // (UTF-8, one line).
   virtual void Warn(const std::string& text) = 0;

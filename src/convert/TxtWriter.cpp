@@ -6,12 +6,15 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 
+#include "book/ImageKind.h"
 #include "book/ProjectIndex.h"
 #include "convert/BookOutput.h"
 #include "convert/EpubBookWriter.h"
 #include "fix/FixRuleText.h"
 #include "convert/OutputNames.h"
+#include "convert/PictureBookWriter.h"
 #include "platform/Staging.h"
 #include "platform/ZipArchive.h"
 #include "convert/ChapterText.h"
@@ -27,6 +30,7 @@ namespace {
 constexpr char kTxt[] = ".txt";
 constexpr char kZip[] = ".zip";
 constexpr char kEpub[] = ".epub";
+constexpr char kCbz[] = ".cbz";
 
 enum MergeScheme { kNoMerge = 0, kByChapters = 1, kBySize = 2, kAllInOne = 3 };
 enum NameWay { kByTitle = 0, kNumberAndTitle = 1, kNumberOnly = 2, kFileNameAndNumber = 3 };
@@ -125,6 +129,15 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
   const std::string bookTitle = SafeFileName(settings.BookTitle);
   const int perFile = settings.TextMergeChapter < 1 ? 1 : settings.TextMergeChapter;
   const std::int64_t limit = std::int64_t{settings.TextMergeSize} * 1024;
+  // The cover, when asked for and a picture readers can show, goes first.
+  if (settings.TextCover == 1 && settings.CoverPicture.HasData()) {
+    const std::span cover(settings.CoverPicture.Data(),
+                          static_cast<size_t>(settings.CoverPicture.Size));
+    const ImageKind kind = ImageKindOf(cover);
+    if (kind == ImageKind::Jpeg || kind == ImageKind::Png || kind == ImageKind::Gif)
+      output.EmitEntry("cover" + std::string(ImageExtension(kind)),
+                       {reinterpret_cast<const char*>(cover.data()), cover.size()}, true);
+  }
   TextBuffer merged;
   int inFile = 0;
   int seq = 0;
@@ -295,11 +308,14 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   OutputClaims* claims = context.Claims;
   if (claims) claims->WaitTurn(context.Order);
   const auto claimed = [claims](const std::string& p) { return claims && claims->IsClaimed(p); };
-  // An EPUB is one file per book, named as an archive is.
-  const bool epub = WritesEpub(copy);
-  const bool zip = epub || PacksIntoZip(copy);
+  // An EPUB or a comic archive is one file per book, named as an archive is.
+  // A picture book becomes an EPUB only when the EPUB can show its pictures.
+  const bool pictures = !project.Pictures.empty();
+  const bool epub = WritesEpub(copy) && (!pictures || EpubShowsPictures(project));
+  const bool zip = pictures || epub || PacksIntoZip(copy);
   const std::string base = context.SaveFolder + "/";
-  const std::string suffix = zip ? ExtensionOf(sourcePath) + (epub ? kEpub : kZip) : "";
+  const std::string suffix =
+      zip ? ExtensionOf(sourcePath) + (epub ? kEpub : pictures ? kCbz : kZip) : "";
   // Room for "_99" before the suffix.
   const std::string stem = base + FileNameWithin("", SafeFileName(copy.BookTitle), "_99" + suffix);
   const OutputCandidates names{stem.substr(0, stem.size() - suffix.size() - 3), suffix};
@@ -329,7 +345,13 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   const int kind = OutputKind(copy);
   WriteResult result;
   try {
-    if (epub) {
+    if (pictures && epub) {
+      result = WritePicturesAsEpub(project, book.Settings, staged,
+                                   EpubMetadataOf(book, project.Details, sourcePath), running);
+    } else if (pictures) {
+      result = WritePicturesAsCbz(project, project.PictureTitle, project.Details.Author, staged,
+                                  running);
+    } else if (epub) {
       result = WriteBookAsEpub(book, staged, EpubMetadataOf(book, project.Details, sourcePath),
                                running, context.Threads > 1);
     } else {
@@ -348,6 +370,10 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   }
   book.CloseProject();
   std::string placed;
+  if (result.NothingWritten) {
+    RemoveStaged(staged);
+    return result;
+  }
   if (result.How != WriteResult::End::Failed &&
       !PlaceOutput(staged, names, chosen, claimed, placed))
     result = WriteResult::Failed(OutputFailure(WithSystemError("cannot name the output " + placed)));

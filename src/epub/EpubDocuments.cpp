@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "epub/EpubDates.h"
 #include "epub/XmlText.h"
@@ -22,11 +23,17 @@ std::string_view InPackage(std::string_view entry) { return entry.substr(kPackag
 // The same from a document in the package folder's "text/".
 std::string FromTextFolder(std::string_view entry) { return "../" + std::string(InPackage(entry)); }
 
-std::string ChapterId(std::size_t number) {
+// "c0001" for chapters, "p0001" for picture pages: the item's id and its
+// entry's name.
+std::string NumberedId(char letter, std::size_t number) {
   char id[32];
-  std::snprintf(id, sizeof id, "c%04zu", number);
+  std::snprintf(id, sizeof id, "%c%04zu", letter, number);
   return id;
 }
+
+std::string ChapterId(std::size_t number) { return NumberedId('c', number); }
+std::string PageId(std::size_t number) { return NumberedId('p', number); }
+std::string PictureId(std::size_t number) { return PageId(number) + "-image"; }
 
 // "name=\"value\"" with the value escaped, after a space.
 void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
@@ -53,9 +60,12 @@ void AppendElement(std::string& out, std::string_view tag, std::string_view text
 
 enum class EpubNamespace { Without, With };
 
-// An XHTML document's start up to its opened body.
+// An XHTML document's start up to its opened body. A fixed-layout page
+// gives its viewport, and its body is of the class the picture style sheet
+// lays out.
 void BeginXhtml(std::string& out, std::string_view language, std::string_view title,
-                std::string_view styleHref, EpubNamespace epub = EpubNamespace::Without) {
+                std::string_view styleHref, EpubNamespace epub = EpubNamespace::Without,
+                std::optional<PictureSize> viewport = std::nullopt) {
   out += kXmlDeclaration;
   out += "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"";
   if (epub == EpubNamespace::With) out += " xmlns:epub=\"http://www.idpf.org/2007/ops\"";
@@ -63,9 +73,16 @@ void BeginXhtml(std::string& out, std::string_view language, std::string_view ti
   AppendAttribute(out, "lang", language);
   out += ">\n<head>\n";
   AppendElement(out, "title", title);
+  if (viewport) {
+    out += "<meta name=\"viewport\"";
+    AppendAttribute(out, "content",
+                    "width=" + std::to_string(viewport->Width) +
+                        ", height=" + std::to_string(viewport->Height));
+    out += "/>\n";
+  }
   out += "<link rel=\"stylesheet\" type=\"text/css\"";
   AppendAttribute(out, "href", styleHref);
-  out += "/>\n</head>\n<body>\n";
+  out += viewport ? "/>\n</head>\n<body class=\"picture\">\n" : "/>\n</head>\n<body>\n";
 }
 
 constexpr std::string_view kEndXhtml = "</body>\n</html>\n";
@@ -90,6 +107,19 @@ std::string ChapterEntry(std::size_t number) {
   return std::string(kPackageFolder) + "text/" + ChapterId(number) + ".xhtml";
 }
 
+std::string PicturePageEntry(std::size_t number) {
+  return std::string(kPackageFolder) + "text/" + PageId(number) + ".xhtml";
+}
+
+std::string PictureEntry(std::size_t number, ImageKind kind) {
+  return std::string(kPackageFolder) + "images/" + PageId(number) +
+         std::string(ImageExtension(kind));
+}
+
+std::string ContentEntry(BookForm form, std::size_t number) {
+  return form == BookForm::Text ? ChapterEntry(number) : PicturePageEntry(number);
+}
+
 std::string ContainerDocument() {
   std::string out(kXmlDeclaration);
   out +=
@@ -106,6 +136,30 @@ std::string StyleSheet() {
          "h2 {\n  text-align: center;\n  margin: 1em 0;\n}\n"
          "div.cover {\n  text-align: center;\n}\n"
          "div.cover img {\n  max-width: 100%;\n  max-height: 100%;\n}\n";
+}
+
+std::string PictureStyleSheet() {
+  // The page is the picture's size (its viewport), so filling the page
+  // shows the picture as it is; contain keeps its shape where a reader
+  // scales the page anyway.
+  return "html, body.picture {\n  margin: 0;\n  padding: 0;\n  height: 100%;\n}\n"
+         "body.picture {\n  width: 100%;\n  overflow: hidden;\n}\n"
+         "body.picture img {\n  display: block;\n  width: 100%;\n  height: 100%;\n"
+         "  object-fit: contain;\n}\n";
+}
+
+std::string PicturePage(std::string_view language, std::string_view title,
+                        std::string_view pictureEntry, PictureSize size) {
+  std::string out;
+  BeginXhtml(out, language, title, FromTextFolder(kStyleEntry), EpubNamespace::Without, size);
+  out += "<img";
+  AppendAttribute(out, "src", FromTextFolder(pictureEntry));
+  AppendAttribute(out, "alt", title);
+  AppendAttribute(out, "width", std::to_string(size.Width));
+  AppendAttribute(out, "height", std::to_string(size.Height));
+  out += "/>\n";
+  out += kEndXhtml;
+  return out;
 }
 
 std::string CoverPage(const EpubMetadata& meta, ImageKind cover) {
@@ -138,7 +192,8 @@ std::string ChapterDocument(std::string_view language, std::string_view title,
   return out;
 }
 
-std::string NavDocument(const EpubMetadata& meta, const std::vector<std::string>& titles) {
+std::string NavDocument(const EpubMetadata& meta, BookForm form,
+                        const std::vector<std::string>& titles) {
   std::string out;
   BeginXhtml(out, meta.Language, meta.Title, InPackage(kStyleEntry), EpubNamespace::With);
   out += "<nav epub:type=\"toc\" id=\"toc\">\n";
@@ -146,7 +201,7 @@ std::string NavDocument(const EpubMetadata& meta, const std::vector<std::string>
   out += "<ol>\n";
   for (std::size_t i = 0; i < titles.size(); ++i) {
     out += "<li><a";
-    AppendAttribute(out, "href", InPackage(ChapterEntry(i + 1)));
+    AppendAttribute(out, "href", InPackage(ContentEntry(form, i + 1)));
     out += '>';
     AppendXmlText(out, titles[i]);
     out += "</a></li>\n";
@@ -156,7 +211,8 @@ std::string NavDocument(const EpubMetadata& meta, const std::vector<std::string>
   return out;
 }
 
-std::string NcxDocument(const EpubMetadata& meta, const std::vector<std::string>& titles) {
+std::string NcxDocument(const EpubMetadata& meta, BookForm form,
+                        const std::vector<std::string>& titles) {
   std::string out(kXmlDeclaration);
   out += "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"";
   AppendAttribute(out, "xml:lang", meta.Language);
@@ -177,16 +233,19 @@ std::string NcxDocument(const EpubMetadata& meta, const std::vector<std::string>
     out += "><navLabel><text>";
     AppendXmlText(out, titles[i]);
     out += "</text></navLabel><content";
-    AppendAttribute(out, "src", InPackage(ChapterEntry(i + 1)));
+    AppendAttribute(out, "src", InPackage(ContentEntry(form, i + 1)));
     out += "/></navPoint>\n";
   }
   out += "</navMap>\n</ncx>\n";
   return out;
 }
 
-std::string PackageDocument(const EpubMetadata& meta, ImageKind cover, std::size_t chapterCount) {
+namespace {
+
+// The package document up to the manifest's items after the cover's.
+void BeginPackage(std::string& out, const EpubMetadata& meta, ImageKind cover, BookForm form) {
   const bool hasCover = cover != ImageKind::None;
-  std::string out(kXmlDeclaration);
+  out += kXmlDeclaration;
   out +=
       "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
       "unique-identifier=\"book-id\"";
@@ -203,6 +262,10 @@ std::string PackageDocument(const EpubMetadata& meta, ImageKind cover, std::size
   if (const std::string date = W3cDateOf(meta.Date); !date.empty())
     AppendElement(out, "dc:date", date);
   AppendElement(out, "meta", UtcTimestamp(meta.Modified), " property=\"dcterms:modified\"");
+  // "rendition:" is one of the package's reserved prefixes, so it is not
+  // declared.
+  if (form == BookForm::Pictures)
+    AppendElement(out, "meta", "pre-paginated", " property=\"rendition:layout\"");
   // For EPUB 2 readers, which do not know the manifest's cover-image property.
   if (hasCover) {
     out += "<meta name=\"cover\"";
@@ -218,8 +281,11 @@ std::string PackageDocument(const EpubMetadata& meta, ImageKind cover, std::size
                        "cover-image");
     AppendManifestItem(out, kCoverPageId, InPackage(kCoverPageEntry), "application/xhtml+xml");
   }
-  for (std::size_t i = 1; i <= chapterCount; ++i)
-    AppendManifestItem(out, ChapterId(i), InPackage(ChapterEntry(i)), "application/xhtml+xml");
+}
+
+// The manifest's end, and the spine: the cover page when there is one,
+// then the documents of these ids.
+void EndPackage(std::string& out, ImageKind cover, const std::vector<std::string>& spineIds) {
   out += "</manifest>\n<spine";
   AppendAttribute(out, "toc", kNcxId);
   out += ">\n";
@@ -228,9 +294,37 @@ std::string PackageDocument(const EpubMetadata& meta, ImageKind cover, std::size
     AppendAttribute(out, "idref", id);
     out += "/>\n";
   };
-  if (hasCover) appendItemRef(kCoverPageId);
-  for (std::size_t i = 1; i <= chapterCount; ++i) appendItemRef(ChapterId(i));
+  if (cover != ImageKind::None) appendItemRef(kCoverPageId);
+  for (const std::string& id : spineIds) appendItemRef(id);
   out += "</spine>\n</package>\n";
+}
+
+}  // namespace
+
+std::string PackageDocument(const EpubMetadata& meta, ImageKind cover, std::size_t chapterCount) {
+  std::string out;
+  BeginPackage(out, meta, cover, BookForm::Text);
+  std::vector<std::string> spine;
+  for (std::size_t i = 1; i <= chapterCount; ++i) {
+    spine.push_back(ChapterId(i));
+    AppendManifestItem(out, spine.back(), InPackage(ChapterEntry(i)), "application/xhtml+xml");
+  }
+  EndPackage(out, cover, spine);
+  return out;
+}
+
+std::string PicturePackageDocument(const EpubMetadata& meta, ImageKind cover,
+                                   const std::vector<ImageKind>& pictures) {
+  std::string out;
+  BeginPackage(out, meta, cover, BookForm::Pictures);
+  std::vector<std::string> spine;
+  for (std::size_t i = 1; i <= pictures.size(); ++i) {
+    const ImageKind kind = pictures[i - 1];
+    AppendManifestItem(out, PictureId(i), InPackage(PictureEntry(i, kind)), ImageMediaType(kind));
+    spine.push_back(PageId(i));
+    AppendManifestItem(out, spine.back(), InPackage(PicturePageEntry(i)), "application/xhtml+xml");
+  }
+  EndPackage(out, cover, spine);
   return out;
 }
 

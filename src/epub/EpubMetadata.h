@@ -17,6 +17,9 @@ struct EpubMetadata {
   std::string Identifier;  // the book's unique identifier, e.g. from BookIdentifierOf
   // Seconds since 1970 UTC: dcterms:modified and every archive entry's time.
   std::int64_t Modified = 0;
+  // A book of picture pages, each the size of its picture (rendition:layout
+  // pre-paginated), rather than chapters of text: see EpubWriter.
+  bool FixedLayout = false;
 };
 
 }  // namespace velisto

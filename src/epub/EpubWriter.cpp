@@ -1,5 +1,7 @@
 #include "epub/EpubWriter.h"
 
+#include <optional>
+
 #include "epub/EpubDocuments.h"
 #include "epub/XmlText.h"
 
@@ -31,6 +33,12 @@ bool CheckMetadata(const EpubMetadata& meta, std::string& error) {
 
 std::string NumberedChapterTitle(std::size_t number) {
   return "第" + std::to_string(number) + "章";
+}
+
+std::string PageTitle(std::size_t number) { return "第" + std::to_string(number) + "页"; }
+
+std::string_view AsChars(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 }  // namespace
@@ -69,27 +77,42 @@ bool EpubWriter::Start(const EpubMetadata& meta, std::span<const std::uint8_t> c
   if (IsBlankText(meta_.Title)) meta_.Title = kUntitledBook;
   const ImageKind kind = ImageKindOf(cover);
   cover_ = IsCoverKind(kind) ? kind : ImageKind::None;
+  // A fixed-layout page takes its size from its picture.
+  const std::optional<PictureSize> coverSize =
+      meta_.FixedLayout ? PictureSizeOf(cover) : std::nullopt;
+  if (meta_.FixedLayout && !coverSize) cover_ = ImageKind::None;
 
   using enum ZipArchive::Compression;
   // Readers find the book's kind in the first entry's stored bytes.
   bool added = Add(kMimetypeEntry, kEpubMediaType, Store) &&
                Add(kContainerEntry, ContainerDocument(), Deflate) &&
-               Add(kStyleEntry, StyleSheet(), Deflate);
+               Add(kStyleEntry, meta_.FixedLayout ? PictureStyleSheet() : StyleSheet(), Deflate);
   if (added && cover_ != ImageKind::None) {
-    const std::string_view picture(reinterpret_cast<const char*>(cover.data()), cover.size());
-    added = Add(CoverImageEntry(cover_), picture, Deflate) &&
-            Add(kCoverPageEntry, CoverPage(meta_, cover_), Deflate);
+    if (meta_.FixedLayout) {
+      added = Add(CoverImageEntry(cover_), AsChars(cover), Store) &&
+              Add(kCoverPageEntry,
+                  PicturePage(meta_.Language, meta_.Title, CoverImageEntry(cover_), *coverSize),
+                  Deflate);
+    } else {
+      added = Add(CoverImageEntry(cover_), AsChars(cover), Deflate) &&
+              Add(kCoverPageEntry, CoverPage(meta_, cover_), Deflate);
+    }
   }
   if (!added) Discard();
   return added;
 }
 
+bool EpubWriter::Begun() {
+  if (!begun_ && error_.empty()) error_ = "no book begun";
+  return begun_;
+}
+
 bool EpubWriter::AddChapter(std::string_view title, std::string_view text) {
-  if (!begun_) {
-    if (error_.empty()) error_ = "no book begun";
+  if (!Begun() || failed_) return false;
+  if (meta_.FixedLayout) {
+    error_ = "a fixed-layout book holds pictures, not chapters";
     return false;
   }
-  if (failed_) return false;
   const std::size_t number = titles_.size() + 1;
   std::string shown = IsBlankText(title) ? NumberedChapterTitle(number) : std::string(title);
   if (!Add(ChapterEntry(number), ChapterDocument(meta_.Language, shown, text),
@@ -99,19 +122,54 @@ bool EpubWriter::AddChapter(std::string_view title, std::string_view text) {
   return true;
 }
 
-bool EpubWriter::Finish() {
-  if (!begun_) {
-    if (error_.empty()) error_ = "no book begun";
+bool EpubWriter::AddPicturePage(std::span<const std::uint8_t> picture) {
+  if (!Begun() || failed_) return false;
+  if (!meta_.FixedLayout) {
+    error_ = "picture pages need a fixed-layout book";
     return false;
   }
-  if (titles_.empty() && !AddChapter(meta_.Title, {})) {
-    Discard();
+  const ImageKind kind = ImageKindOf(picture);
+  const std::optional<PictureSize> size = PictureSizeOf(picture);
+  if (!IsCoverKind(kind) || !size) {
+    error_ = kind == ImageKind::None || IsCoverKind(kind)
+                 ? "not a JPEG, PNG or GIF picture whose size can be read"
+                 : "EPUB readers do not show " + std::string(ImageMediaType(kind)) + " pictures";
     return false;
+  }
+  const std::size_t number = pictures_.size() + 1;
+  std::string title = PageTitle(number);
+  // Pictures are packed already: deflating them again gains next to nothing.
+  if (!Add(PictureEntry(number, kind), AsChars(picture), ZipArchive::Compression::Store) ||
+      !Add(PicturePageEntry(number),
+           PicturePage(meta_.Language, title, PictureEntry(number, kind), *size),
+           ZipArchive::Compression::Deflate))
+    return false;
+  pictures_.push_back(kind);
+  titles_.push_back(std::move(title));
+  return true;
+}
+
+bool EpubWriter::Finish() {
+  if (!Begun()) return false;
+  if (titles_.empty()) {
+    if (meta_.FixedLayout) {
+      if (!failed_) error_ = "the picture book has no pages";
+      Discard();
+      return false;
+    }
+    if (!AddChapter(meta_.Title, {})) {
+      Discard();
+      return false;
+    }
   }
   using enum ZipArchive::Compression;
-  const bool added = Add(kNavEntry, NavDocument(meta_, titles_), Deflate) &&
-                     Add(kNcxEntry, NcxDocument(meta_, titles_), Deflate) &&
-                     Add(kPackageEntry, PackageDocument(meta_, cover_, titles_.size()), Deflate);
+  const BookForm form = meta_.FixedLayout ? BookForm::Pictures : BookForm::Text;
+  const std::string package = form == BookForm::Pictures
+                                  ? PicturePackageDocument(meta_, cover_, pictures_)
+                                  : PackageDocument(meta_, cover_, titles_.size());
+  const bool added = Add(kNavEntry, NavDocument(meta_, form, titles_), Deflate) &&
+                     Add(kNcxEntry, NcxDocument(meta_, form, titles_), Deflate) &&
+                     Add(kPackageEntry, package, Deflate);
   if (!added || failed_) {
     Discard();
     return false;
@@ -120,11 +178,13 @@ bool EpubWriter::Finish() {
   if (sink_) {
     sink_ = nullptr;
     titles_.clear();
+    pictures_.clear();
     return true;
   }
   const bool closed = zip_.Close();
   if (!closed) error_ = "cannot write the book: " + zip_.ErrorText();
   titles_.clear();
+  pictures_.clear();
   return closed;
 }
 
@@ -133,6 +193,7 @@ void EpubWriter::Discard() {
   sink_ = nullptr;
   begun_ = false;
   titles_.clear();
+  pictures_.clear();
   failed_ = false;
 }
 

@@ -15,7 +15,9 @@ namespace velisto {
 
 // Writes one EPUB 3 book, chapter by chapter: each chapter goes into the
 // archive as it comes (which spools it to disk), and only the titles are
-// kept for the navigation written at the end. The same metadata, cover and
+// kept for the navigation written at the end. A book with meta.FixedLayout
+// is a picture book instead (a comic): page by page, each page one picture
+// at the picture's own size. The same metadata, cover and
 // chapters give the same bytes: entry times are meta.Modified, never the
 // clock. The file appears at its path only when Finish() succeeds.
 class EpubWriter {
@@ -27,7 +29,8 @@ class EpubWriter {
   ~EpubWriter();
 
   // Starts the book for path (UTF-8). cover holds the cover picture's bytes,
-  // empty for none; one that is not JPEG, PNG or GIF is left out. A blank
+  // empty for none; one that is not JPEG, PNG or GIF is left out, and in a
+  // fixed-layout book also one whose size cannot be read. A blank
   // Title is written as "未命名". false with ErrorText() when the archive
   // cannot be started, or meta has no Identifier or a Language that is no
   // language tag.
@@ -44,15 +47,23 @@ class EpubWriter {
   // Adds the next chapter. title (UTF-8) may be blank: it is then "第N章", N
   // counting the chapters from 1. text is UTF-8, its lines ending in CR LF,
   // LF or CR; each line that is not blank becomes a paragraph as it stands.
+  // false with ErrorText() in a fixed-layout book.
   bool AddChapter(std::string_view title, std::string_view text);
+  // Adds the next page of a fixed-layout book: the picture stored as it
+  // comes, on a page of its size titled "第N页", N counting the pages from
+  // 1. false with ErrorText() when the book is not fixed-layout, or the
+  // picture is no JPEG, PNG or GIF whose size its header gives; the book
+  // goes on without it.
+  bool AddPicturePage(std::span<const std::uint8_t> picture);
   // Writes the navigation document, the NCX and the package document and
   // closes the archive. A book without chapters gets one empty chapter named
-  // after the book. false with ErrorText() when anything could not be
-  // written (here or before): then nothing is left at the path.
+  // after the book; a fixed-layout book without pages is not written. false
+  // with ErrorText() when anything could not be written (here or before), or
+  // there are no pages: then nothing is left at the path.
   bool Finish();
   // Drops the book without writing anything.
   void Discard();
-  // Why Begin, AddChapter or Finish failed, for the user (UTF-8).
+  // Why Begin, AddChapter, AddPicturePage or Finish failed, for the user (UTF-8).
   const std::string& ErrorText() const { return error_; }
 
   // The cover kinds EPUB readers must show; others are left out.
@@ -61,6 +72,7 @@ class EpubWriter {
  private:
   bool Start(const EpubMetadata& meta, std::span<const std::uint8_t> cover);
   bool Add(std::string_view entry, std::string_view bytes, ZipArchive::Compression compression);
+  bool Begun();
 
   ZipArchive zip_;
   EntrySink sink_;  // set: entries go there, not into zip_
@@ -68,6 +80,7 @@ class EpubWriter {
   EpubMetadata meta_;
   ImageKind cover_ = ImageKind::None;
   std::vector<std::string> titles_;  // UTF-8, as the navigation shows them
+  std::vector<ImageKind> pictures_;  // a fixed-layout book's, page by page
   bool failed_ = false;
   std::string error_;
 };

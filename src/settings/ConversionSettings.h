@@ -82,6 +82,8 @@ class ConversionSettings {
   int TextFormat = 0;        // 0 ANSI, 2 UTF-8, any other UNICODE (UTF-16LE)
   int TextLineBreak = 0;     // 0 CR LF, 1 LF
   int OutputFormat = 0;      // 0 TXT, 1 EPUB
+  int PictureBooks = 0;      // 0 refused, 1 converted into comic archives
+  int TextCover = 0;         // 1: a book's cover goes beside its TXT files
   int TextNameWay = 0;       // naming rule 0..3
   int TextCompress = 0;      // 0: one ZIP per book; otherwise loose files
   int TextMerge = 0;         // 0 none, 1 by chapters, 2 by size, 3 all in one

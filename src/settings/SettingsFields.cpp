@@ -56,6 +56,8 @@ const std::array kFields = {
     Num("TextFormat", &S::TextFormat),
     Num("TextLineBreak", &S::TextLineBreak),
     Num("OutputFormat", &S::OutputFormat),
+    Num("PictureBooks", &S::PictureBooks),
+    Num("TextCover", &S::TextCover),
     Num("TextNameWay", &S::TextNameWay),
     Num("TextCompress", &S::TextCompress),
     Num("TextMerge", &S::TextMerge),

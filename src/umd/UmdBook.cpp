@@ -263,7 +263,9 @@ void UmdBook::ContentPhase(ByteStream* output) {
 
 void UmdBook::PictureScan() {
   WalkBlocks([&](std::uint32_t payload) {
-    info_.PictureBlocks.emplace_back(stream_->Tell(), payload);
+    // One past the most a book may have tells that it has too many.
+    if (info_.PictureBlocks.size() <= kMaxPictures)
+      info_.PictureBlocks.emplace_back(stream_->Tell(), payload);
     SkipForward(payload);
   });
 }

@@ -63,6 +63,17 @@ class UmdBook : public BookReader {
 
   static constexpr std::uint64_t kMaxBookText = velisto::kMaxBookText;
 
+  // A picture book's pictures into a project: no chapters, but where each
+  // picture of a known kind lies in the file (TextBook::Pictures), with the
+  // book's title, details and cover. False when none is left.
+  bool ExtractPictures(TextBook& book);
+  // Picture blocks the last extraction left out: no known picture, or past
+  // the end of the file or kMaxPictureBytes.
+  int PicturesLeftOut() const { return picturesLeftOut_; }
+  // More picture blocks than this make the book too large.
+  static constexpr std::size_t kMaxPictures = 100000;
+  static constexpr std::uint32_t kMaxPictureBytes = 64u << 20;
+
  private:
   // An identified text or picture book with its stream still open.
   bool HoldsBook() const;
@@ -93,7 +104,11 @@ class UmdBook : public BookReader {
   BookDetails Details() const;
   std::string FallbackTitle() const;
 
+  // The title, details and cover the walk found, into the book's settings.
+  void StoreBookFields(TextBook& book, ConversionSettings& settings);
+
   UmdBookInfo info_;
+  int picturesLeftOut_ = 0;
   std::uint16_t chunkType_ = 0;
   std::vector<std::uint8_t> chunkData_;     // data, then two 0 bytes
   std::vector<std::uint8_t> blockPayload_;  // the content block being inflated

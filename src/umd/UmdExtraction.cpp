@@ -119,6 +119,19 @@ BookDetails UmdBook::Details() const {
   return details;
 }
 
+void UmdBook::StoreBookFields(TextBook& book, ConversionSettings& settings) {
+  // A book without a title is named after its file, never after the project.
+  settings.BookTitle = info_.Title.empty() && !sourcePath_.empty() ? FallbackTitle() : info_.Title;
+  settings.BookFileName = settings.BookTitle;
+  book.Details = Details();
+  if (!info_.Cover.empty()) {
+    settings.CoverPicture.SetData(info_.Cover.data(), static_cast<int>(info_.Cover.size()));
+    settings.CoverPicture.ImageKind = umd::kCoverImageKind;
+  } else {
+    settings.CoverPicture.Clear();
+  }
+}
+
 std::string UmdBook::FallbackTitle() const { return AnsiFromUtf8(FileTitleOf(sourcePath_)); }
 
 bool UmdBook::HoldsBook() const {
@@ -199,16 +212,7 @@ bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress, int thread
   }
   if (progress) progress->Report(ProgressEnd, 0);
 
-  // A book without a title is named after its file, never after the project.
-  settings.BookTitle = info_.Title.empty() && !sourcePath_.empty() ? FallbackTitle() : info_.Title;
-  settings.BookFileName = settings.BookTitle;
-  book.Details = Details();
-  if (!info_.Cover.empty()) {
-    settings.CoverPicture.SetData(info_.Cover.data(), static_cast<int>(info_.Cover.size()));
-    settings.CoverPicture.ImageKind = umd::kCoverImageKind;
-  } else {
-    settings.CoverPicture.Clear();
-  }
+  StoreBookFields(book, settings);
   const bool indexed = book.SaveIndex(&settings);
   const bool closed = book.CloseProject();
   Close();

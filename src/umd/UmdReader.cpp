@@ -1,12 +1,32 @@
 #include "umd/UmdReader.h"
 
 #include <new>
+#include <string>
 
 #include "platform/FileSystem.h"
 #include "umd/UmdBook.h"
 #include "umd/UmdFormat.h"
 
 namespace velisto {
+namespace {
+
+// A picture book's project: where its pictures lie, for the writer to copy.
+ReadResult PictureBookToProject(UmdBook& reader, ReaderServices& services) {
+  auto project = std::make_unique<TextBook>();
+  try {
+    project->OpenProject("", ModeCreate | ModeMemory);
+    const bool extracted = reader.ExtractPictures(*project);
+    if (const int leftOut = reader.PicturesLeftOut())
+      services.Warn(std::to_string(leftOut) + (leftOut == 1 ? " picture" : " pictures") +
+                    " left out: no JPEG, PNG, GIF or BMP picture");
+    if (extracted) return {std::move(project), {}};
+  } catch (const std::bad_alloc&) {
+    return ReadResult::Failed(kOutOfMemory);
+  }
+  return ReadResult::Failed(reader.TooLarge() ? kTooLarge : "a UMD picture book without pictures");
+}
+
+}  // namespace
 
 ReadResult UmdToTempProject(const std::string& path, ReaderServices& services) {
   UmdBook reader;
@@ -14,7 +34,9 @@ ReadResult UmdToTempProject(const std::string& path, ReaderServices& services) {
     case umd::kTextBook:
       break;
     case umd::kPictureBook:
-      return ReadResult::Failed("a UMD picture book: only text books are converted");
+      if (!services.ConvertsPictureBooks())
+        return ReadResult::Failed("a UMD picture book: only text books are converted");
+      return PictureBookToProject(reader, services);
     default:
       if (reader.OpenError() != 0) {
         const std::string why = UnreadableFileReason(path);

@@ -248,7 +248,7 @@ TEST_F(PageConfigTxtTest, ClicksChangeOnlyTheirOwnGroupAndTheMergeEdits) {
   EXPECT_EQ(FieldsOf(record), (TxtFields{1, 3, 1, 2, 1, 30}));
 }
 
-TEST_F(PageConfigTxtTest, Utf8EpubAndLineBreaksAreOfferedAndEpubGreysOutTheTxtChoices) {
+TEST_F(PageConfigTxtTest, NewOutputChoicesAreOfferedAndEpubGreysOutTheTxtOnes) {
   ConversionSettings record;
   record.TextFormat = 2;
   record.TextLineBreak = 1;
@@ -264,20 +264,28 @@ TEST_F(PageConfigTxtTest, Utf8EpubAndLineBreaksAreOfferedAndEpubGreysOutTheTxtCh
                               &dialog->MergeGroup(), &dialog->CompressGroup()})
     for (QAbstractButton* button : group->buttons()) EXPECT_FALSE(button->isEnabled());
   EXPECT_FALSE(dialog->LfBox().isEnabled());
+  EXPECT_FALSE(dialog->TextCoverBox().isEnabled());
   EXPECT_FALSE(dialog->ChaptersEdit().isEnabled());
   EXPECT_TRUE(dialog->FixButton().isEnabled());
+  EXPECT_TRUE(dialog->PictureBooksBox().isEnabled());
   dialog->LfBox().setChecked(false);
+  dialog->PictureBooksBox().setChecked(true);
   dialog->accept();
   EXPECT_EQ(record.OutputFormat, 1);
   EXPECT_EQ(record.TextLineBreak, 0);
   EXPECT_EQ(record.TextFormat, 2);
+  EXPECT_EQ(record.PictureBooks, 1);
+  EXPECT_EQ(record.TextCover, 0);
 
   dialog = Open(record);
   EXPECT_EQ(dialog->BookFormatGroup().checkedId(), 1);
+  EXPECT_TRUE(dialog->PictureBooksBox().isChecked());
   dialog->BookFormatGroup().button(0)->click();
   EXPECT_TRUE(dialog->FormatGroup().button(2)->isEnabled());
+  dialog->TextCoverBox().setChecked(true);
   dialog->accept();
   EXPECT_EQ(record.OutputFormat, 0);
+  EXPECT_EQ(record.TextCover, 1);
 }
 
 TEST_F(PageConfigTxtTest, CheckBoxShowsAndOkWritesOpenDialog) {

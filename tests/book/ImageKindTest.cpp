@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "book/ImageKind.h"
+#include "support/Pictures.h"
 
 namespace velisto {
+
+// Found by argument lookup, so in the type's own namespace.
+void PrintTo(const PictureSize& size, std::ostream* out) {
+  *out << size.Width << " x " << size.Height;
+}
+
 namespace {
 
 using std::string_literals::operator""s;
@@ -49,6 +59,145 @@ TEST(ImageKind, KnownFromFirstBytes) {
     EXPECT_EQ(kind, c.Kind);
     EXPECT_EQ(ImageExtension(kind), c.Extension);
     EXPECT_EQ(ImageMediaType(kind), c.MediaType);
+  }
+}
+
+std::string BigEndian(std::uint32_t value, int count) {
+  std::string out;
+  for (int i = count - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+std::string LittleEndian(std::uint32_t value, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// The signature and an IHDR chunk (its CRC not checked here) of the given sides.
+std::string PngHead(std::uint32_t width, std::uint32_t height) {
+  return "\x89PNG\r\n\x1A\n"s + BigEndian(13, 4) + "IHDR"s + BigEndian(width, 4) +
+         BigEndian(height, 4) + "\x08\x02\0\0\0"s + "CRC!"s;
+}
+
+// A marker segment: 0xFF, the marker, a length counting itself, the payload.
+std::string Segment(std::uint8_t marker, const std::string& payload) {
+  return "\xFF"s + static_cast<char>(marker) + BigEndian(payload.size() + 2, 2) + payload;
+}
+
+// A frame header's payload: 8-bit samples, lines, samples per line, one component.
+std::string Frame(std::uint32_t width, std::uint32_t height) {
+  return "\x08"s + BigEndian(height, 2) + BigEndian(width, 2) + "\x01\x01\x11\x00"s;
+}
+
+// SOI, the segments given, then a scan and EOI.
+std::string JpegOf(const std::string& segments) {
+  return "\xFF\xD8"s + segments + Segment(0xDA, "\x01\x01\x00\x00\x3F\x00"s) + "\x3F\xFF\xD9"s;
+}
+
+// A BMP's file header and an information header of infoLength bytes with
+// these sides: 16-bit for the core header of length 12, 32-bit else.
+std::string BmpOf(std::uint32_t infoLength, std::int64_t width, std::int64_t height) {
+  const int side = infoLength == 12 ? 2 : 4;
+  std::string head = "BM"s + std::string(12, '\0') + LittleEndian(infoLength, 4) +
+                     LittleEndian(static_cast<std::uint32_t>(width), side) +
+                     LittleEndian(static_cast<std::uint32_t>(height), side);
+  head.resize(14 + infoLength, '\0');
+  return head;
+}
+
+TEST(ImageKind, PictureSizeFromItsHeader) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::optional<PictureSize> Size;
+  };
+  const std::string thumbnail = JpegOf(Segment(0xC0, Frame(160, 120)));
+  const std::vector<Case> cases = {
+      {"test png", test::Png(), PictureSize{2, 2}},
+      {"test gif", test::Gif(), PictureSize{1, 1}},
+      {"test jpeg", test::Jpeg(), PictureSize{8, 8}},
+      {"png, wider than high", PngHead(1200, 1700), PictureSize{1200, 1700}},
+      {"png of no width", PngHead(0, 1700), std::nullopt},
+      {"png beyond its largest side", PngHead(0x80000000u, 10), std::nullopt},
+      {"png cut in its header", PngHead(1200, 1700).substr(0, 23), std::nullopt},
+      {"png starting with another chunk",
+       "\x89PNG\r\n\x1A\n"s + BigEndian(13, 4) + "tEXt"s + BigEndian(5, 4) + BigEndian(5, 4) +
+           "\x08\x02\0\0\0"s,
+       std::nullopt},
+      {"gif87a", "GIF87a"s + LittleEndian(800, 2) + LittleEndian(1280, 2) + "\0\0\0"s,
+       PictureSize{800, 1280}},
+      {"gif cut in its screen", "GIF89a\x20\x03\x00"s, std::nullopt},
+      {"gif of no height", "GIF89a\x20\x03\x00\x00"s, std::nullopt},
+      {"jpeg, progressive", JpegOf(Segment(0xC2, Frame(1000, 1500))), PictureSize{1000, 1500}},
+      {"jpeg, largest sides", JpegOf(Segment(0xC1, Frame(65535, 65535))),
+       PictureSize{65535, 65535}},
+      {"jpeg, tables and fill bytes before the frame",
+       JpegOf(Segment(0xE0, "JFIF\0"s) + Segment(0xC4, "\x00"s + Frame(1, 1)) +
+              Segment(0xCC, "\x00\x11"s) + "\xFF\xFF\xFF"s + Segment(0xC0, Frame(600, 800))),
+       PictureSize{600, 800}},
+      {"jpeg, restart marker before the frame", JpegOf("\xFF\xD0"s + Segment(0xC0, Frame(3, 4))),
+       PictureSize{3, 4}},
+      {"jpeg, thumbnail inside Exif",
+       JpegOf(Segment(0xE1, "Exif\0\0"s + thumbnail) + Segment(0xC0, Frame(3000, 4000))),
+       PictureSize{3000, 4000}},
+      {"jpeg, scan before any frame",
+       "\xFF\xD8"s + Segment(0xDA, "\x01\x01\x00"s) + Segment(0xC0, Frame(5, 5)), std::nullopt},
+      {"jpeg, ended before any frame", "\xFF\xD8\xFF\xD9"s + Segment(0xC0, Frame(5, 5)),
+       std::nullopt},
+      {"jpeg, lines given later", JpegOf(Segment(0xC0, Frame(640, 0))), std::nullopt},
+      {"jpeg, frame header too short", JpegOf("\xFF\xC0\x00\x07"s + Frame(9, 9)), std::nullopt},
+      {"jpeg, segment past the end", "\xFF\xD8\xFF\xE0\x40\x00"s + Segment(0xC0, Frame(5, 5)),
+       std::nullopt},
+      {"jpeg, length of 0", "\xFF\xD8\xFF\xE0\x00\x00"s + Segment(0xC0, Frame(5, 5)), std::nullopt},
+      {"jpeg, length of 1", "\xFF\xD8\xFF\xE0\x00\x01"s + Segment(0xC0, Frame(5, 5)), std::nullopt},
+      {"jpeg, no marker between segments",
+       "\xFF\xD8"s + Segment(0xE0, "JFIF\0"s) + "x"s + Segment(0xC0, Frame(5, 5)), std::nullopt},
+      {"jpeg, stuffed zero for a marker", "\xFF\xD8\xFF\x00"s + Segment(0xC0, Frame(5, 5)),
+       std::nullopt},
+      {"jpeg, only fill bytes", "\xFF\xD8\xFF\xFF\xFF\xFF"s, std::nullopt},
+      {"bmp, bottom up", BmpOf(40, 320, 240), PictureSize{320, 240}},
+      {"bmp, top down", BmpOf(124, 320, -240), PictureSize{320, 240}},
+      {"bmp, most negative height", BmpOf(40, 1, INT32_MIN), PictureSize{1, 0x80000000u}},
+      {"bmp, OS/2 core header", BmpOf(12, 0xFFFF, 2), PictureSize{0xFFFF, 2}},
+      {"bmp, negative width", BmpOf(40, -320, 240), std::nullopt},
+      {"bmp of no width", test::Bmp(), std::nullopt},
+      {"bmp cut in its sides", BmpOf(40, 320, 240).substr(0, 25), std::nullopt},
+      {"not a picture", "320 x 240"s, std::nullopt},
+      {"empty", ""s, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(PictureSizeOf(Bytes(c.Bytes)), c.Size);
+  }
+}
+
+// Every cut of a picture gives its whole size or none: never a size read
+// from bytes that are not there (which the sanitizer build also watches).
+TEST(ImageKind, PictureSizeOfEveryCut) {
+  const std::vector<std::string> pictures = {
+      test::Png(),
+      test::Gif(),
+      test::Jpeg(),
+      BmpOf(40, 7, -9),
+      BmpOf(12, 7, 9),
+      JpegOf(Segment(0xE1, "Exif\0\0"s + JpegOf(Segment(0xC0, Frame(1, 1)))) +
+             Segment(0xC2, Frame(30, 40)))};
+  for (const std::string& picture : pictures) {
+    const std::optional<PictureSize> whole = PictureSizeOf(Bytes(picture));
+    ASSERT_TRUE(whole.has_value());
+    std::size_t sizedFrom = picture.size() + 1;
+    for (std::size_t length = 0; length <= picture.size(); ++length) {
+      // A heap copy of exactly the cut, so reading past it is a fault.
+      const std::vector<std::uint8_t> cut(picture.begin(), picture.begin() + length);
+      const std::optional<PictureSize> size = PictureSizeOf(cut);
+      if (size) {
+        EXPECT_EQ(size, whole) << "cut at " << length;
+        sizedFrom = std::min(sizedFrom, length);
+      } else {
+        EXPECT_GT(sizedFrom, length) << "no size at " << length << " though known before";
+      }
+    }
   }
 }
 

@@ -420,5 +420,178 @@ TEST(EpubWriter, NothingLeftOfABookNotWrittenWhole) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
+// --- Fixed-layout picture books ---
+
+EpubMetadata PictureBookMeta() {
+  EpubMetadata meta = {"漫画 <一>", "画者", "", "", "zh-CN",
+                       "urn:uuid:0c0a11c0-0000-8000-8000-000000000001", kModified};
+  meta.FixedLayout = true;
+  return meta;
+}
+
+// The entries under OEBPS/images/ in file order: name, method, stored bytes.
+std::vector<std::string> PictureEntries(const std::string& path) {
+  std::vector<std::string> found;
+  for (const LocalEntry& e : LocalEntries(test::ReadFileBytes(path)))
+    if (e.Name.starts_with("OEBPS/images/"))
+      found.push_back(e.Name + " " + std::to_string(e.Method) + " " + e.Data);
+  return found;
+}
+
+TEST(EpubWriter, FixedLayoutPicturesPassEpubcheck) {
+  struct Page {
+    std::string Picture;
+    std::string Entry, Document;
+    std::string Size;  // "width | height", as the picture was made
+  };
+  const std::vector<Page> pages = {
+      {Png(), "OEBPS/images/p0001.png", "OEBPS/text/p0001.xhtml", "2 | 2"},
+      {Jpeg(), "OEBPS/images/p0002.jpg", "OEBPS/text/p0002.xhtml", "8 | 8"},
+      {Gif(), "OEBPS/images/p0003.gif", "OEBPS/text/p0003.xhtml", "1 | 1"},
+  };
+  const std::string cover = Png();
+  const EpubMetadata meta = PictureBookMeta();
+  test::TempDir dir;
+  const std::string path = dir / "comic.epub";
+  EpubWriter writer;
+  ASSERT_TRUE(writer.Begin(path, meta, AsBytes(cover))) << writer.ErrorText();
+  for (const Page& page : pages) ASSERT_TRUE(writer.AddPicturePage(AsBytes(page.Picture)));
+  ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+
+  // Pictures are stored as they came, in page order, after the cover.
+  std::vector<std::string> stored = {"OEBPS/images/cover.png 0 " + cover};
+  for (const Page& page : pages) stored.push_back(page.Entry + " 0 " + page.Picture);
+  EXPECT_EQ(PictureEntries(path), stored);
+
+  test::Files files = test::ZipFiles(path);
+  const std::string viewport = "<meta name=\"viewport\" content=\"width=(\\d+), height=(\\d+)\"/>";
+  const std::string img =
+      "<img src=\"([^\"]*)\" alt=\"([^\"]*)\" width=\"(\\d+)\" height=\"(\\d+)\"/>";
+  {
+    SCOPED_TRACE("cover page");
+    const std::string& doc = files["OEBPS/text/cover.xhtml"];
+    EXPECT_EQ(Matches(doc, viewport), std::vector<std::string>{"2 | 2"});
+    EXPECT_EQ(Matches(doc, img),
+              std::vector<std::string>{"../images/cover.png | " + meta.Title + " | 2 | 2"});
+  }
+  std::vector<std::string> navigation, labels, spine = {"cover"}, items;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    const std::string title = "第" + std::to_string(i + 1) + "页";
+    const std::string& doc = files[pages[i].Document];
+    EXPECT_EQ(Matches(doc, viewport), std::vector<std::string>{pages[i].Size});
+    EXPECT_EQ(Matches(doc, "<title>([^<]*)</title>"), std::vector<std::string>{title});
+    EXPECT_EQ(Matches(doc, img), std::vector<std::string>{"../" + pages[i].Entry.substr(6) + " | " +
+                                                          title + " | " + pages[i].Size});
+    const std::string href = pages[i].Document.substr(6);
+    navigation.push_back(href + " | " + title);
+    labels.push_back(title + " | " + href);
+    spine.push_back(href.substr(5, 5));
+    items.push_back(pages[i].Entry.substr(6));
+    items.push_back(href);
+  }
+  EXPECT_EQ(Matches(files["OEBPS/nav.xhtml"], "<a href=\"([^\"]*)\">([^<]*)</a>"), navigation);
+  EXPECT_EQ(Matches(files["OEBPS/toc.ncx"],
+                    "<navLabel><text>([^<]*)</text></navLabel><content src=\"([^\"]*)\"/>"),
+            labels);
+  const std::string& opf = files["OEBPS/content.opf"];
+  EXPECT_EQ(Matches(opf, "<meta property=\"rendition:layout\">([^<]*)</meta>"),
+            std::vector<std::string>{"pre-paginated"});
+  EXPECT_EQ(Matches(opf, "<itemref idref=\"([^\"]*)\"/>"), spine);
+  EXPECT_EQ(Matches(opf, "<item [^>]*href=\"([^\"]*)\"[^>]*properties=\"cover-image\""),
+            std::vector<std::string>{"images/cover.png"});
+  EXPECT_EQ(Matches(opf, "<item id=\"p[^\"]*\" href=\"([^\"]*)\""), items);
+
+  ExpectEpubcheckPasses(path, dir.Path());
+}
+
+TEST(EpubWriter, PicturePagesOnlyOfPicturesWithASize) {
+  struct Case {
+    const char* Name;
+    std::string Picture;
+  };
+  const std::vector<Case> cases = {
+      {"bmp", Bmp()},
+      {"not a picture", "page1.jpg"},
+      {"empty", ""},
+      {"png cut in its header", Png().substr(0, 20)},
+      {"jpeg without a frame", "\xFF\xD8\xFF\xD9"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TempDir dir;
+    EpubWriter writer;
+    ASSERT_TRUE(writer.Begin(dir / "comic.epub", PictureBookMeta(), {}));
+    EXPECT_FALSE(writer.AddPicturePage(AsBytes(c.Picture)));
+    EXPECT_FALSE(writer.ErrorText().empty());
+    // The book goes on, the refused picture taking no page number.
+    ASSERT_TRUE(writer.AddPicturePage(AsBytes(Gif()))) << writer.ErrorText();
+    ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+    EXPECT_EQ(PictureEntries(dir / "comic.epub"),
+              std::vector<std::string>{"OEBPS/images/p0001.gif 0 " + Gif()});
+  }
+}
+
+TEST(EpubWriter, FixedLayoutCoverOnlyOfAPictureWithASize) {
+  struct Case {
+    const char* Name;
+    std::string Cover;
+    std::string Entry;  // "": none
+  };
+  const std::vector<Case> cases = {
+      {"jpeg", Jpeg(), "OEBPS/images/cover.jpg"},
+      {"png cut in its header", Png().substr(0, 20), ""},
+      {"jpeg without a frame", "\xFF\xD8\xFF\xD9"s, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TempDir dir;
+    EpubWriter writer;
+    ASSERT_TRUE(writer.Begin(dir / "comic.epub", PictureBookMeta(), AsBytes(c.Cover)));
+    ASSERT_TRUE(writer.AddPicturePage(AsBytes(Png())));
+    ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+    std::vector<std::string> expected;
+    if (!c.Entry.empty()) expected.push_back(c.Entry + " 0 " + c.Cover);
+    expected.push_back("OEBPS/images/p0001.png 0 " + Png());
+    EXPECT_EQ(PictureEntries(dir / "comic.epub"), expected);
+    test::Files files = test::ZipFiles(dir / "comic.epub");
+    EXPECT_EQ(files.count("OEBPS/text/cover.xhtml"), c.Entry.empty() ? 0u : 1u);
+  }
+}
+
+TEST(EpubWriter, ChaptersAndPicturePagesDoNotMix) {
+  const EpubMetadata textMeta = {"书", "", "", "", "zh-CN", "urn:uuid:x", kModified};
+  test::TempDir dir;
+  {
+    SCOPED_TRACE("a chapter in a picture book");
+    EpubWriter writer;
+    ASSERT_TRUE(writer.Begin(dir / "comic.epub", PictureBookMeta(), {}));
+    ASSERT_TRUE(writer.AddPicturePage(AsBytes(Png())));
+    EXPECT_FALSE(writer.AddChapter("一", "文字"));
+    EXPECT_FALSE(writer.ErrorText().empty());
+    ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+    EXPECT_EQ(test::ZipFiles(dir / "comic.epub").count("OEBPS/text/c0001.xhtml"), 0u);
+  }
+  {
+    SCOPED_TRACE("a picture in a text book");
+    EpubWriter writer;
+    ASSERT_TRUE(writer.Begin(dir / "text.epub", textMeta, {}));
+    ASSERT_TRUE(writer.AddChapter("一", "文字"));
+    EXPECT_FALSE(writer.AddPicturePage(AsBytes(Png())));
+    EXPECT_FALSE(writer.ErrorText().empty());
+    ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+    EXPECT_EQ(PictureEntries(dir / "text.epub"), std::vector<std::string>{});
+  }
+  {
+    SCOPED_TRACE("a picture book without pictures");
+    EpubWriter writer;
+    ASSERT_TRUE(writer.Begin(dir / "empty.epub", PictureBookMeta(), AsBytes(Png())));
+    EXPECT_FALSE(writer.AddPicturePage(AsBytes(Bmp())));
+    EXPECT_FALSE(writer.Finish());
+    EXPECT_FALSE(writer.ErrorText().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "empty.epub"));
+  }
+}
+
 }  // namespace
 }  // namespace velisto

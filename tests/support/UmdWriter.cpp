@@ -75,6 +75,7 @@ std::string UmdText(const UmdSource& source) {
 }
 
 std::string WriteUmd(const UmdSource& source) {
+  if (!source.Pictures.empty()) return WritePictureUmd(source);
   const std::string text = UmdText(source);
   std::string offsets, titles;
   std::uint32_t at = 0;
@@ -99,6 +100,23 @@ std::string WriteUmd(const UmdSource& source) {
     umd.Block(Zlib(text.substr(from, source.BlockTextBytes)), 0x4000 + static_cast<int>(from));
     index += U32(0x4000 + static_cast<int>(from));
     umd.Chunk(10, U32(0x7777));  // between blocks, as real books have it
+  }
+  umd.Chunk(0x81, U32(0x3003)).Block(index, 0x3003);
+  if (!source.Cover.empty()) umd.Chunk(0x82, std::string(1, '\x01')).Block(source.Cover, 0x3004);
+  umd.Chunk(0x0C, U32(0));
+  return umd.Bytes();
+}
+
+std::string WritePictureUmd(const UmdSource& source) {
+  UmdBuilder umd;
+  umd.Magic().Chunk(1, std::string{'\x02'} + U16(0x1234));
+  if (!source.Title.empty()) umd.Chunk(2, Utf16Le(source.Title));
+  if (!source.Author.empty()) umd.Chunk(3, Utf16Le(source.Author));
+  umd.Chunk(0x0E, std::string(1, '\x01'));
+  std::string index;
+  for (size_t i = 0; i < source.Pictures.size(); ++i) {
+    umd.Block(source.Pictures[i], 0x5000 + static_cast<int>(i));
+    index += U32(0x5000 + static_cast<int>(i));
   }
   umd.Chunk(0x81, U32(0x3003)).Block(index, 0x3003);
   if (!source.Cover.empty()) umd.Chunk(0x82, std::string(1, '\x01')).Block(source.Cover, 0x3004);

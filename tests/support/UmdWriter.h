@@ -42,10 +42,14 @@ struct UmdSource {
   std::uint8_t Kind = 1;
   std::vector<UmdChapterSource> Chapters;
   std::string Cover;                 // bytes; empty: no cover
+  // A picture book's pictures, as stored blocks; not empty: a picture book
+  // (kind 2), and the chapters are not written.
+  std::vector<std::string> Pictures;
   std::size_t BlockTextBytes = 32768;  // UTF-16LE text per content block
 };
 
 std::string WriteUmd(const UmdSource& source);
+std::string WritePictureUmd(const UmdSource& source);
 // The book text of a source as the reader collects it: UTF-16LE bytes.
 std::string UmdText(const UmdSource& source);
 

@@ -5,6 +5,7 @@
 
 #include "support/JarWriter.h"
 #include "support/TempDir.h"
+#include "support/Pictures.h"
 #include "support/UmdWriter.h"
 #include "book/ProjectIndex.h"
 #include "text/CodePages.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
   test::UmdSource picture = Book();
   picture.Kind = 2;
   Seed(dir, "umd_walk", "seed-picture-book", test::WriteUmd(picture));
+  picture.Pictures = {test::Png(), test::Jpeg(), "no picture"};
+  Seed(dir, "umd_walk", "seed-picture-blocks", test::WriteUmd(picture));
 
   ConversionSettings settings("/tmp/p.tmp");
   settings.BookTitle = AnsiFromUtf8("书");

@@ -1,0 +1,96 @@
+#include "convert/PictureBookWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <span>
+#include <vector>
+
+#include "epub/ComicInfo.h"
+#include "epub/EpubWriter.h"
+#include "platform/ZipArchive.h"
+
+namespace velisto {
+namespace {
+
+constexpr char kComicInfoEntry[] = "ComicInfo.xml";
+
+std::string PageName(std::size_t number, ImageKind kind) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04zu", number);
+  return digits + std::string(ImageExtension(kind));
+}
+
+// A picture's bytes, read from the source file; empty when they cannot be.
+std::vector<std::uint8_t> ReadPicture(const std::string& path, const PicturePage& page) {
+  std::vector<std::uint8_t> bytes(page.Length);
+  std::ifstream file(path, std::ios::binary);
+  if (!file.seekg(page.Offset) ||
+      !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    return {};
+  return bytes;
+}
+
+}  // namespace
+
+bool EpubShowsPictures(const TextBook& project) {
+  return std::all_of(project.Pictures.begin(), project.Pictures.end(),
+                     [](const PicturePage& page) { return EpubWriter::IsCoverKind(page.Kind); });
+}
+
+WriteResult WritePicturesAsCbz(const TextBook& project, const std::string& title,
+                               const std::string& writer, const std::string& path,
+                               const std::function<bool()>& running) {
+  ZipArchive zip;
+  if (!zip.Open(path, ZipArchive::Mode::Create))
+    return WriteResult::Failed(OutputFailure("cannot create " + path + ": " + zip.ErrorText()));
+  std::size_t added = 0;
+  for (const PicturePage& page : project.Pictures) {
+    if (!running()) break;
+    if (!zip.AddStoredFromFile(PageName(added + 1, page.Kind), project.PictureSource, page.Offset,
+                               page.Length))
+      return WriteResult::Failed(OutputFailure("cannot add a picture: " + zip.ErrorText()));
+    ++added;
+  }
+  const std::string info = ComicInfoXml(title, writer, added);
+  if (!zip.AddEntry(kComicInfoEntry, info.data(), info.size(), ZipArchive::Compression::Deflate) ||
+      !zip.Close())
+    return WriteResult::Failed(OutputFailure("cannot write " + path + ": " + zip.ErrorText()));
+  return {running() ? WriteResult::End::Written : WriteResult::End::Stopped, {}};
+}
+
+WriteResult WritePicturesAsEpub(const TextBook& project, const ConversionSettings& settings,
+                                const std::string& path, const EpubMetadata& meta,
+                                const std::function<bool()>& running) {
+  EpubMetadata fixed = meta;
+  fixed.FixedLayout = true;
+  const Picture& cover = settings.CoverPicture;
+  const std::span<const std::uint8_t> coverBytes =
+      cover.HasData() ? std::span(cover.Data(), static_cast<size_t>(cover.Size))
+                      : std::span<const std::uint8_t>();
+  EpubWriter epub;
+  if (!epub.Begin(path, fixed, coverBytes))
+    return WriteResult::Failed(OutputFailure("cannot create the book " + path + ": " + epub.ErrorText()));
+  std::size_t pages = 0;
+  for (const PicturePage& page : project.Pictures) {
+    if (!running()) break;
+    ++pages;
+    const std::vector<std::uint8_t> picture = ReadPicture(project.PictureSource, page);
+    if (picture.empty())
+      return WriteResult::Failed(InputFailure("a picture could not be read again"));
+    if (!epub.AddPicturePage(picture))
+      return WriteResult::Failed(OutputFailure("cannot write " + path + ": " + epub.ErrorText()));
+  }
+  // A book has at least one page: stopped before its first, there is none.
+  if (pages == 0) {
+    epub.Discard();
+    WriteResult stopped{WriteResult::End::Stopped, {}};
+    stopped.NothingWritten = true;
+    return stopped;
+  }
+  if (!epub.Finish())
+    return WriteResult::Failed(OutputFailure("cannot write " + path + ": " + epub.ErrorText()));
+  return {running() ? WriteResult::End::Written : WriteResult::End::Stopped, {}};
+}
+
+}  // namespace velisto
