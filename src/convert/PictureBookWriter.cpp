@@ -1,5 +1,7 @@
 #include "convert/PictureBookWriter.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -8,7 +10,7 @@
 
 #include "epub/ComicInfo.h"
 #include "epub/EpubWriter.h"
-#include "platform/ZipArchive.h"
+#include "platform/StoredZip.h"
 
 namespace velisto {
 namespace {
@@ -41,21 +43,20 @@ bool EpubShowsPictures(const TextBook& project) {
 WriteResult WritePicturesAsCbz(const TextBook& project, const std::string& title,
                                const std::string& writer, const std::string& path,
                                const std::function<bool()>& running) {
-  ZipArchive zip;
-  if (!zip.Open(path, ZipArchive::Mode::Create))
-    return WriteResult::Failed(OutputFailure("cannot create " + path + ": " + zip.ErrorText()));
+  struct stat status {};
+  const std::int64_t time = stat(project.PictureSource.c_str(), &status) == 0 ? status.st_mtime : 0;
+  StoredZipWriter zip;
+  if (!zip.Open(path, time)) return WriteResult::Failed(OutputFailure(zip.ErrorText()));
   std::size_t added = 0;
   for (const PicturePage& page : project.Pictures) {
     if (!running()) break;
-    if (!zip.AddStoredFromFile(PageName(added + 1, page.Kind), project.PictureSource, page.Offset,
-                               page.Length))
-      return WriteResult::Failed(OutputFailure("cannot add a picture: " + zip.ErrorText()));
+    if (!zip.AddFromFile(PageName(added + 1, page.Kind), project.PictureSource, page.Offset,
+                         page.Length))
+      return WriteResult::Failed(OutputFailure(zip.ErrorText()));
     ++added;
   }
-  const std::string info = ComicInfoXml(title, writer, added);
-  if (!zip.AddEntry(kComicInfoEntry, info.data(), info.size(), ZipArchive::Compression::Deflate) ||
-      !zip.Close())
-    return WriteResult::Failed(OutputFailure("cannot write " + path + ": " + zip.ErrorText()));
+  if (!zip.AddBytes(kComicInfoEntry, ComicInfoXml(title, writer, added)) || !zip.Close())
+    return WriteResult::Failed(OutputFailure(zip.ErrorText()));
   return {running() ? WriteResult::End::Written : WriteResult::End::Stopped, {}};
 }
 

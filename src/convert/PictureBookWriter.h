@@ -15,7 +15,8 @@ bool EpubShowsPictures(const TextBook& project);
 
 // Writes a picture book as a comic archive at path: its pictures in book
 // order as 0001.jpg, 0002.png, ..., copied byte for byte from the source
-// file, then a ComicInfo.xml. title and writer are UTF-8. Stopped
+// file, then a ComicInfo.xml, all stored; every entry's time is the source
+// file's. title and writer are UTF-8. Stopped
 // between pictures, the archive keeps the pictures added so far.
 WriteResult WritePicturesAsCbz(const TextBook& project, const std::string& title,
                                const std::string& writer, const std::string& path,

@@ -41,9 +41,11 @@ class FileByteStream : public ByteStream {
   // The size of a file opened only for reading, taken once: readers ask for
   // it before every block.
   std::int64_t readLength_ = -1;
-  static constexpr std::size_t kReadBufferBytes = 64u << 10;
+  static constexpr std::size_t kReadBufferBytes = 8u << 10;
   // The read buffer given to stdio (which otherwise takes one file block);
-  // it outlives the file it serves.
+  // it outlives the file it serves. Large reads bypass it, so it serves the
+  // bytes read one by one between blocks; a walk that skips from block to
+  // block refills it at every block, which a small one keeps cheap.
   std::unique_ptr<char[]> readBuffer_;
 };
 

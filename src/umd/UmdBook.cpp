@@ -264,9 +264,14 @@ void UmdBook::ContentPhase(ByteStream* output) {
 void UmdBook::PictureScan() {
   WalkBlocks([&](std::uint32_t payload) {
     // One past the most a book may have tells that it has too many.
-    if (info_.PictureBlocks.size() <= kMaxPictures)
-      info_.PictureBlocks.emplace_back(stream_->Tell(), payload);
-    SkipForward(payload);
+    if (info_.PictureBlocks.size() > kMaxPictures) return SkipForward(payload);
+    info_.PictureBlocks.emplace_back(stream_->Tell(), payload);
+    // The kind from the first bytes, read here while they are at hand.
+    const std::uint32_t head = std::min(payload, kPictureHeadBytes);
+    ReadPayload(head, blockPayload_);
+    info_.PictureKinds.push_back(blockPayload_.size() == head ? ImageKindOf(blockPayload_)
+                                                              : ImageKind::None);
+    SkipForward(payload - head);
   });
 }
 

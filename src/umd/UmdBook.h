@@ -70,9 +70,12 @@ class UmdBook : public BookReader {
   // Picture blocks the last extraction left out: no known picture, or past
   // the end of the file or kMaxPictureBytes.
   int PicturesLeftOut() const { return picturesLeftOut_; }
-  // More picture blocks than this make the book too large.
-  static constexpr std::size_t kMaxPictures = 100000;
+  // More picture blocks than this make the book too large (a comic archive
+  // without ZIP64 holds fewer than 65,535 entries).
+  static constexpr std::size_t kMaxPictures = 65000;
   static constexpr std::uint32_t kMaxPictureBytes = 64u << 20;
+  // Enough of a picture's start to tell its kind.
+  static constexpr std::uint32_t kPictureHeadBytes = 32;
 
  private:
   // An identified text or picture book with its stream still open.

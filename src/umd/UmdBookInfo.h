@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "book/ImageKind.h"
+
 namespace velisto {
 
 // What identification and the walk of a UMD file collect. Texts are ANSI.
@@ -25,6 +27,7 @@ struct UmdBookInfo {
   std::vector<std::uint8_t> Cover;
   int CoverKind = 0;
   std::vector<std::pair<std::int64_t, std::uint32_t>> PictureBlocks;  // position, length
+  std::vector<ImageKind> PictureKinds;  // each block's, told by its first bytes
 };
 
 }  // namespace velisto

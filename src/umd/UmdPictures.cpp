@@ -1,8 +1,6 @@
 // A picture book's pictures: found by the walk, checked by their first bytes,
 // and left where they are in the file for the writer to copy.
-#include <algorithm>
 #include <cstdint>
-#include <span>
 
 #include "book/TextBook.h"
 #include "platform/CodePageNames.h"
@@ -12,12 +10,6 @@
 #include "umd/UmdFormat.h"
 
 namespace velisto {
-namespace {
-
-// Enough of a picture's start to tell its kind.
-constexpr std::uint32_t kHeadBytes = 32;
-
-}  // namespace
 
 bool UmdBook::ExtractPictures(TextBook& book) {
   picturesLeftOut_ = 0;
@@ -44,14 +36,11 @@ bool UmdBook::ExtractPictures(TextBook& book) {
   book.PictureSource = sourcePath_;
   book.Pictures.clear();
   book.Pictures.reserve(info_.PictureBlocks.size());
-  for (const auto& [position, length] : info_.PictureBlocks) {
-    std::uint8_t head[kHeadBytes] = {};
-    const std::uint32_t wanted = std::min(length, kHeadBytes);
+  for (std::size_t i = 0; i < info_.PictureBlocks.size(); ++i) {
+    const auto [position, length] = info_.PictureBlocks[i];
     const bool whole = length > 0 && length <= kMaxPictureBytes && position >= 0 &&
                        position <= fileLength && length <= fileLength - position;
-    const bool read = whole && stream_->Seek(position, SEEK_SET) &&
-                      stream_->Read(head, 1, wanted) == wanted;
-    const ImageKind kind = read ? ImageKindOf(std::span(head, wanted)) : ImageKind::None;
+    const ImageKind kind = whole ? info_.PictureKinds[i] : ImageKind::None;
     if (kind == ImageKind::None) {
       ++picturesLeftOut_;
       continue;
