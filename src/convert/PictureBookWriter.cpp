@@ -36,8 +36,11 @@ std::vector<std::uint8_t> ReadPicture(const std::string& path, const PicturePage
 }  // namespace
 
 bool EpubShowsPictures(const TextBook& project) {
-  return std::all_of(project.Pictures.begin(), project.Pictures.end(),
-                     [](const PicturePage& page) { return EpubWriter::IsCoverKind(page.Kind); });
+  // A page is as large as its picture, so each must tell its size too.
+  return std::all_of(project.Pictures.begin(), project.Pictures.end(), [&](const PicturePage& page) {
+    return EpubWriter::IsCoverKind(page.Kind) &&
+           PictureSizeOf(ReadPicture(project.PictureSource, page)).has_value();
+  });
 }
 
 WriteResult WritePicturesAsCbz(const TextBook& project, const std::string& title,

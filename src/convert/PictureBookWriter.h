@@ -9,8 +9,8 @@
 
 namespace velisto {
 
-// Whether an EPUB can show every picture of the book (JPEG, PNG or GIF);
-// a book with other pictures goes into a comic archive.
+// Whether an EPUB can show every picture of the book: JPEG, PNG or GIF whose
+// size can be read. A book with other pictures goes into a comic archive.
 bool EpubShowsPictures(const TextBook& project);
 
 // Writes a picture book as a comic archive at path: its pictures in book
