@@ -404,29 +404,6 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
   return true;
 }
 
-bool ZipArchive::AddStoredFromFile(std::string_view name, const std::string& path,
-                                   std::int64_t offset, std::uint64_t length) {
-  if (!archive_) return false;
-  if (offset < 0 || length == 0) return Fail("no bytes to add");
-  zip_source_t* source = zip_source_file(archive_, path.c_str(), static_cast<zip_uint64_t>(offset),
-                                         static_cast<zip_int64_t>(length));
-  if (!source) return Fail(zip_strerror(archive_));
-  const std::string stored = SlashNames(name);
-  const zip_int64_t index =
-      zip_file_add(archive_, stored.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-  if (index < 0) {
-    const std::string why = zip_strerror(archive_);
-    zip_source_free(source);
-    return Fail(why);
-  }
-  zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-  if (entryTimeSet_ && zip_file_set_dostime(archive_, static_cast<zip_uint64_t>(index),
-                                            entryDosTime_, entryDosDate_, 0) != 0)
-    return Fail(zip_strerror(archive_));
-  if (namesIndexed_) names_.emplace(FoldEntryName(EntryName(index)), index);
-  return true;
-}
-
 void ZipArchive::SetEntryTime(std::int64_t secondsSince1970) {
   // The range a DOS date holds: 1980-01-01 00:00:00 to 2107-12-31 23:59:58 UTC.
   constexpr std::int64_t kFirst = 315532800;

@@ -74,13 +74,6 @@ class ZipArchive {
   // cannot hold, are stored as 1980-01-01 00:00:00.
   void SetEntryTime(std::int64_t secondsSince1970);
 
-  // Adds a stored entry whose bytes are length bytes of the file at path
-  // (UTF-8) from offset on: read and copied when the archive is written, so
-  // they are never held in memory nor spooled. The file must stay as it is
-  // until Close.
-  bool AddStoredFromFile(std::string_view name, const std::string& path, std::int64_t offset,
-                         std::uint64_t length);
-
   // Writes the changes and closes; false when the archive could not be
   // written whole, and then nothing is written: the file on disk stays as it
   // was. An archive in which an entry could not be added is not written
