@@ -188,6 +188,10 @@ ImageKind ImageKindOf(std::span<const std::uint8_t> bytes) {
   return ImageKind::None;
 }
 
+bool IsCommonPicture(ImageKind kind) {
+  return kind == ImageKind::Jpeg || kind == ImageKind::Png || kind == ImageKind::Gif;
+}
+
 std::optional<PictureSize> PictureSizeOf(std::span<const std::uint8_t> bytes) {
   const ImageFormat* format = FormatOf(ImageKindOf(bytes));
   return format ? format->SizeOf(bytes) : std::nullopt;

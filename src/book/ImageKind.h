@@ -22,6 +22,9 @@ struct PictureSize {
 // BMP declares; nullopt when the bytes are no such picture, its header is cut
 // short or damaged, or a side is 0. Only the header is read, never past the
 // bytes given: the rest of the picture may be anything.
+// JPEG, PNG and GIF: the pictures every reader shows.
+bool IsCommonPicture(ImageKind kind);
+
 std::optional<PictureSize> PictureSizeOf(std::span<const std::uint8_t> bytes);
 // The usual file extension with its dot (".jpg"); "" for None.
 std::string_view ImageExtension(ImageKind kind);

@@ -100,7 +100,7 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
       // The user's texts are stored in the process's code page.
       for (FixRule& rule : rules)
         for (std::string* text : {&rule.Text1, &rule.Text2, &rule.Text3})
-          *text = EncodeFromUtf16(DecodeToUtf16(*text, ProcessAnsiCodePage()), kCodePageAnsi);
+          *text = Recode(*text, ProcessAnsiCodePage(), kCodePageAnsi);
     }
     if (Contains(settings.CodePageIn, "utf-8")) content.Encoding = kEncodingUtf8;
   }

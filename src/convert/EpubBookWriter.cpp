@@ -32,10 +32,6 @@ EpubMetadata EpubMetadataOf(const TextBook& book, const BookDetails& details,
 WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubMetadata& meta,
                             const std::function<bool()>& running, bool helper) {
   const ConversionSettings settings = book.Settings;
-  const Picture& cover = settings.CoverPicture;
-  const std::span<const std::uint8_t> coverBytes =
-      cover.HasData() ? std::span(cover.Data(), static_cast<size_t>(cover.Size))
-                      : std::span<const std::uint8_t>();
   if (meta.Identifier.empty())
     return WriteResult::Failed(InputFailure(WithSystemError("cannot read the book again")));
 
@@ -60,7 +56,7 @@ WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubM
     output.Close();
     return WriteResult::Failed(output.Failure().value_or(OutputFailure(what + epub.ErrorText())));
   };
-  if (!epub.Begin(sink, meta, coverBytes)) return failed("cannot begin the book: ");
+  if (!epub.Begin(sink, meta, settings.CoverPicture.Bytes())) return failed("cannot begin the book: ");
 
   std::uint64_t written = 0;
   for (int i = 0; i < book.ChapterCount() && running(); ++i) {

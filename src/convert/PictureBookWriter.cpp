@@ -68,12 +68,8 @@ WriteResult WritePicturesAsEpub(const TextBook& project, const ConversionSetting
                                 const std::function<bool()>& running) {
   EpubMetadata fixed = meta;
   fixed.FixedLayout = true;
-  const Picture& cover = settings.CoverPicture;
-  const std::span<const std::uint8_t> coverBytes =
-      cover.HasData() ? std::span(cover.Data(), static_cast<size_t>(cover.Size))
-                      : std::span<const std::uint8_t>();
   EpubWriter epub;
-  if (!epub.Begin(path, fixed, coverBytes))
+  if (!epub.Begin(path, fixed, settings.CoverPicture.Bytes()))
     return WriteResult::Failed(OutputFailure("cannot create the book " + path + ": " + epub.ErrorText()));
   std::size_t pages = 0;
   for (const PicturePage& page : project.Pictures) {

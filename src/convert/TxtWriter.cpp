@@ -130,11 +130,10 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
   const int perFile = settings.TextMergeChapter < 1 ? 1 : settings.TextMergeChapter;
   const std::int64_t limit = std::int64_t{settings.TextMergeSize} * 1024;
   // The cover, when asked for and a picture readers can show, goes first.
-  if (settings.TextCover == 1 && settings.CoverPicture.HasData()) {
-    const std::span cover(settings.CoverPicture.Data(),
-                          static_cast<size_t>(settings.CoverPicture.Size));
+  if (settings.TextCover == 1) {
+    const std::span cover = settings.CoverPicture.Bytes();
     const ImageKind kind = ImageKindOf(cover);
-    if (kind == ImageKind::Jpeg || kind == ImageKind::Png || kind == ImageKind::Gif)
+    if (IsCommonPicture(kind))
       output.EmitEntry("cover" + std::string(ImageExtension(kind)),
                        {reinterpret_cast<const char*>(cover.data()), cover.size()}, true);
   }

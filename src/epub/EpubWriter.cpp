@@ -45,9 +45,7 @@ std::string_view AsChars(std::span<const std::uint8_t> bytes) {
 
 EpubWriter::~EpubWriter() { Discard(); }
 
-bool EpubWriter::IsCoverKind(ImageKind kind) {
-  return kind == ImageKind::Jpeg || kind == ImageKind::Png || kind == ImageKind::Gif;
-}
+bool EpubWriter::IsCoverKind(ImageKind kind) { return IsCommonPicture(kind); }
 
 bool EpubWriter::Begin(const std::string& path, const EpubMetadata& meta,
                        std::span<const std::uint8_t> cover) {

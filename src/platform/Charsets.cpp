@@ -236,6 +236,10 @@ std::string EncodeFromUtf16(std::u16string_view text, int codePage) {
   return out;
 }
 
+std::string Recode(std::string_view bytes, int fromCodePage, int toCodePage) {
+  return EncodeFromUtf16(DecodeToUtf16(bytes, fromCodePage), toCodePage);
+}
+
 std::size_t AnsiByteCount(std::string_view utf8) {
   // Bytes each BMP character takes, per code page, made on first use.
   struct Widths {

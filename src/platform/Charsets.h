@@ -20,6 +20,8 @@ std::u16string DecodeToUtf16(std::string_view bytes, int codePage);
 std::size_t DecodeToUtf16(std::string_view bytes, int codePage,
                           const std::function<char16_t*(std::size_t)>& room);
 std::string EncodeFromUtf16(std::u16string_view text, int codePage);
+// Bytes in one code page as bytes in another, through UTF-16.
+std::string Recode(std::string_view bytes, int fromCodePage, int toCodePage);
 // The same into the caller's buffer: room(n) sizes it to n bytes and gives
 // where they start. The length of the text is given back; the buffer may
 // be longer.

@@ -236,10 +236,10 @@ std::string ZipArchive::EntryName(std::int64_t index) const {
   // A name libzip leaves unchanged under the strict rule carries the UTF-8 flag.
   const char* strict = zip_get_name(archive_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_STRICT);
   if (strict && std::strcmp(strict, raw) == 0)
-    return EncodeFromUtf16(DecodeToUtf16(raw, kCodePageUtf8), kCodePageAnsi);
+    return Recode(raw, kCodePageUtf8, kCodePageAnsi);
   // Texts held as UTF-8 take an old maker's name from its code page.
   if (AnsiCodePage() != SourceCodePage())
-    return EncodeFromUtf16(DecodeToUtf16(raw, SourceCodePage()), kCodePageAnsi);
+    return Recode(raw, SourceCodePage(), kCodePageAnsi);
   return raw;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 
 namespace velisto {
 
@@ -21,6 +22,11 @@ class Picture {
 
   const unsigned char* Data() const { return data_.get(); }
   bool HasData() const { return data_ != nullptr && Size > 0; }
+  // The bytes; none without data.
+  std::span<const unsigned char> Bytes() const {
+    return HasData() ? std::span(data_.get(), static_cast<std::size_t>(Size))
+                     : std::span<const unsigned char>();
+  }
 
   int Size = 0;
   int ImageKind = 0;

@@ -116,7 +116,7 @@ std::unique_ptr<TextBuffer> EncodedText::ToAnsi(int codePage) const {
       if (AnsiCodePage() == SourceCodePage())
         out->Assign(std::string_view(text));
       else
-        out->Assign(EncodeFromUtf16(DecodeToUtf16(text, SourceCodePage()), kCodePageAnsi));
+        out->Assign(Recode(text, SourceCodePage(), kCodePageAnsi));
       break;
     case kEncodingUtf8:
       out->Assign(Utf8ToAnsi(text, 0));
