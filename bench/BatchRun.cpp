@@ -113,7 +113,8 @@ int ConvertChildMain(int argc, char** argv) {
   const int jobs = std::atoi(argv[7]) > 0 ? std::atoi(argv[7])
                    : processors > 0       ? static_cast<int>(processors)
                                           : 1;
-  const std::vector<std::string> sources(argv + 9, argv + argc);
+  std::vector<FoundBook> sources;
+  for (int i = 9; i < argc; ++i) sources.push_back({argv[i]});
   KeepFreedMemory();  // as velisto-convert does
   // The console program's view, as in a script: its lines go nowhere.
   std::FILE* discard = std::fopen("/dev/null", "w");

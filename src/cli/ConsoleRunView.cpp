@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "cli/JsonLinesReport.h"
 #include "cli/Printable.h"
 #include "text/CodePages.h"
+#include "text/FileNameText.h"
 
 namespace velisto {
 namespace {
@@ -20,12 +22,14 @@ std::string Bar(int pos, int range) {
 
 }  // namespace
 
-ConsoleRunView::ConsoleRunView(std::vector<std::string> sources, std::FILE* out, std::FILE* err)
+ConsoleRunView::ConsoleRunView(std::vector<FoundBook> sources, std::FILE* out, std::FILE* err,
+                               bool bars, std::FILE* report)
     : sources_(std::move(sources)),
       out_(out),
       outIsTerminal_(out && isatty(fileno(out))),
       err_(err),
-      progress_(err && isatty(fileno(err)) ? err : nullptr) {}
+      progress_(bars && err && isatty(fileno(err)) ? err : nullptr),
+      report_(report) {}
 
 int ConsoleRunView::SourceCount() {
   std::lock_guard lock(mutex_);
@@ -34,7 +38,12 @@ int ConsoleRunView::SourceCount() {
 
 std::string ConsoleRunView::SourcePath(int i) {
   std::lock_guard lock(mutex_);
-  return i >= 0 && i < static_cast<int>(sources_.size()) ? sources_[i] : "";
+  return i >= 0 && i < static_cast<int>(sources_.size()) ? sources_[i].Path : "";
+}
+
+std::string ConsoleRunView::SourceSubfolder(int i) {
+  std::lock_guard lock(mutex_);
+  return i >= 0 && i < static_cast<int>(sources_.size()) ? sources_[i].Subfolder : "";
 }
 
 void ConsoleRunView::AddLogLine(const std::string& text) {
@@ -50,10 +59,39 @@ void ConsoleRunView::ShowMessage(const std::string& text) {
 void ConsoleRunView::ReportProblem(const std::string& path, const std::string& text) {
   std::lock_guard lock(mutex_);
   EraseBars();
-  std::fprintf(err_, "velisto-convert: %s: %s\n", PrintableOnTerminal(path).c_str(),
+  // A name in GBK bytes shows as its characters.
+  std::fprintf(err_, "velisto-convert: %s: %s\n",
+               PrintableOnTerminal(Utf8FromFileName(path)).c_str(),
                PrintableOnTerminal(text).c_str());
   std::fflush(err_);
   DrawBars();
+}
+
+void ConsoleRunView::BookEnded(int i, const BookReport& report) {
+  std::lock_guard lock(mutex_);
+  // A reader's steps stop one short of its range: a finished book fills it.
+  if (report.How == BookReport::Status::Converted) {
+    filePos_ = fileRange_;
+    barsShown_ = false;  // drawn now, whatever the time
+    DrawBars();
+  }
+  if (!report_) return;
+  ReportUnstartedUpTo(i, {BookReport::Status::Stopped, kNotStartedReason});
+  std::fputs(ReportLine(sources_[i].Path, report).c_str(), report_);
+  std::fflush(report_);
+  reported_ = i + 1;
+}
+
+void ConsoleRunView::ReportUnstartedUpTo(int i, const BookReport& rest) {
+  for (; reported_ < i; ++reported_) std::fputs(ReportLine(sources_[reported_].Path, rest).c_str(), report_);
+}
+
+bool ConsoleRunView::Finish(const BookReport& rest) {
+  std::lock_guard lock(mutex_);
+  EraseBars();
+  if (!report_) return true;
+  ReportUnstartedUpTo(static_cast<int>(sources_.size()), rest);
+  return std::fflush(report_) == 0 && !std::ferror(report_);
 }
 
 void ConsoleRunView::PrintLine(const std::string& ansi, bool message) {

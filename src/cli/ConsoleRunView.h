@@ -7,20 +7,24 @@
 #include <vector>
 
 #include "convert/RunView.h"
+#include "convert/SourceScan.h"
 
 namespace velisto {
 
 // The run's view on a console: log lines and message texts go to `out` in
 // UTF-8, one per line; each problem goes to `err` as one line
 // "velisto-convert: PATH: TEXT"; two progress bars (this file, the whole
-// run) are drawn on `err` when it is a terminal. Control characters of file
-// names never reach a terminal: there they show as "?".
+// run) are drawn on `err` when it is a terminal and bars are wanted. Control
+// characters of file names never reach a terminal: there they show as "?".
+// With a report file, every source gets a line there (JsonLinesReport).
 class ConsoleRunView : public RunView {
  public:
-  ConsoleRunView(std::vector<std::string> sources, std::FILE* out, std::FILE* err);
+  ConsoleRunView(std::vector<FoundBook> sources, std::FILE* out, std::FILE* err,
+                 bool bars = true, std::FILE* report = nullptr);
 
   int SourceCount() override;
   std::string SourcePath(int i) override;
+  std::string SourceSubfolder(int i) override;
   void ClearLog() override {}
   void AddLogLine(const std::string& text) override;
   void SetOverallRange(int n) override;
@@ -30,15 +34,25 @@ class ConsoleRunView : public RunView {
   void ShowMessage(const std::string& text) override;
   void SetButtonState(RunButton, bool, bool) override {}
   void ReportProblem(const std::string& path, const std::string& text) override;
+  // Fills the file bar, and writes the book's report line.
+  void BookEnded(int i, const BookReport& report) override;
+
+  // After the run: reports the sources it did not reach as `rest` (their
+  // status and reason) and erases the bars. False when the report could not
+  // be written whole.
+  bool Finish(const BookReport& rest);
 
  private:
+  // Report lines up to (not including) source i for the sources the run
+  // never started, as `rest`.
+  void ReportUnstartedUpTo(int i, const BookReport& rest);
   // One log line, or a message of several lines.
   void PrintLine(const std::string& ansi, bool message = false);
   void DrawBars();
   void EraseBars();
 
   std::mutex mutex_;
-  std::vector<std::string> sources_;
+  std::vector<FoundBook> sources_;
   std::FILE* out_;
   bool outIsTerminal_;
   std::FILE* err_;
@@ -47,6 +61,8 @@ class ConsoleRunView : public RunView {
   std::chrono::steady_clock::time_point drawnAt_;
   static constexpr int kRedrawMillis = 50;
   int fileRange_ = 0, filePos_ = 0, overallRange_ = 0, overallPos_ = 0;
+  std::FILE* report_;
+  int reported_ = 0;  // the sources up to here have their report line
 };
 
 }  // namespace velisto

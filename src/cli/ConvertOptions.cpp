@@ -1,6 +1,7 @@
 #include "cli/ConvertOptions.h"
 
-#include <charconv>
+#include <getopt.h>
+
 #include <cstring>
 
 #include "fix/FixPresets.h"
@@ -19,6 +20,12 @@ ConvertOptions UsageError(ConvertOptions options, std::string message) {
   options.What = ConvertOptions::Action::UsageError;
   options.Error = std::move(message);
   return options;
+}
+
+CommandLineSettings SettingsError(std::string message) {
+  CommandLineSettings result;
+  result.Error = std::move(message);
+  return result;
 }
 
 // Text in lines of at most 78 columns, each indented.
@@ -41,169 +48,261 @@ std::string Wrapped(std::string_view text, size_t indent) {
   return out;
 }
 
-// What the usage says after the presets.
-constexpr char kUsageRest[] =
-         "  --set NAME=VALUE  sets a conversion setting by its field name, e.g.\n"
-         "                    OutputFormat (0 TXT, 1 EPUB), PictureBooks (1: comic\n"
-         "                    archives of picture books), TextCover (1: the cover\n"
-         "                    beside TXT), TextFormat (0 ANSI,\n"
-         "                    1 UNICODE, 2 UTF-8), TextLineBreak (0 CR LF, 1 LF),\n"
-         "                    TextNameWay (0-3), TextCompress (0 ZIP, 1 folder),\n"
-         "                    TextMerge (0-3), TextMergeChapter, TextMergeSize (KB),\n"
-         "                    CodePageIn, CodePageOut, FixText, Htm2Txt;\n"
-         "                    AnsiCodePage (default 936)\n"
-         "  -j, --jobs N      converts N books at the same time (default: one per\n"
-         "                    processor); the log keeps the list's order\n"
-         "  -h, --help        shows this help\n"
-         "      --version     shows the version\n"
-         "\n"
-         "Exit status: 0 every file gave a book, 1 some did not or the run was\n"
-         "stopped, 2 usage error or a save folder that cannot be created.\n";
+constexpr char kUsageStart[] =
+    "Usage: velisto-convert [OPTION]... FILE|FOLDER...\n"
+    "Converts UMD and JAR e-books into TXT files, EPUB books or comic archives.\n"
+    "A FOLDER stands for every .umd and .jar file below it, in sorted order;\n"
+    "their sub-folders are made again below the save folder.\n"
+    "\n"
+    "  -o, --output DIR      save folder (default: the current directory)\n"
+    "  -j, --jobs N          converts N books at the same time (default: the Jobs\n"
+    "                        setting; 0 there: one per processor); the log keeps the\n"
+    "                        list's order\n"
+    "      --from FILE       also converts the files FILE lists, one path a line\n"
+    "                        (- for standard input)\n"
+    "      --skip-existing   skips a book whose output under its first name exists\n"
+    "      --no-jad          writes no .jad beside a JAR (by default a JAD\n"
+    "                        descriptor is written beside every JAR that has none)\n"
+    "      --report FILE     writes a JSON Lines report, one object per book\n"
+    "                        (- for standard output; the log then goes to standard\n"
+    "                        error)\n"
+    "  -q, --quiet           draws no progress bars\n"
+    "      --set NAME=VALUE  sets a conversion setting (see --list-settings), e.g.\n"
+    "                        TextFormat=2 (UTF-8), OutputFormat=1 (EPUB),\n"
+    "                        TextCompress=1 (folders), TextMerge=3 (all in one),\n"
+    "                        PictureBooks=1, AnsiCodePage=950 (Big5); repeatable\n"
+    "      --list-settings   lists every setting with its value, range and meaning\n"
+    "      --config FILE     reads the settings from FILE instead\n"
+    "      --no-config       starts from the first-start defaults instead\n"
+    "      --fix RULE        cleans up every chapter with a fix rule, in the syntax\n"
+    "                        of velisto-fix -r (CODE[,NAME=VALUE]...); repeatable\n"
+    "      --fix-preset NAME cleans up with a named list of rules (below);\n"
+    "                        repeatable. --fix and --fix-preset apply in the order\n"
+    "                        given and replace the stored rule list (FixText=1)\n";
+
+constexpr char kUsageEnd[] =
+    "  -h, --help            shows this help\n"
+    "      --version         shows the version\n"
+    "\n"
+    "Errors go to standard error, one line per failed book. Exit status: 0 every\n"
+    "file gave a book (or was skipped), 1 some did not or the run was stopped,\n"
+    "2 usage error or a save folder that cannot be created.\n";
+
+constexpr char kAnsiCodePageMeaning[] =
+    "code page of ANSI output and of old books' byte texts: 936 GBK, 950 Big5";
+
+// The long options; those without a short form have values from 256 on.
+enum LongOnly {
+  kSet = 256, kFix, kFixPreset, kConfig, kNoConfig, kListSettings, kFrom, kSkipExisting,
+  kNoJad, kReport, kVersion,
+};
+
+const option kLongOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"set", required_argument, nullptr, kSet},
+    {"fix", required_argument, nullptr, kFix},
+    {"fix-preset", required_argument, nullptr, kFixPreset},
+    {"config", required_argument, nullptr, kConfig},
+    {"no-config", no_argument, nullptr, kNoConfig},
+    {"list-settings", no_argument, nullptr, kListSettings},
+    {"from", required_argument, nullptr, kFrom},
+    {"skip-existing", no_argument, nullptr, kSkipExisting},
+    {"no-jad", no_argument, nullptr, kNoJad},
+    {"report", required_argument, nullptr, kReport},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+// ":" first: a missing value is told apart from an unknown option.
+constexpr char kShortOptions[] = ":o:j:qh";
+
+// A text value on one line, in double quotes.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n' || c == '\r')
+      out += c == '\n' ? "\\n" : "\\r";
+    else
+      out += c;
+  }
+  return out + "\"";
+}
+
+bool IsAnsiCodePageChoice(int codePage) {
+  return codePage == kCodePageGbk || codePage == kCodePageBig5;
+}
 
 }  // namespace
 
-const char* ConvertUsage() {
-  static const std::string usage = [] {
-    std::string text =
-        "Usage: velisto-convert [-o DIR] [-j N] [--set NAME=VALUE]... [--fix RULE]...\n"
-        "                       [--fix-preset NAME]... FILE...\n"
-        "Converts UMD and JAR e-books into TXT files or EPUB books.\n"
-        "\n"
-        "  -o DIR            save folder (default: the current directory)\n"
-        "  --fix RULE        cleans up every chapter with a fix rule, in the syntax of\n"
-        "                    velisto-fix -r (CODE[,NAME=VALUE]...); repeatable\n"
-        "  --fix-preset NAME cleans up with a named list of rules (below); repeatable.\n"
-        "                    --fix and --fix-preset apply in the order given and\n"
-        "                    replace the stored rule list for this run (FixText=1)\n";
-    for (const FixPreset& preset : FixPresets()) {
-      std::string rules = preset.Rules;
-      while (!rules.empty() && rules.back() == '\n') rules.pop_back();
-      for (char& c : rules) c = c == '\n' ? ' ' : c;
-      text += "      " + std::string(preset.Name) + ": " + rules + "\n" + Wrapped(preset.Meaning, 10);
-    }
-    return text + kUsageRest;
-  }();
-  return usage.c_str();
+std::string ConvertUsage(const std::string& settingsFile) {
+  std::string text = kUsageStart;
+  for (const FixPreset& preset : FixPresets()) {
+    std::string rules = preset.Rules;
+    while (!rules.empty() && rules.back() == '\n') rules.pop_back();
+    for (char& c : rules) c = c == '\n' ? ' ' : c;
+    text += "                        " + std::string(preset.Name) + ": " + rules + "\n" +
+            Wrapped(preset.Meaning, 26);
+  }
+  text += kUsageEnd;
+  text += "\nSettings are read from " + settingsFile +
+          " (the desktop program's settings) unless --config or --no-config is given.\n";
+  return text;
 }
 
-std::string ApplySetting(ConversionSettings& settings, int& ansiCodePage,
-                         const std::string& assignment) {
-  const size_t equals = assignment.find('=');
-  if (equals == std::string::npos || equals == 0)
-    return "--set expects NAME=VALUE, got '" + assignment + "'";
-  const std::string name = assignment.substr(0, equals);
-  const std::string value = assignment.substr(equals + 1);
-
-  if (name == kAnsiCodePageName) {
-    int codePage;
-    if (!ParseWholeNumber(value, codePage) || codePage <= 0 || !IsSupportedCodePage(codePage))
-      return "AnsiCodePage needs a code page number this system can convert, got '" + value + "'";
-    ansiCodePage = codePage;
-    return "";
-  }
-  const SettingsField* field = FindSettingsField(name);
-  if (!field) return "unknown setting '" + name + "'";
-  if (field->Number) {
-    int number;
-    if (!ParseWholeNumber(value, number))
-      return name + " needs a whole number, got '" + value + "'";
-    settings.*field->Number = number;
-  } else {
-    settings.*field->Text = value;  // converted to ANSI once the code page is known
-  }
-  return "";
-}
-
-ConvertOptions ParseConvertOptions(int argc, char** argv, const ConversionSettings& defaults) {
+ConvertOptions ParseConvertOptions(int argc, char** argv) {
   ConvertOptions options;
-  options.Settings = defaults;
-  std::vector<std::string> textAssignments;
-  // --fix rules (UTF-8) and --fix-preset lists, in the order given; read once
-  // the code page is known.
-  std::vector<std::pair<bool, std::string>> fixes;
-  bool onlyFiles = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-      options.Files.push_back(arg);
-    } else if (arg == "--") {
-      onlyFiles = true;
-    } else if (arg == "-h" || arg == "--help") {
-      options.What = ConvertOptions::Action::Help;
-      return options;
-    } else if (arg == "--version") {
-      options.What = ConvertOptions::Action::Version;
-      return options;
-    } else if (arg == "-o" || arg == "--set" || arg == "-j" || arg == "--jobs" || arg == "--fix" ||
-               arg == "--fix-preset") {
-      if (i + 1 >= argc) return UsageError(std::move(options), arg + " needs a value");
-      const std::string value = argv[++i];
-      if (arg == "--fix" || arg == "--fix-preset") {
-        fixes.emplace_back(arg == "--fix-preset", value);
-      } else if (arg == "-j" || arg == "--jobs") {
-        if (!ParseWholeNumber(value, options.Jobs) || options.Jobs < 1)
-          return UsageError(std::move(options),
-                            arg + " needs a number of 1 or more, got '" + value + "'");
-      } else if (arg == "-o") {
+  opterr = 0;
+  optind = 0;  // a full new scan, also when called again
+  for (;;) {
+    const int c = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+    if (c == -1) break;
+    const std::string spelled = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+    const std::string value = optarg ? optarg : "";
+    switch (c) {
+      case 'o':
         if (value.empty()) return UsageError(std::move(options), "-o needs a folder");
         options.SaveFolder = value;
-      } else {
-        std::string error = ApplySetting(options.Settings, options.AnsiCodePage, value);
-        if (!error.empty()) return UsageError(std::move(options), error);
-        textAssignments.push_back(value);
+        break;
+      case 'j':
+        if (!ParseWholeNumber(value, options.Jobs) || options.Jobs < 1)
+          return UsageError(std::move(options),
+                            "--jobs needs a number of 1 or more, got '" + value + "'");
+        break;
+      case 'q': options.Quiet = true; break;
+      case 'h': options.What = ConvertOptions::Action::Help; return options;
+      case kVersion: options.What = ConvertOptions::Action::Version; return options;
+      case kListSettings: options.What = ConvertOptions::Action::ListSettings; break;
+      case kSet: options.Assignments.push_back(value); break;
+      case kFix: options.Fixes.emplace_back(false, value); break;
+      case kFixPreset: options.Fixes.emplace_back(true, value); break;
+      case kConfig: options.ConfigFile = value; break;
+      case kNoConfig: options.NoConfig = true; break;
+      case kFrom: options.FromFile = value; break;
+      case kSkipExisting: options.SkipExisting = true; break;
+      case kNoJad: options.NoJad = true; break;
+      case kReport: options.ReportFile = value; break;
+      case ':': {
+        // The option as written, without a value glued to it by "=".
+        const std::string name = spelled.substr(0, spelled.find('='));
+        return UsageError(std::move(options), name + " needs a value");
       }
-    } else if ((arg.rfind("-j", 0) == 0 && arg.size() > 2 && arg[2] != '-') ||
-               arg.rfind("--jobs=", 0) == 0) {
-      const std::string value = arg.substr(arg[1] == 'j' ? 2 : 7);
-      if (!ParseWholeNumber(value, options.Jobs) || options.Jobs < 1)
-        return UsageError(std::move(options),
-                          "--jobs needs a number of 1 or more, got '" + value + "'");
-    } else if (arg.rfind("--fix=", 0) == 0 || arg.rfind("--fix-preset=", 0) == 0) {
-      const bool preset = arg[5] == '-';
-      fixes.emplace_back(preset, arg.substr(preset ? 13 : 6));
-    } else if (arg.rfind("--set=", 0) == 0) {
-      const std::string value = arg.substr(6);
-      std::string error = ApplySetting(options.Settings, options.AnsiCodePage, value);
-      if (!error.empty()) return UsageError(std::move(options), error);
-      textAssignments.push_back(value);
-    } else {
-      return UsageError(std::move(options), "unknown option '" + arg + "'");
+      default:
+        if (optopt != 0 && optopt < 256 && spelled.rfind("--", 0) != 0)
+          return UsageError(std::move(options),
+                            "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'");
+        return UsageError(std::move(options), "unknown option '" + spelled + "'");
     }
   }
-  if (options.Files.empty()) return UsageError(std::move(options), "no e-book files given");
+  for (int i = optind; i < argc; ++i) options.Inputs.push_back(argv[i]);
+  if (!options.ConfigFile.empty() && options.NoConfig)
+    return UsageError(std::move(options), "--config and --no-config exclude each other");
+  if (options.What == ConvertOptions::Action::Convert && options.Inputs.empty() &&
+      options.FromFile.empty())
+    return UsageError(std::move(options), "no e-book files given");
+  return options;
+}
+
+CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
+                                             const ConversionSettings& base) {
+  CommandLineSettings result;
+  result.Settings = base;
+  ConversionSettings& settings = result.Settings;
+  std::vector<std::pair<const SettingsField*, std::string>> texts;
+  for (const std::string& assignment : options.Assignments) {
+    const size_t equals = assignment.find('=');
+    if (equals == std::string::npos || equals == 0)
+      return SettingsError("--set expects NAME=VALUE, got '" + assignment + "'");
+    const std::string name = assignment.substr(0, equals);
+    const std::string value = assignment.substr(equals + 1);
+    if (name == kAnsiCodePageName) {
+      int codePage;
+      if (!ParseWholeNumber(value, codePage) || !IsAnsiCodePageChoice(codePage))
+        return SettingsError("AnsiCodePage takes 936 (GBK) or 950 (Big5), got '" + value + "'");
+      result.AnsiCodePage = codePage;
+      continue;
+    }
+    const SettingsField* field = FindSettingsField(name);
+    if (!field) {
+      std::string names = kAnsiCodePageName;
+      for (const SettingsField& f : AllSettingsFields()) names += std::string(", ") + f.Name;
+      return SettingsError("unknown setting '" + name + "'; the settings are " + names);
+    }
+    if (!field->Number) {
+      texts.emplace_back(field, value);
+      continue;
+    }
+    int number;
+    if (!ParseWholeNumber(value, number))
+      return SettingsError(name + " needs a whole number, got '" + value + "'");
+    if (!field->InRange(number))
+      result.Warnings.push_back(name + "=" + value + " is outside " + std::to_string(field->Min) +
+                                "-" + std::to_string(field->Max) +
+                                "; it is used as a stored value would be");
+    settings.*field->Number = number;
+  }
 
   // Texts arrive in UTF-8; the record keeps them in the ANSI code page.
-  if (options.AnsiCodePage != 0) SetAnsiCodePage(options.AnsiCodePage);
-  for (const std::string& assignment : textAssignments) {
-    const size_t equals = assignment.find('=');
-    const SettingsField* field = FindSettingsField(assignment.substr(0, equals));
-    if (field && field->Text)
-      options.Settings.*field->Text = AnsiFromUtf8(assignment.substr(equals + 1));
-  }
-  if (!fixes.empty()) {
+  if (result.AnsiCodePage != 0) SetAnsiCodePage(result.AnsiCodePage);
+  for (const auto& [field, value] : texts) settings.*field->Text = AnsiFromUtf8(value);
+  if (!options.Fixes.empty()) {
     std::vector<FixRule> rules;
-    for (const auto& [preset, value] : fixes) {
+    for (const auto& [preset, value] : options.Fixes) {
       std::string error;
       if (preset) {
         const FixPreset* named = FindFixPreset(value);
         if (!named) {
           std::string names;
           for (const FixPreset& p : FixPresets()) names += std::string(names.empty() ? "" : ", ") + p.Name;
-          return UsageError(std::move(options),
-                            "no fix preset '" + value + "' (there are " + names + ")");
+          return SettingsError("no fix preset '" + value + "' (there are " + names + ")");
         }
         const std::vector<FixRule> list = ParseFixRuleList(named->Rules);
         rules.insert(rules.end(), list.begin(), list.end());
       } else if (std::optional<FixRule> rule = ParseFixRule(value, true, error)) {
         rules.push_back(*rule);
       } else {
-        return UsageError(std::move(options), "--fix: " + error);
+        return SettingsError("--fix: " + error);
       }
     }
-    options.Settings.FixRulesText = FormatFixRuleList(rules);
-    options.Settings.FixText = 1;
+    settings.FixRulesText = FormatFixRuleList(rules);
+    settings.FixText = 1;
   }
-  return options;
+  return result;
+}
+
+std::string ListSettings(const ConversionSettings& settings, int ansiCodePage) {
+  const auto padded = [](std::string text, size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text + " ";
+  };
+  const auto line = [&](const std::string& name, const char* type, const std::string& value,
+                        const std::string& range, const char* meaning) {
+    return padded(name, 17) + padded(type, 6) + padded(value, 10) + padded(range, 10) + meaning +
+           "\n";
+  };
+  std::string out = line(kAnsiCodePageName, "number", std::to_string(ansiCodePage), "936,950",
+                         kAnsiCodePageMeaning);
+  // The fields a conversion reads first, those it only carries after them.
+  std::vector<const SettingsField*> fields;
+  for (const bool carried : {false, true})
+    for (const SettingsField& field : AllSettingsFields())
+      if (IsCarriedOnly(field) == carried) fields.push_back(&field);
+  for (const SettingsField* each : fields) {
+    const SettingsField& field = *each;
+    if (field.Number) {
+      const std::string range = field.Bounded()
+                                    ? std::to_string(field.Min) + "-" + std::to_string(field.Max)
+                                    : "any";
+      out += line(field.Name, "number", std::to_string(settings.*field.Number), range,
+                  field.Meaning);
+    } else {
+      out += line(field.Name, "text", Quoted(Utf8FromAnsi(settings.*field.Text)), "any",
+                  field.Meaning);
+    }
+  }
+  return out;
 }
 
 }  // namespace velisto

@@ -9,15 +9,20 @@
 namespace velisto {
 
 struct FixOptions {
-  enum class Action { Fix, Help, Version, UsageError };
+  enum class Action { Fix, Help, Version, ListRules, UsageError };
   Action What = Action::Fix;
   std::string Error;
   bool Utf8 = false;
-  std::vector<FixRule> Rules;
+  std::vector<std::string> RuleTexts;  // as given to -r (UTF-8)
+  std::vector<FixRule> Rules;          // read for the text --utf8 says
   std::string File;  // empty: standard input
 };
 
 FixOptions ParseFixOptions(int argc, char** argv);
+// The rules of -r for GBK or UTF-8 text; nullopt with the reason when one is
+// malformed.
+std::optional<std::vector<FixRule>> ParseFixRules(const std::vector<std::string>& texts, bool utf8,
+                                                  std::string& error);
 const char* FixUsage();
 
 }  // namespace velisto

@@ -2,11 +2,19 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <set>
 #include <thread>
 
+#include "book/BookFailure.h"
 #include "cli/ConsoleRunView.h"
 #include "cli/Printable.h"
 #include "cli/ConvertOptions.h"
@@ -16,6 +24,9 @@
 #include "platform/SettingsFile.h"
 #include "platform/Staging.h"
 #include "platform/TempFiles.h"
+#include "convert/SourceScan.h"
+#include "platform/CodePageNames.h"
+#include "platform/FileSystem.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsLayout.h"
 
@@ -48,50 +59,160 @@ void CatchSignals() {
   signal(SIGXFSZ, SIG_IGN);
 }
 
+void Complain(const std::string& text) {
+  std::fprintf(stderr, "velisto-convert: %s\n", velisto::PrintableOnTerminal(text).c_str());
+}
+
+// The settings the run starts from: the stored ones, those of --config, or
+// the first-start defaults. False (with a reason) when --config's file cannot
+// be read.
+bool LoadBaseSettings(const velisto::ConvertOptions& options, velisto::ConversionSettings& base,
+                      std::string& error) {
+  using namespace velisto;
+  if (options.NoConfig) {
+    EmptySettingsStore nothing;
+    LoadSettings(base, nothing, true);
+    return true;
+  }
+  const std::string file = options.ConfigFile.empty() ? SettingsFilePath() : options.ConfigFile;
+  if (!options.ConfigFile.empty() && !ReadSettingsFile(file)) {
+    const std::string why = UnreadableFileReason(file);
+    error = "--config " + file + ": " + (why.empty() ? "not a Velisto settings file" : why);
+    return false;
+  }
+  RegistryStore store(file);
+  store.BaseKey = kVelistoBaseKey;
+  LoadSettings(base, store, true);
+  return true;
+}
+
+// The books to convert: files as given, folders scanned, then --from's
+// lines. False (with a reason) when --from's list cannot be read; problems
+// with folders are told and counted in `troubles`.
+bool GatherSources(const velisto::ConvertOptions& options, std::vector<velisto::FoundBook>& books,
+                   int& troubles, std::string& error) {
+  using namespace velisto;
+  const ReaderTable readers = StandardReaders();
+  for (const std::string& input : options.Inputs) {
+    struct stat status {};
+    if (stat(input.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+      books.push_back({input, ""});
+      continue;
+    }
+    SourceScan scan = FindBooksBelow(input, readers);
+    for (const std::string& problem : scan.Problems) Complain(problem);
+    troubles += static_cast<int>(scan.Problems.size());
+    if (scan.Books.empty() && scan.Problems.empty())
+      Complain(input + ": no .umd or .jar files below it");
+    books.insert(books.end(), scan.Books.begin(), scan.Books.end());
+  }
+  if (options.FromFile.empty()) return true;
+  std::ifstream file;
+  if (options.FromFile != "-") {
+    const std::string why = UnreadableFileReason(options.FromFile);
+    file.open(options.FromFile, std::ios::binary);
+    if (!why.empty() || !file) {
+      error = "--from " + options.FromFile + ": " + (why.empty() ? std::strerror(errno) : why);
+      return false;
+    }
+  }
+  std::istream& in = options.FromFile == "-" ? std::cin : file;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a list made on Windows
+    if (!line.empty()) books.push_back({line, ""});
+  }
+  if (in.bad()) {
+    error = "--from " + options.FromFile + ": cannot be read to its end";
+    return false;
+  }
+  return true;
+}
+
+// The books at a time: -j, else the stored Jobs, else one per processor;
+// more than kJobsPerProcessor per processor only costs threads and memory.
+int JobsFor(int asked) {
+  const unsigned found = std::thread::hardware_concurrency();
+  const int processors = found > 0 ? static_cast<int>(found) : 1;
+  const int jobs = asked > 0 ? asked : processors;
+  const int maxJobs = processors * kJobsPerProcessor;
+  if (jobs <= maxJobs) return jobs;
+  std::fprintf(stderr, "velisto-convert: -j %d: converting %d books at a time (%d per processor)\n",
+               jobs, maxJobs, kJobsPerProcessor);
+  return maxJobs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace velisto;
-
-  // The stored settings of the desktop program, --set overriding them.
-  ConversionSettings defaults;
-  RegistryStore store(SettingsFilePath());
-  store.BaseKey = kVelistoBaseKey;
-  LoadSettings(defaults, store, true);
-
-  ConvertOptions options = ParseConvertOptions(argc, argv, defaults);
+  const ConvertOptions options = ParseConvertOptions(argc, argv);
   switch (options.What) {
     case ConvertOptions::Action::Help:
-      std::fputs(ConvertUsage(), stdout);
+      std::fputs(ConvertUsage(SettingsFilePath()).c_str(), stdout);
       return 0;
     case ConvertOptions::Action::Version:
       std::printf("velisto-convert %s\n", VELISTO_VERSION);
       return 0;
     case ConvertOptions::Action::UsageError:
       std::fprintf(stderr, "velisto-convert: %s\n%s", PrintableOnTerminal(options.Error).c_str(),
-                   ConvertUsage());
+                   ConvertUsage(SettingsFilePath()).c_str());
       return kExitUsage;
+    case ConvertOptions::Action::ListSettings:
     case ConvertOptions::Action::Convert:
       break;
   }
 
-  ConsoleRunView view(options.Files, stdout, stderr);
+  ConversionSettings base;
+  std::string error;
+  if (!LoadBaseSettings(options, base, error)) {
+    Complain(error);
+    return kExitUsage;
+  }
+  CommandLineSettings chosen = ApplyCommandLineSettings(options, base);
+  if (!chosen.Error.empty()) {
+    std::fprintf(stderr, "velisto-convert: %s\n%s", PrintableOnTerminal(chosen.Error).c_str(),
+                 ConvertUsage(SettingsFilePath()).c_str());
+    return kExitUsage;
+  }
+  for (const std::string& warning : chosen.Warnings) Complain("warning: " + warning);
+  ConversionSettings& settings = chosen.Settings;
+  if (options.What == ConvertOptions::Action::ListSettings) {
+    std::fputs(ListSettings(settings, ProcessAnsiCodePage()).c_str(), stdout);
+    return 0;
+  }
+  if (options.NoJad) settings.WriteJad = 0;
+
+  std::vector<FoundBook> books;
+  int troubles = 0;
+  if (!GatherSources(options, books, troubles, error)) {
+    Complain(error);
+    return kExitUsage;
+  }
+  std::FILE* report = nullptr;
+  if (options.ReportFile == "-") {
+    report = stdout;
+  } else if (!options.ReportFile.empty()) {
+    report = std::fopen(options.ReportFile.c_str(), "w");
+    if (!report) {
+      Complain("--report " + options.ReportFile + ": " + std::strerror(errno));
+      return kExitUsage;
+    }
+  }
+  // With the report on standard output, the log makes way for it.
+  std::FILE* logOut = report == stdout ? stderr : stdout;
+
+  std::set<std::string> outputFolders{options.SaveFolder};
+  for (const FoundBook& book : books)
+    if (!book.Subfolder.empty()) outputFolders.insert(options.SaveFolder + "/" + book.Subfolder);
+
+  ConsoleRunView view(std::move(books), logOut, stderr, !options.Quiet, report);
   TxtWriter writer;
   ConversionRun run(view, StandardReaders(), &writer);
-  const unsigned found = std::thread::hardware_concurrency();
-  const int processors = found > 0 ? static_cast<int>(found) : 1;
-  int jobs = options.Jobs > 0 ? options.Jobs : processors;
-  // More books at a time than this only costs threads and memory.
-  const int maxJobs = processors * kJobsPerProcessor;
-  if (jobs > maxJobs) {
-    std::fprintf(stderr, "velisto-convert: -j %d: converting %d books at a time (%d per processor)\n",
-                 jobs, maxJobs, kJobsPerProcessor);
-    jobs = maxJobs;
-  }
-  run.SetJobs(jobs);
+  run.SetJobs(JobsFor(options.Jobs > 0 ? options.Jobs : settings.Jobs));
+  run.SetSkipExisting(options.SkipExisting);
   CatchSignals();
   KeepFreedMemory();
-  run.StartRun(options.SaveFolder, options.Settings);
+  run.StartRun(options.SaveFolder, settings);
   bool stopAsked = false;
   // Interrupts are looked at every 50 ms; the end of the run wakes at once.
   while (run.WaitWhileBusy(std::chrono::milliseconds(50))) {
@@ -100,7 +221,7 @@ int main(int argc, char** argv) {
       // Leave at once, but not the temporary projects behind, nor output
       // half written under its staging name.
       RemoveStaleTempFiles(run.TempFolder(), true);
-      RemoveStaleStaging(options.SaveFolder, true);
+      for (const std::string& folder : outputFolders) RemoveStaleStaging(folder, true);
       std::fflush(stdout);
       _exit(kExitInterrupted);
     }
@@ -112,7 +233,22 @@ int main(int argc, char** argv) {
   run.WaitUntilIdle();
 
   const RunOutcome outcome = run.Outcome();
+  std::string folderError;
+  if (outcome.FolderFailed) {
+    // The run says only that it failed; trying again tells why.
+    CreateDirectoryTree(options.SaveFolder);
+    folderError = WithSystemError("cannot create the save folder " + options.SaveFolder);
+    Complain(folderError);
+  }
+  const BookReport rest = outcome.FolderFailed
+                              ? BookReport{BookReport::Status::Failed, folderError}
+                              : BookReport{BookReport::Status::Stopped, kNotStartedReason};
+  if (!view.Finish(rest)) {
+    Complain("--report " + options.ReportFile + ": " + std::strerror(errno));
+    troubles++;
+  }
+  if (report && report != stdout) std::fclose(report);
   if (outcome.FolderFailed) return kExitUsage;
-  if (!outcome.Completed || outcome.FailedCount > 0) return kExitSomeFailed;
+  if (!outcome.Completed || outcome.FailedCount > 0 || troubles > 0) return kExitSomeFailed;
   return kExitAllBooks;
 }

@@ -1,5 +1,7 @@
 #include "convert/ConversionRun.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,10 +15,12 @@
 #include "convert/ChapterText.h"
 #include "convert/OutputClaims.h"
 #include "convert/RunMessages.h"
+#include "convert/SourceScan.h"
 #include "platform/CodePageNames.h"
 #include "platform/Staging.h"
 #include "platform/TempFiles.h"
 #include "text/CodePages.h"
+#include "text/FileNameText.h"
 #include "platform/FileSystem.h"
 #include "platform/PathNames.h"
 
@@ -26,13 +30,14 @@ namespace {
 constexpr char kTempFolderName[] = "VELISTO";
 constexpr char kTempProjectPrefix[] = "DNX";
 
-// The extension with its dot, lower-cased; multibyte characters stay intact.
-std::string LowerExtension(const std::string& path) {
-  std::string ext = ExtensionOf(path);
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ext;
+// The size of the file at path, when it can be opened for reading.
+std::uint64_t SizeOfReadable(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat status {};
+  const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  close(fd);
+  return regular ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
 
 std::string Ansi(const char* utf8) { return AnsiFromUtf8(utf8); }
@@ -148,21 +153,50 @@ void ConversionRun::RunWorker() {
 }
 
 ReadResult ConversionRun::ReadBook(const std::string& path, ReaderServices& services) {
-  const auto reader = readers_.find(LowerExtension(path));
-  if (reader == readers_.end()) return ReadResult::Failed("not a .umd or .jar e-book");
+  const auto reader = readers_.find(ReaderExtension(path));
+  if (reader == readers_.end()) return ReadResult::Failed("not a UMD or JAR e-book");
   return reader->second(path, services);
 }
 
-ConversionRun::BookEnd ConversionRun::ConvertBook(const std::string& path, int order, int threads,
-                                                  ReaderServices& services, OutputClaims* claims,
-                                                  const BookLog& log) {
-  const std::string name = AnsiFromUtf8(FileNameOf(path));
+bool ConversionRun::MakeSubfolder(const std::string& folder) {
+  std::lock_guard lock(foldersMutex_);
+  if (foldersMade_.count(folder)) return true;
+  if (!CreateDirectoryTree(folder)) return false;
+  RemoveStaleStaging(folder);
+  foldersMade_.insert(folder);
+  return true;
+}
+
+BookReport ConversionRun::ConvertBook(const std::string& path, const std::string& subfolder,
+                                      int order, int threads, ReaderServices& services,
+                                      OutputClaims* claims, const BookLog& log) {
+  const auto started = std::chrono::steady_clock::now();
+  BookReport report;
+  const auto ended = [&](BookReport::Status how) {
+    report.How = how;
+    report.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return report;
+  };
+  const std::string folder = subfolder.empty() ? saveFolder_ : saveFolder_ + "/" + subfolder;
+  const WriteContext context{settings_, folder, running_, claims, order, threads};
+  if (skipExisting_ && writer_) {
+    std::optional<HeldAsUtf8> held;
+    if (WritesUnicode(settings_)) held.emplace(ByteTextCodePage(settings_));
+    report.Output = writer_->ExistingOutput(path, context);
+    if (!report.Output.empty()) {
+      report.Reason = "its output exists";
+      return ended(BookReport::Status::Skipped);
+    }
+  }
+
+  const std::string name = AnsiFromFileName(FileNameOf(path));
   log.Line(Ansi(messages::kProcessing) + name);
   // One by one, the file bar starts over with each book; in parallel the
   // worker's services do that for the book the bar follows.
   if (!claims) view_.SetFilePos(0);
+  report.BytesRead = SizeOfReadable(path);
 
-  BookEnd end = BookEnd::Written;
+  bool stopped = false;
   std::optional<BookFailure> failure;
   std::unique_ptr<TextBook> project;
   // Memory running out, or a thread that cannot be had, fails this book,
@@ -176,37 +210,47 @@ ConversionRun::BookEnd ConversionRun::ConvertBook(const std::string& path, int o
     ReadResult read = ReadBook(path, services);
     project = std::move(read.Project);
     if (!running_) {
-      end = BookEnd::Stopped;
+      stopped = true;
     } else if (!project) {
       failure = std::move(read.Failure);
+    } else if (!subfolder.empty() && !MakeSubfolder(folder)) {
+      failure = OutputFailure(WithSystemError("cannot create the folder " + folder));
     } else if (writer_) {
-      WriteResult written = writer_->WriteProjectAsTxt(
-          path, *project, {settings_, saveFolder_, running_, claims, order, threads});
-      if (written.How == WriteResult::End::Stopped) end = BookEnd::Stopped;
+      report.Chapters = project->Pictures.empty() ? project->ChapterCount()
+                                                  : static_cast<int>(project->Pictures.size());
+      WriteResult written = writer_->WriteProjectAsTxt(path, *project, context);
+      if (written.How == WriteResult::End::Stopped) stopped = true;
       if (written.How == WriteResult::End::Failed) failure = std::move(written.Failure);
+      report.Output = std::move(written.Output);
     }
   } catch (const std::bad_alloc&) {
     failure = InputFailure(kOutOfMemory);
   } catch (const std::exception& error) {
     failure = OutputFailure(error.what());
   }
-
-  if (failure) {
-    end = BookEnd::Failed;
-    log.Line(Ansi(failure->Cause == FailureCause::Input ? messages::kNotSupported
-                                                        : messages::kWriteFailed));
-    log.Problem(failure->Reason);
-  } else if (end == BookEnd::Stopped) {
-    log.Line(Ansi(messages::kStoppedByUser));
-  } else {
-    log.Line(Ansi(messages::kDonePrefix) + name + Ansi(messages::kDoneSuffix));
-  }
+  if (!report.Output.empty()) report.BytesWritten = BytesHeld(report.Output);
   // A project made in a file goes with the book.
   if (project && !project->InMemory()) {
     project->CloseProject();
     unlink(project->Path.c_str());
   }
-  return end;
+
+  if (failure) {
+    log.Line(Ansi(failure->Cause == FailureCause::Input ? messages::kNotSupported
+                                                        : messages::kWriteFailed));
+    log.Problem(failure->Reason);
+    report.Reason = failure->Reason;
+    report.Output.clear();
+    report.BytesWritten = 0;
+    return ended(BookReport::Status::Failed);
+  }
+  if (stopped) {
+    log.Line(Ansi(messages::kStoppedByUser));
+    report.Reason = "stopped";
+    return ended(BookReport::Status::Stopped);
+  }
+  log.Line(Ansi(messages::kDonePrefix) + name + Ansi(messages::kDoneSuffix));
+  return ended(BookReport::Status::Converted);
 }
 
 void ConversionRun::Warn(const std::string& text) {
@@ -221,10 +265,11 @@ int ConversionRun::ConvertOneByOne() {
     const BookLog log{[this](const std::string& line) { view_.AddLogLine(line); },
                       [this, &path](const std::string& text) { view_.ReportProblem(path, text); }};
     currentLog_ = &log;
-    const BookEnd end = ConvertBook(path, i, 1, *this, nullptr, log);
+    const BookReport report = ConvertBook(path, view_.SourceSubfolder(i), i, 1, *this, nullptr, log);
     currentLog_ = nullptr;
-    if (end == BookEnd::Stopped) break;
-    if (end == BookEnd::Failed) {
+    view_.BookEnded(i, report);
+    if (report.How == BookReport::Status::Stopped) break;
+    if (report.How == BookReport::Status::Failed) {
       ++failed;
       std::lock_guard lock(outcomeMutex_);
       outcome_.FailedCount = failed;
@@ -254,6 +299,7 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
   ReaderProgress& Progress() override { return *this; }
   int BookThreads() override { return threads_; }
   bool ConvertsPictureBooks() override { return run_.ConvertsPictureBooks(); }
+  bool WritesJad() override { return run_.WritesJad(); }
   int Report(int code, int value) override {
     if (order_ == firstPending_.load()) ShowProgress(view_, code, value);
     return 0;
@@ -271,13 +317,16 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
 }  // namespace
 
 int ConversionRun::ConvertInParallel() {
-  std::vector<std::string> paths;
-  for (int i = 0; i < view_.SourceCount(); ++i) paths.push_back(view_.SourcePath(i));
+  std::vector<std::string> paths, subfolders;
+  for (int i = 0; i < view_.SourceCount(); ++i) {
+    paths.push_back(view_.SourcePath(i));
+    subfolders.push_back(view_.SourceSubfolder(i));
+  }
   const int count = static_cast<int>(paths.size());
 
   struct Book {
     bool Ended = false;
-    BookEnd End = BookEnd::Skipped;
+    std::optional<BookReport> Report;  // none when the run stopped before it began
     std::vector<std::string> Lines;
     std::vector<std::string> Problems;
   };
@@ -299,9 +348,11 @@ int ConversionRun::ConvertInParallel() {
       const Book& book = books[first];
       for (const std::string& line : book.Lines) view_.AddLogLine(line);
       for (const std::string& text : book.Problems) view_.ReportProblem(paths[first], text);
-      if (book.End == BookEnd::Failed) ++failed;
-      if (book.End == BookEnd::Written || book.End == BookEnd::Failed)
-        view_.SetOverallPos(first + 1);
+      if (!book.Report) continue;
+      view_.BookEnded(first, *book.Report);
+      const BookReport::Status how = book.Report->How;
+      if (how == BookReport::Status::Failed) ++failed;
+      if (how != BookReport::Status::Stopped) view_.SetOverallPos(first + 1);
     }
     firstPending = first;
   };
@@ -320,9 +371,9 @@ int ConversionRun::ConvertInParallel() {
         // ConvertBook keeps what a book throws to the book; what is left
         // (the memory gone while its lines are kept) fails it, not the run.
         try {
-          book.End = ConvertBook(paths[i], i, threadsPerBook, services, &claims, log);
-        } catch (const std::exception&) {
-          book.End = BookEnd::Failed;
+          book.Report = ConvertBook(paths[i], subfolders[i], i, threadsPerBook, services, &claims, log);
+        } catch (const std::exception& error) {
+          book.Report = BookReport{BookReport::Status::Failed, error.what()};
         }
       }
       // Also when the book made no output or never started.

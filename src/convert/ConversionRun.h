@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -57,6 +58,9 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   // desktop program keeps one). Each has its own reader and writer; the log
   // still shows the books in list order, each with its lines together.
   void SetJobs(int jobs) { jobs_ = jobs < 1 ? 1 : jobs; }
+  // Skips, before reading it, a book whose output exists under the first
+  // name it would take: no log lines, and a report that says so.
+  void SetSkipExisting(bool skip) { skipExisting_ = skip; }
   // The Stop button: hides Stop, shows Run disabled and, while a run is
   // active, starts the stop routine on a thread of its own.
   void RequestStop();
@@ -72,6 +76,7 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   std::string TempFolder();
   std::string NewTempProjectPath() override;
   bool ConvertsPictureBooks() override { return settings_.PictureBooks != 0; }
+  bool WritesJad() override { return settings_.WriteJad != 0; }
 
   bool IsRunning() const { return running_.load(); }
   bool IsStopRequested() const { return stopRequested_.load(); }
@@ -96,12 +101,16 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   int Report(int code, int value) override;
   void Warn(const std::string& text) override;
 
-  // How a book left the run.
-  enum class BookEnd { Written, Failed, Stopped, Skipped };
-  // One book through its reader and the writer, which may keep `threads`
-  // threads busy; its log lines and problems go to log.
-  BookEnd ConvertBook(const std::string& path, int order, int threads, ReaderServices& services,
-                      OutputClaims* claims, const BookLog& log);
+  // The book at path (the order-th of the list) through its reader and the
+  // writer, which may keep `threads` threads busy; its output goes below the
+  // save folder into subfolder, and its log lines and problems go to log.
+  BookReport ConvertBook(const std::string& path, const std::string& subfolder, int order,
+                         int threads, ReaderServices& services, OutputClaims* claims,
+                         const BookLog& log);
+  // The save folder's subfolder, made (with the staging of runs that were
+  // killed there removed) the first time a book goes there; false when it
+  // cannot be made, and errno tells why.
+  bool MakeSubfolder(const std::string& folder);
   // The reader the file's extension selects.
   ReadResult ReadBook(const std::string& path, ReaderServices& services);
   // The list one book after the other, or `jobs_` at a time; both return
@@ -130,6 +139,9 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   std::string saveFolder_;
   ConversionSettings settings_;
   int jobs_ = 1;
+  bool skipExisting_ = false;
+  std::mutex foldersMutex_;
+  std::set<std::string> foldersMade_;  // sub-folders of the save folder made this run
   const BookLog* currentLog_ = nullptr;  // the book being converted one by one
 
   mutable std::mutex outcomeMutex_;

@@ -34,6 +34,7 @@ struct WriteResult {
   End How = End::Written;
   BookFailure Failure;  // when Failed
   bool NothingWritten = false;  // Stopped before anything of the book was
+  std::string Output{};         // UTF-8 path of the output in place, when there is one
 
   static WriteResult Failed(BookFailure failure) { return {End::Failed, std::move(failure)}; }
 };
@@ -45,6 +46,11 @@ class ProjectWriter {
   virtual ~ProjectWriter() = default;
   virtual WriteResult WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
                                         const WriteContext& context) = 0;
+  // The output of the book at sourcePath that exists already under the first
+  // name the book would take (its name without "_1" ... "_99"), or "". Told
+  // before the book is read, so that a retry over a partly converted list
+  // need not read the books it has.
+  virtual std::string ExistingOutput(const std::string&, const WriteContext&) { return ""; }
 };
 
 }  // namespace velisto

@@ -22,6 +22,8 @@ class ReaderServices {
   virtual int BookThreads() { return 1; }
   // Whether picture books are converted (into comic archives) or refused.
   virtual bool ConvertsPictureBooks() { return false; }
+  // Whether a JAR book's descriptor (.jad) is written beside it.
+  virtual bool WritesJad() { return true; }
   // Something the user should know about the book that does not fail it
   // (UTF-8, one line).
   virtual void Warn(const std::string& text) = 0;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "convert/BookReport.h"
+
 namespace velisto {
 
 enum class RunButton { Run, Stop };
@@ -16,6 +18,9 @@ class RunView {
   virtual int SourceCount() = 0;
   // The i-th source path (0-based), UTF-8.
   virtual std::string SourcePath(int i) = 0;
+  // The folder below the save folder that the i-th source's output goes
+  // into: UTF-8, relative, "" for the save folder itself.
+  virtual std::string SourceSubfolder(int) { return ""; }
   virtual void ClearLog() = 0;
   virtual void AddLogLine(const std::string& text) = 0;
   // Progress bars have 16-bit ranges: see ProgressRange16.
@@ -30,6 +35,10 @@ class RunView {
   // trouble beside it that did not fail it. path and text are UTF-8; the
   // view shows them as they are told, beside the file's log lines.
   virtual void ReportProblem(const std::string& path, const std::string& text) = 0;
+  // The i-th source's book has ended, after its log lines and problems; books
+  // end in list order. A book the run never started (it was stopped first)
+  // has no report.
+  virtual void BookEnded(int, const BookReport&) {}
 };
 
 // A progress bar range as a 16-bit bar holds it.

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "book/ImageKind.h"
 #include "book/ProjectIndex.h"
@@ -19,6 +20,7 @@
 #include "platform/ZipArchive.h"
 #include "convert/ChapterText.h"
 #include "text/CodePages.h"
+#include "text/FileNameText.h"
 #include "platform/Charsets.h"
 #include "platform/FileSystem.h"
 #include "platform/PathNames.h"
@@ -263,6 +265,22 @@ WriteResult WriteBookAsTxt(TextBook& book, const std::string& outFolder, const s
 
 namespace {
 
+// The names a book's output may take in saveFolder: its title (ANSI) with
+// room for "_99" before the suffix.
+OutputCandidates OutputNamesIn(const std::string& saveFolder, const std::string& title,
+                               const std::string& suffix) {
+  const std::string stem =
+      saveFolder + "/" + FileNameWithin("", SafeFileName(title), "_99" + suffix);
+  return {stem.substr(0, stem.size() - suffix.size() - 3), suffix};
+}
+
+// The title a book's output is named after: the one the user set for every
+// book, or the source file's name.
+std::string OutputTitle(const ConversionSettings& settings, const std::string& sourcePath) {
+  return settings.BookTitle.empty() ? AnsiFromFileName(FileTitleOf(sourcePath))
+                                    : settings.BookTitle;
+}
+
 // Gives the staged output its name: the chosen one, or, when another run
 // took that meanwhile, the next free one; the last is replaced when all are
 // taken. False when no name could be given (errno tells why).
@@ -298,7 +316,7 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   book.Settings.FixText = copy.FixText;
   book.Settings.Htm2Txt = copy.Htm2Txt;
   book.Settings.FixRules = ParseFixRuleList(copy.FixRulesText);
-  if (copy.BookTitle.empty()) copy.BookTitle = AnsiFromUtf8(FileTitleOf(sourcePath));
+  copy.BookTitle = OutputTitle(copy, sourcePath);
 
   // The output's name, chosen now (books written at the same time choose in
   // list order, so they get the names a one-by-one run gives) and taken when
@@ -315,9 +333,7 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   const std::string base = context.SaveFolder + "/";
   const std::string suffix =
       zip ? ExtensionOf(sourcePath) + (epub ? kEpub : pictures ? kCbz : kZip) : "";
-  // Room for "_99" before the suffix.
-  const std::string stem = base + FileNameWithin("", SafeFileName(copy.BookTitle), "_99" + suffix);
-  const OutputCandidates names{stem.substr(0, stem.size() - suffix.size() - 3), suffix};
+  const OutputCandidates names = OutputNamesIn(context.SaveFolder, copy.BookTitle, suffix);
   const int chosen =
       names.FirstFree([&](const std::string& p) { return EntryExists(p) || claimed(p); });
   const std::string place = names.At(chosen);
@@ -376,8 +392,28 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   if (result.How != WriteResult::End::Failed &&
       !PlaceOutput(staged, names, chosen, claimed, placed))
     result = WriteResult::Failed(OutputFailure(WithSystemError("cannot name the output " + placed)));
-  if (result.How == WriteResult::End::Failed) RemoveStaged(staged);
+  if (result.How == WriteResult::End::Failed)
+    RemoveStaged(staged);
+  else
+    result.Output = placed;
   return result;
+}
+
+std::string TxtWriter::ExistingOutput(const std::string& sourcePath, const WriteContext& context) {
+  // The book is not read yet: whether it is a picture book is not known, so
+  // a comic archive's name counts too when picture books are converted (a
+  // picture book's EPUB is named as a text book's).
+  const ConversionSettings& s = context.Settings;
+  const std::string ext = ExtensionOf(sourcePath);
+  const std::string textSuffix = WritesEpub(s) ? ext + kEpub : PacksIntoZip(s) ? ext + kZip : "";
+  std::vector<std::string> suffixes{textSuffix};
+  if (s.PictureBooks) suffixes.push_back(ext + kCbz);
+  const std::string title = OutputTitle(s, sourcePath);
+  for (const std::string& suffix : suffixes) {
+    const std::string first = OutputNamesIn(context.SaveFolder, title, suffix).At(0);
+    if (EntryExists(first)) return first;
+  }
+  return "";
 }
 
 }  // namespace velisto

@@ -15,6 +15,7 @@ class TxtWriter : public ProjectWriter {
  public:
   WriteResult WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
                                 const WriteContext& context) override;
+  std::string ExistingOutput(const std::string& sourcePath, const WriteContext& context) override;
 };
 
 // Writes an opened book. outFolder (UTF-8, with a trailing "/") receives loose

@@ -68,9 +68,12 @@ class JarBook {
   // Writes the JAD descriptor beside the JAR; an existing file is kept.
   // 0 when it could not be written, and then errno tells why.
   int WriteJad();
-  // WriteJad (unless that was tried), then forgets the chapters and closes
-  // the archive.
+  // WriteJad (unless that was tried, or descriptors are not wanted), then
+  // forgets the chapters and closes the archive.
   void Close();
+  // Whether Close writes the descriptor: leaves the JAR's folder untouched
+  // when not.
+  void SetWritesJad(bool writes) { writesJad_ = writes; }
 
   JarModel Model() const { return model_; }
   const std::string& Title() const { return title_; }
@@ -106,6 +109,7 @@ class JarBook {
   std::uint64_t heldBytes_ = 0;  // the list's and the copied chapters'
   bool tooLarge_ = false;
   bool jadTried_ = false;
+  bool writesJad_ = true;
   std::string problem_;
   std::optional<ZipArchive> archive_;
 };

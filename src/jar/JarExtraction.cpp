@@ -9,6 +9,7 @@
 #include "book/TextBook.h"
 #include "jar/JarBook.h"
 #include "text/CodePages.h"
+#include "text/FileNameText.h"
 #include "platform/FileSystem.h"
 #include "platform/PathNames.h"
 #include "text/TextKind.h"
@@ -39,7 +40,7 @@ std::string ChapterExtension(const std::string& entryName) {
 
 // Layouts whose index gives no title are named after the JAR file.
 std::string JarBook::FallbackTitle() const {
-  return title_.empty() ? AnsiFromUtf8(FileTitleOf(jarPath_)) : title_;
+  return title_.empty() ? AnsiFromFileName(FileTitleOf(jarPath_)) : title_;
 }
 
 bool JarBook::ExtractToBook(const std::string& projectPath, bool openExisting,
@@ -109,7 +110,7 @@ int JarBook::WriteJad() {
     size = std::ftell(jar);
     std::fclose(jar);
   }
-  const std::string jarName = OneLine(AnsiFromUtf8(FileNameOf(jarPath_)));
+  const std::string jarName = OneLine(AnsiFromFileName(FileNameOf(jarPath_)));
   TextBuffer jad;
   jad.AppendFormat("MIDlet-1: %s, icon.png, %s\r\n", title.c_str(), readerClass_.c_str());
   jad.AppendFormat("MIDlet-Jar-Size: %ld\r\n", size);
@@ -141,7 +142,7 @@ int JarBook::WriteJad() {
 }
 
 void JarBook::Close() {
-  if (!jadTried_) WriteJad();
+  if (writesJad_ && !jadTried_) WriteJad();
   chapters_.clear();
   archive_.reset();
 }

@@ -11,6 +11,7 @@ namespace velisto {
 
 ReadResult JarToTempProject(const std::string& path, ReaderServices& services) {
   JarBook book;
+  book.SetWritesJad(services.WritesJad());
   if (!book.Open(path, kNoJarModel)) return ReadResult::Failed(book.Problem());
   auto project = std::make_unique<TextBook>();
   try {
@@ -22,7 +23,7 @@ ReadResult JarToTempProject(const std::string& path, ReaderServices& services) {
   }
   // A descriptor that cannot be written beside the JAR (a folder the user
   // may only read, say) costs the book nothing; one already there is kept.
-  if (!book.WriteJad() && errno != EEXIST)
+  if (services.WritesJad() && !book.WriteJad() && errno != EEXIST)
     services.Warn(WithSystemError("cannot write its descriptor " + ParentPath(path) +
                                   FileTitleOf(path) + ".jad"));
   book.Close();

@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <atomic>
@@ -278,6 +279,35 @@ std::size_t AnsiByteCount(std::string_view utf8) {
     i += n;
   }
   return count;
+}
+
+}  // namespace velisto
+
+namespace velisto {
+
+std::size_t InvalidUtf8At(std::string_view text) {
+  // ICU walks at most 2 GiB at a time: the text is taken in windows, and a
+  // character cut by a window's end is read again at the next window's start.
+  constexpr std::size_t kWindow = std::size_t{1} << 30;
+  std::size_t base = 0;
+  while (base < text.size()) {
+    const std::size_t size = std::min(kWindow, text.size() - base);
+    const bool last = base + size == text.size();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + base);
+    const auto length = static_cast<std::int32_t>(size);
+    std::int32_t i = 0;
+    while (i < length) {
+      const std::int32_t start = i;
+      UChar32 c;
+      U8_NEXT(bytes, i, length, c);
+      if (c >= 0) continue;
+      if (last || length - start >= U8_MAX_LENGTH) return base + static_cast<std::size_t>(start);
+      i = start;
+      break;
+    }
+    base += static_cast<std::size_t>(i);
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace velisto

@@ -32,4 +32,8 @@ std::size_t EncodeFromUtf16(std::u16string_view text, int codePage,
 // for each character the code page cannot hold.
 std::size_t AnsiByteCount(std::string_view utf8);
 
+// Where the first byte that starts no valid UTF-8 character lies; npos when
+// the whole text is valid UTF-8.
+std::size_t InvalidUtf8At(std::string_view text);
+
 }  // namespace velisto

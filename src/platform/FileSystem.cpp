@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace velisto {
@@ -101,6 +102,29 @@ std::string CurrentDirectory() {
     buffer.resize(buffer.size() * 2);
   }
   return buffer.data();
+}
+
+}  // namespace velisto
+
+namespace velisto {
+
+std::uint64_t BytesHeld(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error) return 0;
+  if (fs::is_regular_file(status)) return fs::file_size(path, error);
+  if (!fs::is_directory(status)) return 0;
+  std::uint64_t total = 0;
+  for (fs::recursive_directory_iterator it(path, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->is_regular_file(error) && !it->is_symlink(error)) {
+      const std::uintmax_t size = it->file_size(error);
+      if (!error) total += size;
+      error.clear();
+    }
+  }
+  return total;
 }
 
 }  // namespace velisto

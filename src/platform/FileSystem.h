@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace velisto {
@@ -23,6 +24,9 @@ std::string UnreadableFileReason(const std::string& path);
 std::string ParentPath(const std::string& path);
 // Makes sure the directory exists, creating missing parents first.
 int CreateDirectoryTree(const std::string& path);
+// The bytes a file holds, or the files below a folder hold together;
+// symlinks are not followed. 0 when nothing is there.
+std::uint64_t BytesHeld(const std::string& path);
 // The current directory, or "" when it cannot be read.
 std::string CurrentDirectory();
 

@@ -84,6 +84,8 @@ class ConversionSettings {
   int OutputFormat = 0;      // 0 TXT, 1 EPUB
   int PictureBooks = 0;      // 0 refused, 1 converted into comic archives
   int TextCover = 0;         // 1: a book's cover goes beside its TXT files
+  int WriteJad = 1;          // 1: a JAR book's descriptor (.jad) is written beside it
+  int Jobs = 0;              // books converted at the same time; 0: one per processor
   int TextNameWay = 0;       // naming rule 0..3
   int TextCompress = 0;      // 0: one ZIP per book; otherwise loose files
   int TextMerge = 0;         // 0 none, 1 by chapters, 2 by size, 3 all in one

@@ -24,6 +24,8 @@ const std::array kLayout = {
     Num("General", "BookFormat", &S::BookFormat, 0),
     Num("General", "OutputFormat", &S::OutputFormat, 0),
     Num("General", "PictureBooks", &S::PictureBooks, 0),
+    Num("General", "WriteJad", &S::WriteJad, 1),
+    Num("General", "Jobs", &S::Jobs, 0),
     Num("Fixtext", "FixText", &S::FixText, 1),
     Num("Fixtext", "Htm2Txt", &S::Htm2Txt, 1),
     Txt("Fixtext", "FixRules", &S::FixRulesText, ""),

@@ -9,6 +9,7 @@
 #include "book/TextBook.h"
 #include "settings/ConversionSettings.h"
 #include "streams/FileByteStream.h"
+#include "text/FileNameText.h"
 #include "streams/MemoryByteStream.h"
 #include "text/CodePages.h"
 #include "platform/PathNames.h"
@@ -132,7 +133,9 @@ void UmdBook::StoreBookFields(TextBook& book, ConversionSettings& settings) {
   }
 }
 
-std::string UmdBook::FallbackTitle() const { return AnsiFromUtf8(FileTitleOf(sourcePath_)); }
+std::string UmdBook::FallbackTitle() const {
+  return AnsiFromFileName(FileTitleOf(sourcePath_));
+}
 
 bool UmdBook::HoldsBook() const {
   return stream_ && valid_ == 1 &&

@@ -6,6 +6,7 @@
 #include "platform/CodePageNames.h"
 #include "platform/PathNames.h"
 #include "text/CodePages.h"
+#include "text/FileNameText.h"
 #include "umd/UmdBook.h"
 #include "umd/UmdFormat.h"
 
@@ -23,7 +24,8 @@ bool UmdBook::ExtractPictures(TextBook& book) {
     const HeldAsUtf8 utf8(SourceCodePage());
     Parse(nullptr);
     details = Details();
-    book.PictureTitle = info_.Title.empty() ? FileTitleOf(sourcePath_) : info_.Title;
+    book.PictureTitle =
+        info_.Title.empty() ? Utf8FromFileName(FileTitleOf(sourcePath_)) : info_.Title;
   }
   info_.Title = AnsiFromUtf8(info_.Title);
   for (std::string& text : info_.Descriptions) text = AnsiFromUtf8(text);

@@ -57,7 +57,7 @@ TEST(ConsoleRunViewTest, ChapterStepsRedrawTheBarsSeldomAndAPrintedLineShowsTheL
   std::FILE* out = std::tmpfile();
   ASSERT_TRUE(out);
   {
-    ConsoleRunView view({"book.umd"}, out, terminal.File());
+    ConsoleRunView view({{"book.umd"}}, out, terminal.File());
     view.SetOverallRange(1);
     view.SetFileRange(3000);
     for (int i = 0; i < 3000; ++i) view.SetFilePos(i);
@@ -94,7 +94,7 @@ TEST(ConsoleRunViewTest, ControlCharactersOfNamesNeverReachATerminal) {
     Terminal out, err;
     ASSERT_TRUE(out.File() && err.File());
     {
-      ConsoleRunView view({path}, out.File(), err.File());
+      ConsoleRunView view({{path}}, out.File(), err.File());
       view.AddLogLine(line);
       view.ReportProblem(path, "not a UMD e-book");
       view.ShowMessage(AnsiFromUtf8("完成，总文件数：1。\n成功完成：1"));
@@ -113,7 +113,7 @@ TEST(ConsoleRunViewTest, ControlCharactersOfNamesNeverReachATerminal) {
   std::FILE* err = std::tmpfile();
   ASSERT_TRUE(out && err);
   {
-    ConsoleRunView view({path}, out, err);
+    ConsoleRunView view({{path}}, out, err);
     view.AddLogLine(line);
     view.ReportProblem(path, "why");
   }

@@ -34,7 +34,7 @@ TEST_F(ConvertCliTest, UnsupportedFilesAreLoggedCountedAndGiveExitOne) {
             " NO!不支持格式或为图片集!\n"
             "完成，总文件数：2。\n成功完成：0\n格式不支持或为图片集(UMD)：2\n");
   EXPECT_EQ(r.Err,
-            "velisto-convert: notes.txt: not a .umd or .jar e-book\n"
+            "velisto-convert: notes.txt: not a UMD or JAR e-book\n"
             "velisto-convert: 书.JAR: not a readable ZIP archive: Not a zip archive\n")
       << "one line per failed book, and no progress bars when stderr is not a terminal";
   EXPECT_EQ(DirectoryExists(dir / "out/here"), 1);
@@ -85,11 +85,12 @@ TEST_F(ConvertCliTest, UsageErrorsGiveExitTwoWithAReason) {
       {{"--set", "TextMergeSize=", "a.umd"}, "TextMergeSize needs a whole number"},
       {{"--set", "TextMerge=99999999999", "a.umd"}, "TextMerge needs a whole number"},
       {{"--set", "TextFormat", "a.umd"}, "--set expects NAME=VALUE"},
-      {{"--set", "AnsiCodePage=4242", "a.umd"}, "AnsiCodePage needs a code page number"},
+      {{"--set", "AnsiCodePage=4242", "a.umd"}, "AnsiCodePage takes 936 (GBK) or 950 (Big5)"},
+      {{"--set", "AnsiCodePage=65001", "a.umd"}, "AnsiCodePage takes 936 (GBK) or 950 (Big5)"},
       {{"a.umd", "--set"}, "--set needs a value"},
       {{"-o"}, "-o needs a value"},
       {{"--jobs", "0", "a.umd"}, "--jobs needs a number of 1 or more, got '0'"},
-      {{"-j", "two", "a.umd"}, "-j needs a number of 1 or more, got 'two'"},
+      {{"-j", "two", "a.umd"}, "--jobs needs a number of 1 or more, got 'two'"},
       {{"a.umd", "--jobs"}, "--jobs needs a value"},
       {{"-j0", "a.umd"}, "--jobs needs a number of 1 or more, got '0'"},
       {{"--jobs=", "a.umd"}, "--jobs needs a number of 1 or more, got ''"},

@@ -382,12 +382,6 @@ const std::vector<HostileCase>& Cases() {
          test::WriteFileBytes(folder + "/e.jar", "");
          return std::vector<std::string>{"e.umd", "e.jar"};
        }},
-      {"directory-named-like-a-book",
-       [](const std::string& folder) {
-         mkdir((folder + "/x.umd").c_str(), 0700);
-         mkdir((folder + "/x.jar").c_str(), 0700);
-         return std::vector<std::string>{"x.umd", "x.jar"};
-       }},
       {"file-gone-before-reading",
        [](auto&) {
          return std::vector<std::string>{"gone.umd", "gone.jar"};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velisto {
+
+// How one source file left the run, for views that report books one by one.
+struct BookReport {
+  enum class Status { Converted, Failed, Stopped, Skipped };
+  Status How = Status::Converted;
+  std::string Reason{};  // UTF-8: why it failed, stopped or was skipped; "" when converted
+  // UTF-8 path of the book's output (or of the output that made it
+  // skipped); "" when there is none.
+  std::string Output{};
+  int Chapters = 0;
+  std::uint64_t BytesRead = 0;     // the source file's size, once it was opened
+  std::uint64_t BytesWritten = 0;  // the output's size, a folder's files summed
+  double Seconds = 0;
+};
+
+// The reason given for a book the run never started because it was stopped.
+inline constexpr char kNotStartedReason[] = "the run was stopped before this book";
+
+// "converted", "failed", "stopped", "skipped".
+inline const char* StatusName(BookReport::Status status) {
+  constexpr const char* kNames[] = {"converted", "failed", "stopped", "skipped"};
+  return kNames[static_cast<int>(status)];
+}
+
+}  // namespace velisto

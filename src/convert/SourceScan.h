@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "convert/ReaderTable.h"
+
+namespace velisto {
+
+// One e-book found below a folder the user gave.
+struct FoundBook {
+  std::string Path{};  // the file: the folder as given, then its path below it
+  // UTF-8, relative: where its output goes below the save folder ("" for the
+  // save folder itself).
+  std::string Subfolder{};
+};
+
+struct SourceScan {
+  std::vector<FoundBook> Books;
+  std::vector<std::string> Problems;  // UTF-8, one line each: folders that could not be read
+};
+
+// Every file below folder whose extension a reader of readers knows (case
+// apart), in sorted path order (by bytes). Symbolic links to folders are not
+// followed; those to files are taken. Names below the folder that are not
+// UTF-8 give UTF-8 sub-folder names (Utf8FromFileName).
+SourceScan FindBooksBelow(const std::string& folder, const ReaderTable& readers);
+
+// The lower-cased extension, dot included, by which the readers are chosen.
+std::string ReaderExtension(const std::string& path);
+
+}  // namespace velisto

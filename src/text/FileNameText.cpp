@@ -1,0 +1,17 @@
+#include "text/FileNameText.h"
+
+#include "platform/Charsets.h"
+#include "text/CodePages.h"
+
+namespace velisto {
+
+std::string Utf8FromFileName(std::string_view name) {
+  if (InvalidUtf8At(name) == std::string_view::npos) return std::string(name);
+  return Recode(name, ProcessAnsiCodePage(), kCodePageUtf8);
+}
+
+std::string AnsiFromFileName(std::string_view name) {
+  return AnsiFromUtf8(Utf8FromFileName(name));
+}
+
+}  // namespace velisto
