@@ -1,12 +1,47 @@
 // velisto: the desktop program.
 #include <signal.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include <QApplication>
 
 #include "app/AppIcon.h"
 #include "app/ConvertApp.h"
 
+#ifndef VELISTO_VERSION
+#define VELISTO_VERSION "0"
+#endif
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: velisto [FILE]...\n"
+    "Opens the converter window, with the given UMD and JAR e-books in its list.\n"
+    "\n"
+    "      --help     shows this help\n"
+    "      --version  shows the version\n";
+
+// --help and --version are answered before Qt starts, so that they work
+// without a display.
+bool AnsweredOnConsole(int argc, char** argv) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("velisto %s\n", VELISTO_VERSION);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (AnsweredOnConsole(argc, argv)) return 0;
   // A file that grows past the user's size limit is a failed write, not the
   // end of the program.
   signal(SIGXFSZ, SIG_IGN);
