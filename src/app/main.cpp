@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velisto"));
-  // Lets Wayland desktops match the window to velisto.desktop and its icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("velisto"));
+  // Lets Wayland desktops match the window to io.github.velisto.velisto.desktop
+  // and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velisto.velisto"));
   QApplication::setWindowIcon(velisto::AppIcon());
   velisto::CConvertApp program;
   return program.Run();
