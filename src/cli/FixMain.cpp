@@ -41,7 +41,7 @@ bool ReadAll(const std::string& file, std::string& text, std::string& error) {
     return !std::cin.bad();
   }
   // A folder, a device or a missing file is told as such, never read.
-  error = velisto::UnreadableFileReason(file);
+  error = velisto::ProbePath(file) < 0 ? "is a folder" : velisto::UnreadableFileReason(file);
   if (!error.empty()) {
     error = file + ": " + error;
     return false;

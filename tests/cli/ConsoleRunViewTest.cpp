@@ -75,6 +75,40 @@ TEST(ConsoleRunViewTest, ChapterStepsRedrawTheBarsSeldomAndAPrintedLineShowsTheL
   EXPECT_NE(drawn.find("2999/3000", last), std::string::npos) << drawn.substr(last);
 }
 
+// A reader's steps stop one short of its range: a finished book fills the
+// file bar, and the end of the run leaves the prompt a clean line.
+TEST(ConsoleRunViewTest, AFinishedBookFillsTheFileBarAndTheEndErasesTheBars) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.File());
+  std::FILE* out = std::tmpfile();
+  ASSERT_TRUE(out);
+  {
+    ConsoleRunView view({{"a.umd"}, {"b.umd"}}, out, terminal.File());
+    view.SetOverallRange(2);
+    view.SetFileRange(100);
+    view.SetFilePos(99);
+    view.BookEnded(0, {BookReport::Status::Converted});
+    EXPECT_TRUE(view.Finish({BookReport::Status::Stopped, kNotStartedReason}));
+  }
+  std::fclose(out);
+  const std::string drawn = terminal.Drawn();
+  EXPECT_NE(drawn.find("file [########################] 100/100"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.substr(drawn.size() - 4), "\r\033[K") << "erased at the end";
+
+  // Quiet: no bars at all, on a terminal too.
+  Terminal quiet;
+  std::FILE* log = std::tmpfile();
+  ASSERT_TRUE(quiet.File() && log);
+  {
+    ConsoleRunView view({{"a.umd"}}, log, quiet.File(), false);
+    view.SetFileRange(10);
+    view.BookEnded(0, {BookReport::Status::Converted});
+    view.Finish({});
+  }
+  std::fclose(log);
+  EXPECT_EQ(quiet.Drawn(), "");
+}
+
 std::string ReadBack(std::FILE* file) {
   std::rewind(file);
   std::string text;

@@ -1,9 +1,14 @@
 // velisto-fix: its rule syntax, and the program itself.
+#include <filesystem>
+#include <set>
+#include <sstream>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "cli/FixOptions.h"
 #include "fix/FixRuleText.h"
+#include "fix/FixRuleCodes.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
@@ -129,9 +134,23 @@ TEST_F(FixCliTest, ReadsAFileAndReportsErrors) {
   EXPECT_EQ(file.ExitCode, 0);
   EXPECT_EQ(file.Out, "xy");
 
-  const ProgramResult missing = Fix({"-r", "102", "missing.txt"});
-  EXPECT_EQ(missing.ExitCode, 1);
-  EXPECT_THAT(missing.Err, HasSubstr("cannot read missing.txt"));
+  std::filesystem::create_directories(dir / "folder");
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    const char* error;
+  } failures[] = {
+      {{"-r", "102", "missing.txt"}, "", "velisto-fix: missing.txt: No such file or directory\n"},
+      {{"folder"}, "", "velisto-fix: folder: is a folder\n"},
+      {{"--utf8"}, "ok \xE7\xBA then", "velisto-fix: standard input: not valid UTF-8 at byte 3\n"},
+      {{"-r", "102"}, "\xEF\xBB\xBF" "a\xFF", "velisto-fix: standard input: not valid UTF-8 at byte 4\n"},
+  };
+  for (const auto& c : failures) {
+    const ProgramResult r = Fix(c.args, c.input);
+    EXPECT_EQ(r.ExitCode, 1) << c.error;
+    EXPECT_EQ(r.Err, c.error);
+    EXPECT_EQ(r.Out, "");
+  }
 
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-r", "12a"}, {"-r"}, {"--frob"}, {"a.txt", "b.txt"}}) {
@@ -139,6 +158,46 @@ TEST_F(FixCliTest, ReadsAFileAndReportsErrors) {
     EXPECT_EQ(r.ExitCode, 2);
     EXPECT_THAT(r.Err, HasSubstr("Usage: velisto-fix"));
   }
+
+  // A full disk behind standard output is an error, not a quiet success.
+  const ProgramResult full = test::RunProgram(
+      "/bin/sh", {"-c", std::string(VELISTO_FIX_BIN) + " book.txt > /dev/full"}, dir.Path());
+  EXPECT_EQ(full.ExitCode, 1);
+  EXPECT_EQ(full.Err, "velisto-fix: cannot write the output: No space left on device\n");
+}
+
+// A byte-order mark says UTF-8, whatever the options; UTF-8 read as GBK is
+// warned of, and still done as asked.
+TEST_F(FixCliTest, AByteOrderMarkMeansUtf8AndUtf8WithoutOneIsWarnedOf) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const ProgramResult marked = Fix({"-r", "181,Text1=𠮷,Text2=😀"}, mark + "𠮷 한국");
+  EXPECT_EQ(marked.ExitCode, 0) << marked.Err;
+  EXPECT_EQ(marked.Out, mark + "😀 한국");
+  EXPECT_EQ(marked.Err, "");
+
+  const ProgramResult unmarked = Fix({}, "红楼梦");
+  EXPECT_EQ(unmarked.ExitCode, 0);
+  EXPECT_EQ(unmarked.Err, "velisto-fix: warning: standard input looks like UTF-8; use --utf8\n");
+  const ProgramResult gbk = Fix({}, AnsiFromUtf8("红楼梦"));
+  EXPECT_EQ(gbk.Err, "") << "GBK that is not UTF-8 needs no word";
+  const ProgramResult ascii = Fix({}, "plain");
+  EXPECT_EQ(ascii.Err, "");
+}
+
+TEST_F(FixCliTest, ListRulesNamesEveryRuleTheFixerKnows) {
+  const ProgramResult r = Fix({"--list-rules"});
+  EXPECT_EQ(r.ExitCode, 0);
+  std::set<int> listed;
+  std::istringstream lines(r.Out);
+  for (std::string line; std::getline(lines, line);) {
+    const int code = std::atoi(line.c_str());
+    EXPECT_GT(line.size(), 8u) << "a name follows the code: " << line;
+    EXPECT_TRUE(listed.insert(code).second) << line;
+  }
+  std::set<int> known;
+  for (int code = 0; code < 1000; ++code)
+    if (FindRuleOperation(code)) known.insert(code);
+  EXPECT_EQ(listed, known);
 }
 
 // Rules whose result outgrows the memory end with a message, not an abort.
