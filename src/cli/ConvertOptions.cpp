@@ -147,8 +147,10 @@ std::string ConvertUsage(const std::string& settingsFile) {
             Wrapped(preset.Meaning, 26);
   }
   text += kUsageEnd;
-  text += "\nSettings are read from " + settingsFile +
-          " (the desktop program's settings) unless --config or --no-config is given.\n";
+  text += "\n" + Wrapped("Settings are read from " + settingsFile +
+                              " (the desktop program's settings) unless --config or"
+                              " --no-config is given.",
+                          0);
   return text;
 }
 
