@@ -107,15 +107,20 @@ TEST_F(BatchCommandLineTest, AFolderIsScannedInSortedOrderAndItsSubfoldersAreMir
       << "a name that is not UTF-8 keeps its bytes as escapes";
 }
 
+// Run as a user, for whom a folder's rights count.
 TEST_F(BatchCommandLineTest, AnUnreadableSubfolderIsToldAndTheRestConverts) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   Book("lib/a.umd");
   Book("lib/locked/b.umd");
+  for (const std::string& path : {dir.Path(), dir / "lib", dir / "lib/a.umd"})
+    std::filesystem::permissions(path, std::filesystem::perms::all);
   ASSERT_EQ(chmod((dir / "lib/locked").c_str(), 0), 0);
-  const ProgramResult r = Convert({"-o", "out", "lib"});
+  test::ProgramOptions options;
+  options.AsUser = true;
+  const ProgramResult r = test::RunProgram(VELISTO_CONVERT_BIN, {"-o", "out", "lib"}, dir.Path(),
+                                           options);
   chmod((dir / "lib/locked").c_str(), 0700);
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_THAT(r.Err, HasSubstr("velisto-convert: cannot read the folder lib/locked: Permission denied"));
+  EXPECT_EQ(r.Err, "velisto-convert: cannot read the folder lib/locked: Permission denied\n");
   EXPECT_THAT(r.Out, HasSubstr("成功完成：1\n"));
 }
 
