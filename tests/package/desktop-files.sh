@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The desktop entry and the AppStream metainfo pass their validators without
+# a remark, and the names that tie them to the window agree: the metainfo's
+# id, its launchable, the entry's file name and the desktop file name the
+# program gives Qt (src/app/main.cpp).
+# Usage: desktop-files.sh SOURCE_DIR
+set -euo pipefail
+source_dir=$1
+status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+
+metainfo=("$source_dir"/data/*.metainfo.xml)
+entries=("$source_dir"/data/*.desktop)
+[ ${#metainfo[@]} -eq 1 ] && [ -f "${metainfo[0]}" ] || fail "want one metainfo file in data/"
+[ ${#entries[@]} -eq 1 ] && [ -f "${entries[0]}" ] || fail "want one desktop entry in data/"
+[ $status -eq 0 ] || exit 1
+
+if ! out=$(desktop-file-validate "${entries[0]}" 2>&1) || [ -n "$out" ]; then
+  fail "desktop-file-validate ${entries[0]}: $out"
+fi
+if ! out=$(appstreamcli validate --no-net "${metainfo[0]}" 2>&1); then
+  fail "appstreamcli validate ${metainfo[0]}: $out"
+elif grep -q '^[EW]:' <<<"$out"; then
+  fail "appstreamcli validate ${metainfo[0]} warns: $out"
+fi
+
+id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "${metainfo[0]}")
+launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "${metainfo[0]}")
+[ -n "$id" ] || fail "no <id> in ${metainfo[0]}"
+[ "$(basename "${metainfo[0]}")" = "$id.metainfo.xml" ] || fail "${metainfo[0]} is not named after its id $id"
+[ "$launchable" = "$id.desktop" ] || fail "launchable '$launchable' is not $id.desktop"
+[ "$(basename "${entries[0]}")" = "$id.desktop" ] || fail "${entries[0]} is not named $id.desktop"
+grep -qF "setDesktopFileName(QStringLiteral(\"$id\"))" "$source_dir/src/app/main.cpp" ||
+  fail "src/app/main.cpp does not give Qt the desktop file name $id"
+exit $status

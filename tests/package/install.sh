@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# `cmake --install` of a build folder into a fresh prefix: every file lands in
+# the place desktops, man and bash-completion look for it, and the installed
+# programs run from there.
+# Usage: install.sh CMAKE BUILD_DIR PREFIX VERSION SAMPLE_BOOK WITH_GUI(ON|OFF)
+set -euo pipefail
+cmake=$1 build=$2 prefix=$3 version=$4 sample=$5 with_gui=$6
+status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+
+rm -rf "$prefix"
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+programs=(velisto-convert velisto-fix)
+[ "$with_gui" = ON ] && programs+=(velisto)
+files=(
+  share/bash-completion/completions/velisto-convert
+  share/bash-completion/completions/velisto-fix
+  share/doc/velisto/LICENSE
+  share/doc/velisto/README.md
+)
+[ "$with_gui" = ON ] && files+=(
+  share/applications/io.github.velisto.velisto.desktop
+  share/metainfo/io.github.velisto.velisto.metainfo.xml
+  share/mime/packages/velisto-mime.xml
+  share/icons/hicolor/scalable/apps/velisto.svg
+)
+for program in "${programs[@]}"; do
+  files+=("share/man/man1/$program.1")
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+done
+for file in "${files[@]}"; do
+  [ -s "$prefix/$file" ] || fail "$file is not installed"
+done
+[ $status -eq 0 ] || exit 1
+
+# Nothing but the programs in bin/: no test, benchmark or fuzz target.
+extra=$(cd "$prefix/bin" && ls | grep -vxF -f <(printf '%s\n' "${programs[@]}") || true)
+[ -z "$extra" ] || fail "bin/ holds more than the programs: $extra"
+
+# The programs answer from their installed place, without a display.
+for program in "${programs[@]}"; do
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$program" --version) ||
+    fail "$program --version failed"
+  [ "$out" = "$program $version" ] || fail "$program --version says '$out'"
+done
+
+# And convert a book, with the settings of a first start.
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+if ! env -u XDG_CONFIG_HOME HOME="$home" "$prefix/bin/velisto-convert" -o "$home/out" "$sample" \
+       >"$home/log" 2>&1; then
+  fail "velisto-convert from $prefix failed: $(cat "$home/log")"
+fi
+books=("$home"/out/*.zip)
+if [ ! -s "${books[0]}" ] || [ "$(head -c 2 "${books[0]}")" != PK ]; then
+  fail "no ZIP archive of the book in $home/out: $(ls -A "$home/out" 2>&1)"
+fi
+exit $status
