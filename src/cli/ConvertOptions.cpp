@@ -48,7 +48,7 @@ std::string Wrapped(std::string_view text, size_t indent) {
   return out;
 }
 
-constexpr char kUsageStart[] =
+constexpr char kUsage[] =
     "Usage: velisto-convert [OPTION]... FILE|FOLDER...\n"
     "Converts UMD and JAR e-books into TXT files, EPUB books or comic archives.\n"
     "A FOLDER stands for every .umd and .jar file below it, in sorted order;\n"
@@ -76,11 +76,10 @@ constexpr char kUsageStart[] =
     "      --no-config       starts from the first-start defaults instead\n"
     "      --fix RULE        cleans up every chapter with a fix rule, in the syntax\n"
     "                        of velisto-fix -r (CODE[,NAME=VALUE]...); repeatable\n"
-    "      --fix-preset NAME cleans up with a named list of rules (below);\n"
+    "      --fix-preset NAME\n"
+    "                        cleans up with a named list of rules (below);\n"
     "                        repeatable. --fix and --fix-preset apply in the order\n"
-    "                        given and replace the stored rule list (FixText=1)\n";
-
-constexpr char kUsageEnd[] =
+    "                        given and replace the stored rule list (FixText=1)\n"
     "  -h, --help            shows this help\n"
     "      --version         shows the version\n"
     "\n"
@@ -138,15 +137,18 @@ bool IsAnsiCodePageChoice(int codePage) {
 }  // namespace
 
 std::string ConvertUsage(const std::string& settingsFile) {
-  std::string text = kUsageStart;
+  std::string text = kUsage;
+  text += "\nThe rule lists of --fix-preset:\n";
   for (const FixPreset& preset : FixPresets()) {
     std::string rules = preset.Rules;
     while (!rules.empty() && rules.back() == '\n') rules.pop_back();
     for (char& c : rules) c = c == '\n' ? ' ' : c;
-    text += "                        " + std::string(preset.Name) + ": " + rules + "\n" +
-            Wrapped(preset.Meaning, 26);
+    // The name, then what it does from the 24th column on.
+    std::string item = Wrapped(std::string(preset.Meaning) + " (rules " + rules + ")", 24);
+    const std::string name = "  " + std::string(preset.Name);
+    item.replace(0, name.size(), name);
+    text += item;
   }
-  text += kUsageEnd;
   text += "\n" + Wrapped("Settings are read from " + settingsFile +
                               " (the desktop program's settings) unless --config or"
                               " --no-config is given.",
