@@ -3,7 +3,6 @@
 #include <iterator>
 #include <new>
 
-#include "platform/FastDeflate.h"
 #include "text/TextKind.h"
 
 namespace velisto {
@@ -95,10 +94,7 @@ void BookOutput::Hand(File file) {
 void BookOutput::Compress(File& file) const {
   file.Deflated.emplace();
   const auto size = static_cast<std::size_t>(file.Content->Size());
-  if (wholeDeflate_)
-    DeflateWhole(file.Content->Data(), size, *file.Deflated);
-  else
-    ZipArchive::Deflate(file.Content->Data(), size, *file.Deflated);
+  ZipArchive::Deflate(file.Content->Data(), size, *file.Deflated);
 }
 
 // A helper that caught up sleeps until a batch of files waits, or the
@@ -122,7 +118,7 @@ HeldFolder* BookOutput::Folder() {
 bool BookOutput::Write(File& file) {
   const EncodedText& encoded = *file.Content;
   if (archive_) {
-    if (wholeDeflate_ && !file.Stored && !file.Deflated) Compress(file);
+    if (!file.Stored && !file.Deflated) Compress(file);
     if (archive_->AddEntry(file.Name, encoded.Data(), static_cast<size_t>(encoded.Size()),
                            file.Stored ? ZipArchive::Compression::Store
                                        : ZipArchive::Compression::Deflate,

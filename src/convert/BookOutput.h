@@ -49,9 +49,6 @@ class BookOutput {
   void EmitEntry(const std::string& name, std::string_view bytes, bool stored);
   // The time of the archive's later entries, in seconds since 1970 UTC.
   void SetEntryTime(std::int64_t secondsSince1970);
-  // Deflates the archive's entries whole with libdeflate (see DeflateWhole)
-  // rather than with zlib.
-  void DeflateEntriesWhole() { wholeDeflate_ = true; }
   // Whether ansiBytes more text, once encoded, would still keep the book's
   // output within kMaxBookOutput; when not, the output fails as too large.
   bool Fits(std::uint64_t ansiBytes);
@@ -92,7 +89,6 @@ class BookOutput {
 
   std::string folder_;
   int kind_;
-  bool wholeDeflate_ = false;
   std::uint64_t emitted_ = 0;  // encoded bytes given to Emit, on the writer's thread
   std::function<bool()> running_;
   std::optional<ZipArchive> archive_;

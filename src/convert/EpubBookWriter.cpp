@@ -46,7 +46,6 @@ WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubM
   // UTF-8 documents are half as large again as the same text in GBK, and
   // zlib deflates them slower per byte: libdeflate keeps a book's EPUB about
   // as quick to write as its ZIP of TXT files.
-  output.DeflateEntriesWhole();
   EpubWriter epub;
   const auto sink = [&output](std::string_view name, std::string_view bytes, bool stored) {
     output.EmitEntry(std::string(name), bytes, stored);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <memory>
 
 #include "platform/Charsets.h"
+#include "platform/FastDeflate.h"
 #include "platform/RegularFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/TempFiles.h"
@@ -117,46 +117,6 @@ zip_int64_t ReadSpoolPiece(void* state, void* data, zip_uint64_t length, zip_sou
 // Deflates bytes at the archive's level into out as a raw stream, with one
 // compressor per thread reused from entry to entry (a book has thousands of
 // small entries, and setting up a compressor costs more than many of them).
-bool DeflateEntry(const void* bytes, std::size_t size, std::string& out) {
-  struct Compressor {
-    z_stream stream = {};
-    bool ready = false;
-    ~Compressor() {
-      if (ready) deflateEnd(&stream);
-    }
-  };
-  thread_local Compressor compressor;
-  z_stream& z = compressor.stream;
-  if (!compressor.ready) {
-    if (deflateInit2(&z, ZipArchive::kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
-      return false;
-    compressor.ready = true;
-  } else if (deflateReset(&z) != Z_OK) {
-    return false;
-  }
-  if (size > std::numeric_limits<uInt>::max()) return false;
-  // Room for what deflate may make of a small entry; a large one gets more
-  // room as it needs it, so that text that packs well never takes its own
-  // size again.
-  constexpr std::size_t kFirstRoom = 1u << 20;
-  const std::size_t bound = deflateBound(&z, static_cast<uLong>(size));
-  out.resize(std::min(bound, kFirstRoom));
-  z.next_in = static_cast<Bytef*>(const_cast<void*>(bytes));
-  z.avail_in = static_cast<uInt>(size);
-  std::size_t made = 0;
-  for (;;) {
-    z.next_out = reinterpret_cast<Bytef*>(out.data() + made);
-    z.avail_out = static_cast<uInt>(out.size() - made);
-    const int status = deflate(&z, Z_FINISH);
-    made = out.size() - z.avail_out;
-    if (status == Z_STREAM_END) break;
-    if (status != Z_OK && status != Z_BUF_ERROR) return false;
-    out.resize(std::min(bound, out.size() * 2));
-  }
-  out.resize(made);
-  return true;
-}
 
 }  // namespace
 
@@ -339,10 +299,7 @@ void ZipArchive::DropSpool() {
 }
 
 void ZipArchive::Deflate(const void* bytes, std::size_t size, Deflated& out) {
-  out.ContentSize = size;
-  out.Ok = DeflateEntry(bytes, size, out.Bytes);
-  out.Crc =
-      out.Ok ? static_cast<std::uint32_t>(crc32_z(0, static_cast<const Bytef*>(bytes), size)) : 0;
+  DeflateWhole(bytes, size, out);
 }
 
 bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t size,

@@ -26,7 +26,8 @@ class ZipArchive {
  public:
   enum class Mode { Create, ReadOnly, ReadWrite };
   enum class Compression { Store, Deflate };
-  // zlib's balance of speed and size, used for every deflated entry.
+  // zlib's level for an entry libzip deflates itself: only when deflating
+  // ahead failed (Deflate uses libdeflate, see DeflateWhole).
   static constexpr int kDeflateLevel = 6;
 
   ZipArchive() = default;
@@ -55,7 +56,7 @@ class ZipArchive {
   // A deflated entry's bytes compressed ahead of AddEntry, on any thread, so
   // that several threads can share the compressing of one archive.
   struct Deflated {
-    std::string Bytes;  // raw deflate at kDeflateLevel
+    std::string Bytes;  // raw deflate
     std::size_t ContentSize = 0;
     std::uint32_t Crc = 0;
     bool Ok = false;  // false: compressing failed, AddEntry compresses again
