@@ -48,6 +48,30 @@ void BookOutput::Emit(const std::string& name, TextBuffer& content) {
   Hand(std::move(file));
 }
 
+void BookOutput::EmitPiece(const std::string& name, TextBuffer& piece) {
+  if (Failure()) return;
+  File file{name, piece.Encode(kind_), std::nullopt, false, piecesOpen_ ? Part::More : Part::First};
+  if (!file.Content) {
+    Fail(OutputFailure("cannot encode " + name));
+    return;
+  }
+  // A UTF-16 file has one byte-order mark, before its first piece.
+  if (file.Is == Part::More && EncodingOfKind(kind_) == kEncodingUtf16) file.Skip = 2;
+  piecesOpen_ = true;
+  Hand(std::move(file));
+}
+
+void BookOutput::EndPieces(const std::string& name) {
+  if (!piecesOpen_) {
+    TextBuffer empty;
+    Emit(name, empty);
+    return;
+  }
+  piecesOpen_ = false;
+  if (Failure()) return;
+  Hand({"", std::make_unique<EncodedText>(), std::nullopt, false, Part::End});
+}
+
 void BookOutput::EmitEntry(const std::string& name, std::string_view bytes, bool stored) {
   if (Failure()) return;
   auto content = std::make_unique<EncodedText>();
@@ -70,7 +94,7 @@ void BookOutput::Hand(File file) {
     return;
   }
   const auto size = static_cast<std::size_t>(file.Content->Size());
-  if (archive_ && !file.Stored && Behind()) Compress(file);
+  if (archive_ && file.Is == Part::Whole && !file.Stored && Behind()) Compress(file);
   // Files the helper wrote go here, on the thread that made them, after the
   // lock is let go.
   std::vector<std::unique_ptr<EncodedText>> written;
@@ -115,7 +139,45 @@ HeldFolder* BookOutput::Folder() {
   return heldFolder_->IsOpen() ? heldFolder_.get() : nullptr;
 }
 
+bool BookOutput::WritePiece(File& file) {
+  const std::string_view bytes = file.Content->View().substr(file.Skip);
+  if (file.Is == Part::First) pieceName_ = file.Name;
+  if (!archive_) {
+    HeldFolder* folder = Folder();
+    if (file.Is == Part::First && folder) growing_ = std::make_unique<GrowingFile>(*folder, file.Name);
+    const bool ok = growing_ && (file.Is == Part::End ? growing_->Commit() : growing_->Append(bytes));
+    if (file.Is == Part::End) growing_.reset();
+    if (!ok) Fail(OutputFailure(WithSystemError("cannot write " + folder_ + pieceName_)));
+    return ok;
+  }
+  bool ok = true;
+  if (file.Is == Part::First) {
+    heldPieces_.clear();
+    streaming_ = false;
+  }
+  if (!streaming_) {
+    heldPieces_.append(bytes);
+    if (file.Is == Part::End) {
+      ok = archive_->AddEntry(pieceName_, heldPieces_.data(), heldPieces_.size(),
+                              ZipArchive::Compression::Deflate);
+      heldPieces_ = std::string();
+    } else if (heldPieces_.size() > kMostHeldWhole) {
+      streaming_ = true;
+      ok = archive_->StartStreamedEntry() &&
+           archive_->AppendStreamed(heldPieces_.data(), heldPieces_.size());
+      heldPieces_ = std::string();
+    }
+  } else {
+    ok = file.Is == Part::End ? archive_->EndStreamedEntry(pieceName_)
+                              : archive_->AppendStreamed(bytes.data(), bytes.size());
+  }
+  if (!ok)
+    Fail(OutputFailure("cannot add " + pieceName_ + " to the archive: " + archive_->ErrorText()));
+  return ok;
+}
+
 bool BookOutput::Write(File& file) {
+  if (file.Is != Part::Whole) return WritePiece(file);
   const EncodedText& encoded = *file.Content;
   if (archive_) {
     if (!file.Stored && !file.Deflated) Compress(file);

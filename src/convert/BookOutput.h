@@ -45,6 +45,13 @@ class BookOutput {
   std::string ArchiveError() const { return archive_ ? archive_->ErrorText() : ""; }
   // name is UTF-8; content ANSI. The content is encoded before Emit returns.
   void Emit(const std::string& name, TextBuffer& content);
+  // A file of several pieces, written as they come rather than held whole
+  // (a merged file): EmitPiece for each piece in order, then EndPieces (which
+  // writes an empty file of that name when no piece came). No other file
+  // comes in between. A file left open at Close (the run was stopped within
+  // it) is not written.
+  void EmitPiece(const std::string& name, TextBuffer& piece);
+  void EndPieces(const std::string& name);
   // An entry of the archive as it is to be stored: deflated, or as it stands.
   void EmitEntry(const std::string& name, std::string_view bytes, bool stored);
   // The time of the archive's later entries, in seconds since 1970 UTC.
@@ -68,19 +75,29 @@ class BookOutput {
   // that it is not woken for every small file.
   static constexpr std::size_t kBatchBytes = 128u << 10;
   static constexpr std::size_t kBatchFiles = 32;
+  // A file of pieces up to this size goes into an archive deflated whole by
+  // libdeflate; a larger one is deflated as it comes, by zlib, in constant
+  // memory.
+  static constexpr std::size_t kMostHeldWhole = 4u << 20;
 
  private:
+  // A whole file, or the first, a further or the end of a file of pieces.
+  enum class Part { Whole, First, More, End };
   struct File {
     std::string Name;
     std::unique_ptr<EncodedText> Content;
     std::optional<ZipArchive::Deflated> Deflated;  // compressed ahead by the writer
     bool Stored = false;  // an archive entry kept as it stands
+    Part Is = Part::Whole;
+    std::size_t Skip = 0;  // bytes of Content not written: a further piece's byte-order mark
   };
   void Hand(File file);
   // Compresses a deflated entry ahead, as the output deflates.
   void Compress(File& file) const;
   // False when the file could not be written; the failure is kept.
   bool Write(File& file);
+  // Write for the parts of a file of pieces.
+  bool WritePiece(File& file);
   HeldFolder* Folder();
   bool Behind();
   bool WorthWaking() const;
@@ -93,6 +110,13 @@ class BookOutput {
   std::function<bool()> running_;
   std::optional<ZipArchive> archive_;
   std::unique_ptr<HeldFolder> heldFolder_;  // for loose files
+  bool piecesOpen_ = false;  // the writer's thread: a file of pieces is open
+
+  // The file of pieces being written, on the thread that writes.
+  std::unique_ptr<GrowingFile> growing_;  // into the folder
+  std::string heldPieces_;                // for the archive, while it may be deflated whole
+  bool streaming_ = false;                // into the archive, deflated as it comes
+  std::string pieceName_;
 
   std::mutex mutex_;
   std::condition_variable work_;  // the helper waits for a batch of files

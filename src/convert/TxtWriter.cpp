@@ -99,17 +99,13 @@ class MergeMeasure {
     return static_cast<std::int64_t>(inAnsi_ ? AnsiByteCount(text) : text.size());
   }
   // The merged file's size so far, measured alike.
-  std::int64_t Merged(const TextBuffer& merged) const {
-    return inAnsi_ ? mergedInAnsi_ : merged.Length();
-  }
-  void Appended(std::string_view text) {
-    if (inAnsi_) mergedInAnsi_ += Of(text);
-  }
-  void Cleared() { mergedInAnsi_ = 0; }
+  std::int64_t Merged() const { return merged_; }
+  void Appended(std::string_view text) { merged_ += Of(text); }
+  void Cleared() { merged_ = 0; }
 
  private:
   bool inAnsi_;
-  std::int64_t mergedInAnsi_ = 0;
+  std::int64_t merged_ = 0;
 };
 
 }  // namespace
@@ -139,10 +135,14 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
       output.EmitEntry("cover" + std::string(ImageExtension(kind)),
                        {reinterpret_cast<const char*>(cover.data()), cover.size()}, true);
   }
-  TextBuffer merged;
   int inFile = 0;
   int seq = 0;
   std::int64_t sized = 0;
+  // Merged files are written as their chapters come, never held whole.
+  const auto mergedName = [&] {
+    return settings.TextMerge == kAllInOne ? FileNameWithin("", bookTitle, kTxt)
+                                           : FileNameWithin("", bookTitle, ThreeDigits(seq + 1) + kTxt);
+  };
 
   for (int i = 0; i < count; ++i) {
     if (!running() || output.Failure()) break;
@@ -157,24 +157,31 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
     }
     const bool last = i == count - 1;
 
-    // A merged file never grows past what the book may write.
+    // A chapter in the merged file: its title line, its text (up to a 0
+    // byte) and a break, each a piece. A merged file never grows past what
+    // the book may write.
     const auto append = [&] {
       const std::uint64_t more = text ? chapter.Title.size() + 4 + text->Length() : 2;
-      if (!output.Fits(static_cast<std::uint64_t>(merged.Length()) + more)) return;
-      const auto put = [&](const std::string& piece) {
-        merged.AppendString(piece.c_str());
-        measure.Appended(std::string_view(piece.c_str()));
+      if (!output.Fits(more)) return;
+      const auto emit = [&](TextBuffer& piece) {
+        measure.Appended(std::string_view(piece.Data(), static_cast<size_t>(piece.Length())));
+        output.EmitPiece(mergedName(), piece);
       };
+      TextBuffer line;
       if (text) {
-        put(chapter.Title + lineBreak);
-        merged.AppendString(text->Data());
-        measure.Appended(std::string_view(text->Data()));
+        line.AppendString((chapter.Title + lineBreak).c_str());
+        emit(line);
+        text->Resize(static_cast<std::int32_t>(std::strlen(text->Data())));
+        emit(*text);
+        text.reset();
+        line.Clear();
       }
-      put(lineBreak);
+      line.AppendString(lineBreak.c_str());
+      emit(line);
     };
     const auto emitMerged = [&] {
-      output.Emit(FileNameWithin("", bookTitle, ThreeDigits(++seq) + kTxt), merged);
-      merged.Clear();
+      output.EndPieces(mergedName());
+      ++seq;
       measure.Cleared();
     };
 
@@ -205,7 +212,7 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
           sized += size;
         }
         ++inFile;
-        if (over || measure.Merged(merged) >= limit || last) {
+        if (over || measure.Merged() >= limit || last) {
           sized = 0;
           inFile = 0;
           emitMerged();
@@ -218,12 +225,8 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
         break;
       }
       case kAllInOne:
-        if (i == 0) {
-          merged.Clear();
-          measure.Cleared();
-        }
         append();
-        if (last) output.Emit(FileNameWithin("", bookTitle, kTxt), merged);
+        if (last) output.EndPieces(mergedName());
         break;
       default:
         break;

@@ -145,4 +145,28 @@ bool HeldFolder::ReplaceFile(const std::string& name,
   return fd_ >= 0 && Replace(fd_, name, pieces, durable);
 }
 
+GrowingFile::GrowingFile(const HeldFolder& folder, std::string name)
+    : base_(folder.fd_), name_(std::move(name)) {
+  if (base_ >= 0) fd_ = CreateSibling(base_, name_, temp_);
+}
+
+GrowingFile::~GrowingFile() {
+  if (fd_ < 0) return;
+  close(fd_);
+  unlinkat(base_, temp_.c_str(), 0);
+}
+
+bool GrowingFile::Append(std::string_view bytes) { return fd_ >= 0 && WriteAll(fd_, bytes); }
+
+bool GrowingFile::Commit() {
+  if (fd_ < 0) return false;
+  const bool closed = close(fd_) == 0;
+  fd_ = -1;
+  if (closed && renameat(base_, temp_.c_str(), base_, name_.c_str()) == 0) return true;
+  const int error = errno;
+  unlinkat(base_, temp_.c_str(), 0);
+  errno = error;
+  return false;
+}
+
 }  // namespace velisto

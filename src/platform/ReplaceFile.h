@@ -38,7 +38,30 @@ class HeldFolder {
                    bool durable = false) const;
 
  private:
+  friend class GrowingFile;
   int fd_;
+};
+
+// A file of the held folder written piece by piece, for content too large
+// to hold whole: written under a staging name beside it, and given its name
+// (replacing what had it) only by Commit. Destroyed uncommitted, it leaves
+// nothing behind.
+class GrowingFile {
+ public:
+  GrowingFile(const HeldFolder& folder, std::string name);  // name UTF-8
+  GrowingFile(const GrowingFile&) = delete;
+  GrowingFile& operator=(const GrowingFile&) = delete;
+  ~GrowingFile();
+
+  // False when the file could not be made or written (errno tells why).
+  bool Append(std::string_view bytes);
+  bool Commit();
+
+ private:
+  int base_;
+  std::string name_;
+  std::string temp_;
+  int fd_ = -1;
 };
 
 }  // namespace velisto

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -114,11 +115,22 @@ zip_int64_t ReadSpoolPiece(void* state, void* data, zip_uint64_t length, zip_sou
   }
 }
 
-// Deflates bytes at the archive's level into out as a raw stream, with one
-// compressor per thread reused from entry to entry (a book has thousands of
-// small entries, and setting up a compressor costs more than many of them).
-
 }  // namespace
+
+// zlib's streaming deflate, for an entry that is never held whole.
+struct ZipArchive::Streamed {
+  z_stream Stream = {};
+  bool Ready = false;
+  std::uint64_t Start = 0;  // where its bytes begin in the spool
+  std::uint64_t Size = 0;   // its deflated bytes so far
+  std::uint64_t ContentSize = 0;
+  std::uint32_t Crc = 0;
+  ~Streamed() {
+    if (Ready) deflateEnd(&Stream);
+  }
+};
+
+void ZipArchive::StreamedFree::operator()(Streamed* streamed) const { delete streamed; }
 
 std::string FoldEntryName(std::string_view name) {
   // In UTF-8 no byte of a character beyond ASCII is an ASCII letter.
@@ -305,43 +317,51 @@ void ZipArchive::Deflate(const void* bytes, std::size_t size, Deflated& out) {
 bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t size,
                           Compression compression, const Deflated* ahead) {
   if (!archive_) return false;
-  zip_source_t* source;
   if (size == 0) {
-    source = zip_source_buffer(archive_, nullptr, 0, 0);
-  } else {
-    // Deflated entries are deflated here (unless that was done ahead), so
-    // the spool holds them small.
-    thread_local Deflated here;
-    const Deflated* deflated = nullptr;
-    if (compression == Compression::Deflate) {
-      if (ahead && ahead->Ok && ahead->ContentSize == size) {
-        deflated = ahead;
-      } else {
-        Deflate(bytes, size, here);
-        if (here.Ok) deflated = &here;
-      }
-    }
-    std::uint64_t offset;
-    if (!(deflated ? Spool(deflated->Bytes.data(), deflated->Bytes.size(), offset)
-                   : Spool(bytes, size, offset)))
-      return Fail("cannot write the temporary folder: " + std::string(std::strerror(errno)));
-    auto* piece = new SpoolPiece;
-    piece->fd = fileno(spool_);
-    piece->offset = offset;
-    piece->size = deflated ? deflated->Bytes.size() : size;
-    if (deflated) {
-      piece->deflated = true;
-      piece->contentSize = size;
-      piece->crc = deflated->Crc;
-    }
-    zip_error_init(&piece->error);
-    source = zip_source_function(archive_, ReadSpoolPiece, piece);
-    if (!source) {
-      zip_error_fini(&piece->error);
-      delete piece;
+    zip_source_t* source = zip_source_buffer(archive_, nullptr, 0, 0);
+    if (!source) return Fail(zip_strerror(archive_));
+    return AddSource(name, source, compression);
+  }
+  // Deflated entries are deflated here (unless that was done ahead), so the
+  // spool holds them small.
+  thread_local Deflated here;
+  const Deflated* deflated = nullptr;
+  if (compression == Compression::Deflate) {
+    if (ahead && ahead->Ok && ahead->ContentSize == size) {
+      deflated = ahead;
+    } else {
+      Deflate(bytes, size, here);
+      if (here.Ok) deflated = &here;
     }
   }
-  if (!source) return Fail(zip_strerror(archive_));
+  std::uint64_t offset;
+  if (!(deflated ? Spool(deflated->Bytes.data(), deflated->Bytes.size(), offset)
+                 : Spool(bytes, size, offset)))
+    return Fail("cannot write the temporary folder: " + std::string(std::strerror(errno)));
+  if (!deflated) return AddSpooled(name, {offset, size}, compression);
+  return AddSpooled(name, {offset, deflated->Bytes.size(), true, size, deflated->Crc}, compression);
+}
+
+bool ZipArchive::AddSpooled(std::string_view name, const SpooledBytes& spooled,
+                            Compression compression) {
+  auto* piece = new SpoolPiece;
+  piece->fd = fileno(spool_);
+  piece->offset = spooled.Offset;
+  piece->size = spooled.Size;
+  piece->deflated = spooled.Deflated;
+  piece->contentSize = spooled.ContentSize;
+  piece->crc = spooled.Crc;
+  zip_error_init(&piece->error);
+  zip_source_t* source = zip_source_function(archive_, ReadSpoolPiece, piece);
+  if (!source) {
+    zip_error_fini(&piece->error);
+    delete piece;
+    return Fail(zip_strerror(archive_));
+  }
+  return AddSource(name, source, compression);
+}
+
+bool ZipArchive::AddSource(std::string_view name, zip_source_t* source, Compression compression) {
   const std::string stored = SlashNames(name);
   // A second entry of the same name replaces the first, as a file would.
   const zip_int64_t index =
@@ -359,6 +379,63 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
     return Fail(zip_strerror(archive_));
   if (namesIndexed_) names_.emplace(FoldEntryName(EntryName(index)), index);
   return true;
+}
+
+bool ZipArchive::StartStreamedEntry() {
+  if (!archive_) return false;
+  streamed_.reset(new Streamed);
+  if (deflateInit2(&streamed_->Stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8,
+                   Z_DEFAULT_STRATEGY) != Z_OK)
+    return Fail("cannot start deflating an entry");
+  streamed_->Ready = true;
+  streamed_->Start = spoolSize_;
+  return true;
+}
+
+bool ZipArchive::DeflateStreamed(const void* bytes, std::size_t size, int flush) {
+  z_stream& z = streamed_->Stream;
+  z.next_in = static_cast<Bytef*>(const_cast<void*>(bytes));
+  z.avail_in = static_cast<uInt>(size);
+  unsigned char out[1 << 16];
+  for (;;) {
+    z.next_out = out;
+    z.avail_out = sizeof out;
+    const int status = deflate(&z, flush);
+    if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+      return Fail("cannot deflate an entry");
+    const std::size_t made = sizeof out - z.avail_out;
+    std::uint64_t offset;
+    if (made > 0 && !Spool(out, made, offset))
+      return Fail("cannot write the temporary folder: " + std::string(std::strerror(errno)));
+    streamed_->Size += made;
+    if (flush == Z_FINISH ? status == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0)
+      return true;
+  }
+}
+
+bool ZipArchive::AppendStreamed(const void* bytes, std::size_t size) {
+  if (!streamed_ || !streamed_->Ready) return false;
+  streamed_->ContentSize += size;
+  streamed_->Crc = static_cast<std::uint32_t>(
+      crc32_z(streamed_->Crc, static_cast<const Bytef*>(bytes), size));
+  // zlib takes at most 4 GiB a call.
+  const auto* at = static_cast<const char*>(bytes);
+  constexpr std::size_t kMostACall = std::size_t{1} << 30;
+  for (std::size_t done = 0; done < size; done += kMostACall) {
+    if (!DeflateStreamed(at + done, std::min(kMostACall, size - done), Z_NO_FLUSH)) return false;
+  }
+  return true;
+}
+
+bool ZipArchive::EndStreamedEntry(std::string_view name) {
+  if (!streamed_ || !streamed_->Ready) return false;
+  const bool finished = DeflateStreamed(nullptr, 0, Z_FINISH);
+  const std::unique_ptr<Streamed, StreamedFree> done = std::move(streamed_);
+  if (!finished) return false;
+  // An entry of no bytes at all is stored as such.
+  if (done->ContentSize == 0) return AddEntry(name, nullptr, 0, Compression::Deflate);
+  return AddSpooled(name, {done->Start, done->Size, true, done->ContentSize, done->Crc},
+                    Compression::Deflate);
 }
 
 void ZipArchive::SetEntryTime(std::int64_t secondsSince1970) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,6 +69,15 @@ class ZipArchive {
   // entry may come with the bytes Deflate made of it.
   bool AddEntry(std::string_view name, const void* bytes, std::size_t size, Compression compression,
                 const Deflated* deflated = nullptr);
+  // An entry deflated as its bytes come (with zlib, at kDeflateLevel), for
+  // one too large to hold whole: StartStreamedEntry, AppendStreamed for each
+  // piece, EndStreamedEntry with its name. No other entry is added in
+  // between. False when it failed (ErrorText says why; the archive is then
+  // not written).
+  bool StartStreamedEntry();
+  bool AppendStreamed(const void* bytes, std::size_t size);
+  bool EndStreamedEntry(std::string_view name);
+
   // Entries added after this call, until the next Open, carry this
   // modification time (seconds since 1970 UTC) instead of the time they were
   // added. It is stored as its UTC date and time, so that the same entries
@@ -88,6 +98,21 @@ class ZipArchive {
  private:
   void IndexNames();
   bool Spool(const void* bytes, std::size_t size, std::uint64_t& offset);
+  // Bytes in the spool that make an entry: as they are, or raw deflate.
+  struct SpooledBytes {
+    std::uint64_t Offset = 0;
+    std::uint64_t Size = 0;
+    bool Deflated = false;
+    std::uint64_t ContentSize = 0;
+    std::uint32_t Crc = 0;
+  };
+  bool AddSpooled(std::string_view name, const SpooledBytes& spooled, Compression compression);
+  bool AddSource(std::string_view name, zip_source_t* source, Compression compression);
+  struct Streamed;
+  struct StreamedFree {
+    void operator()(Streamed* streamed) const;
+  };
+  bool DeflateStreamed(const void* bytes, std::size_t size, int flush);
   void DropSpool();
   // Records why an entry could not be added: libzip's text, or errno's.
   bool Fail(const std::string& why);
@@ -104,6 +129,7 @@ class ZipArchive {
   std::string spoolPath_;
   std::FILE* spool_ = nullptr;
   std::uint64_t spoolSize_ = 0;
+  std::unique_ptr<Streamed, StreamedFree> streamed_;  // the entry being streamed
 };
 
 // The name as lookups compare it: "\\" as "/", ASCII letters lower-cased; the

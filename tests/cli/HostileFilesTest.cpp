@@ -637,7 +637,9 @@ TEST_P(HostileFilesTest, EachFileConvertsOrIsRefusedTruthfullyAndNothingIsLeftBe
   for (const std::string& name : names) args.push_back("in/" + name);
   test::ProgramOptions options;
   options.Environment = {"TMPDIR=" + dir / "tmp"};
-  options.TimeLimitSeconds = kSecondsPerFile * static_cast<int>(names.size());
+  // A heavy book is worked through up to what a book may write (merged
+  // output streams, so memory no longer ends it early): it gets more time.
+  options.TimeLimitSeconds = (c.Heavy ? 2 : 1) * kSecondsPerFile * static_cast<int>(names.size());
 #if !defined(__SANITIZE_ADDRESS__)
   options.MemoryLimit = kMemoryLimit;  // the sanitizer's shadow memory needs more room
 #endif
@@ -691,6 +693,47 @@ TEST_P(HostileFilesTest, EachFileConvertsOrIsRefusedTruthfullyAndNothingIsLeftBe
       allowed.push_back(name.substr(0, name.size() - 4) + ".jad");
   for (const std::string& file : FilesBelow(dir / "in"))
     EXPECT_NE(std::find(allowed.begin(), allowed.end(), file), allowed.end()) << file;
+}
+
+// Merged files are written as their chapters come: one larger than all the
+// memory the program may have still converts, whole, loose or in a ZIP.
+TEST(MergedOutputTest, AMergedFileLargerThanTheMemoryLimitConvertsWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "about the memory limit, which the sanitizers cannot keep";
+#endif
+  TempDir dir;
+  std::filesystem::create_directories(dir / "in");
+  std::filesystem::create_directories(dir / "tmp");
+  // 60 chapters of 4 Mi characters: 480 MiB of GBK text, merged into one file.
+  constexpr std::uint32_t kSpan = 8u << 20;
+  test::WriteFileBytes(dir / "in/a.umd", UmdOfRepeatedText("文", kSpan, Alternating(120, kSpan)));
+  constexpr std::uint64_t kMerged = 60 * std::uint64_t{kSpan};
+  constexpr std::uint64_t kMemory = 320u << 20;
+  std::uint64_t folderBytes = 0;
+  for (const char* compress : {"1", "0"}) {
+    SCOPED_TRACE(compress);
+    test::ProgramOptions options;
+    options.Environment = {"TMPDIR=" + dir / "tmp"};
+    options.MemoryLimit = kMemory;
+    options.TimeLimitSeconds = 240;
+    const std::string out = std::string("out") + compress;
+    const test::ProgramResult r = test::RunProgram(
+        VELISTO_CONVERT_BIN,
+        {"-q", "-o", out, "--set", "TextMerge=3", "--set", std::string("TextCompress=") + compress,
+         "in/a.umd"},
+        dir.Path(), options);
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    if (compress[0] == '1') {
+      const std::vector<std::string> files = FilesBelow(dir / out);
+      ASSERT_EQ(files.size(), 1u);
+      folderBytes = std::filesystem::file_size(dir / (out + "/" + files[0]));
+      EXPECT_GT(folderBytes, kMerged);
+      EXPECT_LT(folderBytes, kMerged + (1u << 20)) << "the titles and breaks beside the text";
+    } else {
+      EXPECT_EQ(EntryBytes(dir / (out + "/a.umd.zip")), folderBytes) << "the same text";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileFilesTest, ::testing::ValuesIn(Cases()),
