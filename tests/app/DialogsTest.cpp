@@ -421,33 +421,48 @@ TEST_F(ConvertDlgTest, ButtonsFollowTheRunFromIdleThroughRunningAndBack) {
   EXPECT_TRUE(wroteZip);
 }
 
-TEST_F(ConvertDlgTest, StopWhileTheReaderIsBusyEndsWithoutSummary) {
+// Every book a worker holds ends stopped, and no worker starts another.
+TEST_F(ConvertDlgTest, StopWhileTheReadersAreBusyEndsEveryWorkerWithoutSummary) {
+  const struct {
+    int jobs, books;
+  } cases[] = {{1, 2}, {2, 12}};
   StoreOpenDialog(1);
-  ReaderGate gate;
-  auto d = Open(gate.Readers());
-  const auto release = qScopeGuard([&] { gate.Release(); });
-  AddFiles(*d, {Q(WriteBook("slow.umd")), Q(WriteBook("next.umd"))});
-  QAbstractButton* run = Button(*d, "runButton");
-  QAbstractButton* stop = Button(*d, "stopButton");
-  run->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Entered() && stop->isEnabled(); }, kWaitMillis));
+  QStringList books;
+  for (int i = 0; i < 12; ++i) books << Q(WriteBook(QString::asprintf("book%02d.umd", i).toStdString()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.jobs);
+    StoreJobs(c.jobs);
+    shown.clear();
+    ReaderGate gate;
+    auto d = Open(gate.Readers());
+    const auto release = qScopeGuard([&] { gate.Release(); });
+    AddFiles(*d, books.mid(0, c.books));
+    QAbstractButton* run = Button(*d, "runButton");
+    QAbstractButton* stop = Button(*d, "stopButton");
+    run->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.EnteredCount() == c.jobs && stop->isEnabled(); },
+                                kWaitMillis));
 
-  stop->click();
-  EXPECT_EQ(State(stop), "disabled hidden");
-  EXPECT_EQ(State(run), "disabled visible");
-  EXPECT_TRUE(d->BatchRun().IsStopRequested());
+    stop->click();
+    EXPECT_EQ(State(stop), "disabled hidden");
+    EXPECT_EQ(State(run), "disabled visible");
+    EXPECT_TRUE(d->BatchRun().IsStopRequested());
 
-  // The reader comes back only after the stop has been seen.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !d->BatchRun().IsRunning(); }, kWaitMillis));
-  gate.Release();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return HasMessage(messages::kInterrupted); }, kWaitMillis));
-  ASSERT_TRUE(WaitUntilIdle(*d));
-  EXPECT_EQ(Items(List(*d, "logList")),
-            QStringList({U("处理 slow.umd"), U(messages::kStoppedByUser)}));
-  EXPECT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return State(run) == "enabled visible"; }, kWaitMillis));
-  EXPECT_EQ(State(stop), "disabled hidden");
-  EXPECT_TRUE(std::filesystem::is_empty(saveFolder));
+    // The readers come back only after the stop has been seen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->BatchRun().IsRunning(); }, kWaitMillis));
+    gate.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HasMessage(messages::kInterrupted); }, kWaitMillis));
+    ASSERT_TRUE(WaitUntilIdle(*d));
+    EXPECT_EQ(gate.EnteredCount(), c.jobs);
+    QStringList log;
+    for (int i = 0; i < c.jobs; ++i)
+      log << U(messages::kProcessing) + QString::asprintf("book%02d.umd", i) << U(messages::kStoppedByUser);
+    EXPECT_EQ(Items(List(*d, "logList")), log);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return State(run) == "enabled visible"; }, kWaitMillis));
+    EXPECT_EQ(State(stop), "disabled hidden");
+    EXPECT_TRUE(std::filesystem::is_empty(saveFolder));
+  }
 }
 
 TEST_F(ConvertDlgTest, ExitIsRefusedWhileTheRunIsBusyAndSavesAfterwards) {
@@ -551,6 +566,7 @@ TEST(ConvertDlgRunView, CarriesCallsToTheWindowInOrderAndKeepsBarsNativeLike) {
   QStringList messages;
   QtRunView view(&window, {&sources, &log, &overall, &file, &run, &stop},
                  [&](const QString& text) { messages << text; });
+  view.TakeSources();
 
   struct Seen {
     int count;
@@ -586,6 +602,38 @@ TEST(ConvertDlgRunView, CarriesCallsToTheWindowInOrderAndKeepsBarsNativeLike) {
   EXPECT_EQ(file.value(), 5);
   EXPECT_EQ(messages, QStringList({U("用户中断！")}));
   EXPECT_EQ(State(&stop), "enabled hidden");
+}
+
+// A reader's last step stops one short of its range; only a book that
+// converted well fills the bar.
+TEST(ConvertDlgRunView, ABookThatConvertedFillsTheFileBar) {
+  const struct {
+    BookReport::Status how;
+    int pos;
+  } cases[] = {{BookReport::Status::Converted, 7},
+               {BookReport::Status::Failed, 6},
+               {BookReport::Status::Stopped, 6},
+               {BookReport::Status::Skipped, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StatusName(c.how));
+    QWidget window;
+    QListWidget sources(&window), log(&window);
+    QProgressBar overall(&window), file(&window);
+    QPushButton run(&window), stop(&window);
+    QtRunView view(&window, {&sources, &log, &overall, &file, &run, &stop}, [](const QString&) {});
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      view.SetFileRange(7);
+      view.SetFilePos(6);
+      view.BookEnded(0, {c.how});
+      done = true;
+    });
+    const bool finished = QTest::qWaitFor([&] { return done.load(); }, kWaitMillis);
+    worker.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(file.maximum(), 7);
+    EXPECT_EQ(file.value(), c.pos);
+  }
 }
 
 }  // namespace
