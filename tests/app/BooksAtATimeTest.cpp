@@ -1,11 +1,13 @@
-// The window converting several books at a time: the list taken when Run is
-// pressed, and a window that goes away mid-run.
+// The window converting several books at a time: the number chosen in the
+// options, the log in list order, the bars, and the list taken when Run is
+// pressed.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -15,6 +17,7 @@
 
 #include "WindowTest.h"
 #include "app/ConvertDlg.h"
+#include "app/PageConfigTxt.h"
 #include "convert/RunMessages.h"
 
 namespace velisto {
@@ -26,6 +29,69 @@ QString Summary(int total, int failed) {
   char text[256];
   std::snprintf(text, sizeof text, messages::kSummaryFormat, total, total - failed, failed);
   return U(text);
+}
+
+TEST_F(ConvertDlgTest, OptionsStoreTheBooksAtATimeAndTheNextWindowShowsThem) {
+  StoreJobs(3);
+  int jobsShown = -1;
+  editOptions = [&](CPageConfigTxt& options) {
+    jobsShown = options.JobsBox().value();
+    options.JobsBox().setValue(6);
+  };
+  {
+    auto d = Open();
+    Button(*d, "optionsButton")->click();
+    EXPECT_EQ(jobsShown, 3);
+    EXPECT_EQ(d->Settings().Jobs, 6);
+    EXPECT_EQ(StoredJobs(), 6);
+  }
+  auto d = Open();
+  EXPECT_EQ(d->Settings().Jobs, 6);
+  Button(*d, "optionsButton")->click();
+  EXPECT_EQ(jobsShown, 6);
+}
+
+// The first book is held in its reader. The second, which fails, ends
+// before it, and the third is read meanwhile (its output waits for the first
+// book's name to be chosen): the log still starts with the first book.
+// Two at a time is chosen in the options Run shows, after the window opened
+// with one at a time.
+TEST_F(ConvertDlgTest, BooksConvertedTwoAtATimeAreLoggedInListOrderAndFillBothBars) {
+  StoreJobs(1);
+  StoreOpenDialog(0);
+  editOptions = [](CPageConfigTxt& options) { options.JobsBox().setValue(2); };
+  ReaderGate gate("a.umd");
+  auto d = Open(gate.Readers());
+  const auto release = qScopeGuard([&] { gate.Release(); });
+  const std::string bad = dir / "bad.umd";
+  test::WriteFileBytes(bad, "not a UMD book");
+  AddFiles(*d, {Q(WriteBook("a.umd")), Q(bad), Q(WriteBook("b.umd"))});
+  Button(*d, "runButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.EnteredCount() == 3; }, kWaitMillis));
+  QListWidget* log = List(*d, "logList");
+  EXPECT_EQ(log->count(), 0) << "no line before the first book's";
+  gate.Release();
+  ASSERT_TRUE(WaitUntilIdle(*d));
+
+  QStringList lines = ConvertedLines("a.umd");
+  lines << U(messages::kProcessing) + "bad.umd" << U(messages::kNotSupported);
+  lines += ConvertedLines("b.umd");
+  EXPECT_EQ(Items(log), lines);
+  // A failed book's reason is the tip of its own second line.
+  for (int i = 0; i < log->count(); ++i)
+    EXPECT_EQ(log->item(i)->toolTip().contains(Q(bad)), i == 3) << i;
+
+  const auto* overall = d->findChild<QProgressBar*>(QStringLiteral("overallBar"));
+  EXPECT_EQ(overall->maximum(), 3);
+  EXPECT_EQ(overall->value(), 3);
+  const auto* file = d->findChild<QProgressBar*>(QStringLiteral("fileBar"));
+  EXPECT_EQ(file->maximum(), 2);
+  EXPECT_EQ(file->value(), 2);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, Summary(3, 1));
+  EXPECT_EQ(SavedFiles(), (Files{"a.umd.zip", "b.umd.zip"}));
+  EXPECT_EQ(State(Button(*d, "runButton")), "enabled visible");
+  EXPECT_EQ(State(Button(*d, "stopButton")), "disabled hidden");
 }
 
 // The list is emptied and filled again while the first book is read: the

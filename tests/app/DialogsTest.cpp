@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
@@ -242,6 +243,45 @@ TEST_F(PageConfigTxtTest, CancelLeavesRecordAndOpenDialog) {
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_EQ(FieldsOf(record), before);
   EXPECT_EQ(StoredOpenDialog(), 1);
+}
+
+TEST_F(PageConfigTxtTest, BooksAtATimeShowTheStoredNumberAndOkStoresWhatTheBoxShows) {
+  const struct {
+    int stored, shown;
+  } cases[] = {{0, 0}, {3, 3}, {256, 256}, {300, 256}, {-2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ConversionSettings record;
+    record.Jobs = c.stored;
+    auto dialog = Open(record);
+    EXPECT_EQ(dialog->JobsBox().value(), c.shown);
+    EXPECT_TRUE(dialog->JobsBox().isEnabled());
+    dialog->accept();
+    EXPECT_EQ(record.Jobs, c.shown);
+  }
+
+  ConversionSettings record;
+  auto dialog = Open(record);
+  dialog->JobsBox().setFocus();
+  dialog->JobsBox().selectAll();
+  QTest::keyClicks(&dialog->JobsBox(), QStringLiteral("12"));
+  dialog->accept();
+  EXPECT_EQ(record.Jobs, 12);
+}
+
+// The box is the last stop of the keyboard order; the controls before it
+// keep theirs, ending with the 文本整理 button.
+TEST_F(PageConfigTxtTest, BooksAtATimeBoxComesAfterTheOtherControls) {
+  ConversionSettings record;
+  auto dialog = Open(record);
+  std::vector<QWidget*> stops;
+  for (QWidget* w = dialog->nextInFocusChain(); w != dialog.get(); w = w->nextInFocusChain()) {
+    if (w->parentWidget() == dialog.get() && (w->focusPolicy() & Qt::TabFocus)) stops.push_back(w);
+  }
+  ASSERT_GE(stops.size(), 2u);
+  EXPECT_EQ(stops.back(), &dialog->JobsBox());
+  EXPECT_EQ(stops[stops.size() - 2], &dialog->FixButton());
+  EXPECT_EQ(stops.front(), dialog->FormatGroup().button(0));
 }
 
 // --- Main window ----------------------------------------------------------
