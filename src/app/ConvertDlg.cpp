@@ -113,8 +113,11 @@ CConvertDlg::CConvertDlg(RegistryStore& store, ReaderTable readers, QWidget* par
 
 CConvertDlg::~CConvertDlg() {
   // The run's threads wait on this thread for every report, so they are
-  // answered here until they are gone; the window shows none of it.
+  // answered here until they are gone; the window shows none of it. A run
+  // of several books at a time took its whole list: it is stopped, not
+  // waited through.
   view_->Detach();
+  run_->RequestStop();
   while (run_->IsBusy() || view_->HasPendingCalls()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QThread::msleep(5);
@@ -323,6 +326,12 @@ void CConvertDlg::OnRun() {
   if (store_.ReadInt("Config", "OpenDialog", 0) == 0 && !ShowOptions()) return;
   view_->SetButtonState(RunButton::Run, false, false);
   view_->SetButtonState(RunButton::Stop, false, true);
+  // A run that has not quite ended still reads its list and its jobs; the
+  // start below is refused then.
+  if (!run_->IsBusy()) {
+    view_->TakeSources();
+    run_->SetJobs(JobsForProcessors(settings_.Jobs));
+  }
   if (!run_->StartRun(saveFolder_.toStdString(), settings_)) {
     // An earlier run has not quite ended; its end shows the buttons again,
     // but a refused start must not leave them both unusable meanwhile.

@@ -8,20 +8,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <climits>
 #include <cstdlib>
 
 #include "app/DialogFont.h"
 #include "app/DialogUnits.h"
 #include "app/PageConfigFix.h"
+#include "convert/ConversionRun.h"
 #include "settings/ConversionSettings.h"
 #include "settings/RegistryStore.h"
+#include "settings/SettingsFields.h"
 
 namespace velisto {
 namespace {
 
 constexpr int kWidthUnits = 282;
-constexpr int kHeightUnits = 252;
+constexpr int kHeightUnits = 287;
 
 }  // namespace
 
@@ -41,6 +44,7 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   auto label = [&](const char* text, QRect place) {
     auto* l = new QLabel(QString::fromUtf8(text), this);
     l->setGeometry(place);
+    return l;
   };
   auto radio = [&](QButtonGroup* group, const char* text, QRect place) {
     auto* button = new QRadioButton(QString::fromUtf8(text), this);
@@ -92,14 +96,26 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   textCoverBox_->setGeometry(du.Rect(145, 203, 127, 10));
 
   noAskBox_ = new QCheckBox(QStringLiteral("运行前不弹出此窗口"), this);
-  noAskBox_->setGeometry(du.Rect(6, 222, 110, 10));
+  noAskBox_->setGeometry(du.Rect(6, 257, 110, 10));
   auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-  ok->setGeometry(du.Rect(119, 230, 50, 14));
+  ok->setGeometry(du.Rect(119, 265, 50, 14));
   ok->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-  cancel->setGeometry(du.Rect(194, 230, 50, 14));
+  cancel->setGeometry(du.Rect(194, 265, 50, 14));
   fixButton_ = new QPushButton(QStringLiteral("文本整理(&F)..."), this);
-  fixButton_->setGeometry(du.Rect(6, 235, 64, 14));
+  fixButton_->setGeometry(du.Rect(6, 270, 64, 14));
+
+  // Made after the controls above, which keep their keyboard order.
+  box("批量转换", du.Rect(5, 222, 271, 31));
+  QLabel* jobsLabel = label("同时转换", du.Rect(13, 239, 36, 8));
+  jobsBox_ = new QSpinBox(this);
+  jobsBox_->setGeometry(du.Rect(50, 235, 32, 14));
+  const SettingsField* jobsField = FindSettingsField("Jobs");
+  jobsBox_->setRange(jobsField->Min, jobsField->Max);
+  jobsBox_->setToolTip(QStringLiteral("同时转换的电子书数；0：每个处理器一本（最多每个处理器%1本）")
+                           .arg(kJobsPerProcessor));
+  jobsLabel->setBuddy(jobsBox_);
+  label("本电子书（0：每个处理器一本）", du.Rect(86, 239, 150, 8));
   connect(fixButton_, &QPushButton::clicked, this, &CPageConfigTxt::OpenFixPage);
   connect(ok, &QPushButton::clicked, this, &CPageConfigTxt::accept);
   connect(cancel, &QPushButton::clicked, this, &CPageConfigTxt::reject);
@@ -160,6 +176,7 @@ void CPageConfigTxt::InitDialog() {
     lineBreak = settings->TextLineBreak;
     pictureBooks = settings->PictureBooks;
     textCover = settings->TextCover;
+    jobs = settings->Jobs;
   }
   // Stored values the dialog has no choice for stay as they are unless the
   // user picks another.
@@ -167,6 +184,7 @@ void CPageConfigTxt::InitDialog() {
   lfBox_->setChecked(lineBreak == 1);
   pictureBooksBox_->setChecked(pictureBooks == 1);
   textCoverBox_->setChecked(textCover == 1);
+  jobsBox_->setValue(jobs);
   EnableChoices();
 
   // 0 is no usable limit; a negative one is shown as the user left it.
@@ -221,6 +239,8 @@ void CPageConfigTxt::accept() {
     settings->TextLineBreak = lineBreak;
     settings->PictureBooks = pictureBooks;
     settings->TextCover = textCover;
+    jobs = jobsBox_->value();
+    settings->Jobs = jobs;
   }
   store_.CurrentKey = store_.BaseKey;
   store_.WriteInt("Config", "OpenDialog", noAskBox_->isChecked() ? 1 : 0);

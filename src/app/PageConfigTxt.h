@@ -8,6 +8,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
+class QSpinBox;
 
 namespace velisto {
 
@@ -15,8 +16,8 @@ class ConversionSettings;
 class RegistryStore;
 
 // The output options: TXT encoding, naming rule, merge scheme with its two
-// limits, ZIP or loose files, TXT or EPUB, line breaks, and whether Run asks
-// for them first; its 文本整理
+// limits, ZIP or loose files, TXT or EPUB, line breaks, how many books a run
+// converts at a time, and whether Run asks for them first; its 文本整理
 // button opens the clean-up page (CPageConfigFix). The caller fills the
 // fields from its record before showing the dialog; OK writes them back into
 // `settings`, the clean-up choice included (saving the record stays the
@@ -43,6 +44,9 @@ class CPageConfigTxt : public QDialog {
   // Picture books converted, and the cover beside TXT output: the same.
   int pictureBooks = 0;
   int textCover = 0;
+  // Books at a time (0: one per processor): taken from `settings` when the
+  // dialog shows; OK writes what the box shows.
+  int jobs = 0;
   // Runs the clean-up page; its exec() unless set (tests answer it).
   std::function<int(QDialog&)> modalRunner;
 
@@ -66,6 +70,7 @@ class CPageConfigTxt : public QDialog {
   QLineEdit& SizeEdit() { return *sizeEdit_; }
   QCheckBox& NoAskBox() { return *noAskBox_; }
   QAbstractButton& FixButton() { return *fixButton_; }
+  QSpinBox& JobsBox() { return *jobsBox_; }
 
  public slots:
   void accept() override;
@@ -93,6 +98,7 @@ class CPageConfigTxt : public QDialog {
   QLineEdit* sizeEdit_;
   QCheckBox* noAskBox_;
   QAbstractButton* fixButton_;
+  QSpinBox* jobsBox_;
   bool initialised_ = false;
 };
 

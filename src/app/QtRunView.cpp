@@ -48,18 +48,16 @@ void QtRunView::OnWindowThread(const std::function<void()>& call) {
   --pending_;
 }
 
-int QtRunView::SourceCount() {
-  int count = 0;
-  OnWindowThread([&] { count = widgets_.Sources->count(); });
-  return count;
+void QtRunView::TakeSources() {
+  sources_.clear();
+  for (int i = 0; i < widgets_.Sources->count(); ++i)
+    sources_.push_back(widgets_.Sources->item(i)->text().toStdString());
 }
 
+int QtRunView::SourceCount() { return detached_ ? 0 : static_cast<int>(sources_.size()); }
+
 std::string QtRunView::SourcePath(int i) {
-  std::string path;
-  OnWindowThread([&] {
-    if (const QListWidgetItem* item = widgets_.Sources->item(i)) path = item->text().toStdString();
-  });
-  return path;
+  return i >= 0 && i < SourceCount() ? sources_[static_cast<size_t>(i)] : std::string();
 }
 
 void QtRunView::ClearLog() {
@@ -101,6 +99,11 @@ void QtRunView::ReportProblem(const std::string& path, const std::string& text) 
     const QString tip = line->toolTip();
     line->setToolTip(tip.isEmpty() ? problem : tip + "\n" + problem);
   });
+}
+
+void QtRunView::BookEnded(int, const BookReport& report) {
+  if (report.How != BookReport::Status::Converted) return;
+  OnWindowThread([&] { SetPos(widgets_.FileBar, fileRange_, fileRange_); });
 }
 
 void QtRunView::SetButtonState(RunButton button, bool enabled, bool visible) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "convert/RunView.h"
 
@@ -25,7 +27,9 @@ struct RunWidgets {
 
 // The run's view on the window. Calls from the run's threads are carried to
 // the window's thread and wait there until handled, so reports keep their
-// order and the run never gets ahead of what the window shows.
+// order and the run never gets ahead of what the window shows. The run's
+// sources are the list as TakeSources found it, so that entries added or
+// removed meanwhile change nothing the run converts or counts.
 class QtRunView : public RunView {
  public:
   using MessageBox = std::function<void(const QString&)>;
@@ -39,6 +43,10 @@ class QtRunView : public RunView {
   // True while a call from another thread waits for the window's thread.
   bool HasPendingCalls() const { return pending_.load() > 0; }
 
+  // Takes the source list as it stands, for the next run. Call it on the
+  // window's thread while no run is busy: the run's threads read it unlocked.
+  void TakeSources();
+
   int SourceCount() override;
   std::string SourcePath(int i) override;
   void ClearLog() override;
@@ -51,6 +59,9 @@ class QtRunView : public RunView {
   void SetButtonState(RunButton button, bool enabled, bool visible) override;
   // Shown as the tip of the file's last log line.
   void ReportProblem(const std::string& path, const std::string& text) override;
+  // A converted book fills the file bar: its reader's last step stops one
+  // short of the range.
+  void BookEnded(int i, const BookReport& report) override;
 
  private:
   void OnWindowThread(const std::function<void()>& call);
@@ -58,6 +69,7 @@ class QtRunView : public RunView {
   QWidget* owner_;
   RunWidgets widgets_;
   MessageBox showMessage_;
+  std::vector<std::string> sources_;  // UTF-8 paths
   // The bars' ranges as the run set them; the widgets cannot show an empty
   // range without turning into a busy indicator.
   int overallRange_ = 0;

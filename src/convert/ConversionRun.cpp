@@ -292,6 +292,8 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
   void StartBook(int order, const BookLog& log) {
     order_ = order;
     log_ = &log;
+    range_.reset();
+    rangeShown_ = false;
     if (order_ == firstPending_.load()) view_.SetFilePos(0);
   }
   std::string NewTempProjectPath() override { return run_.NewTempProjectPath(); }
@@ -301,7 +303,18 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
   bool ConvertsPictureBooks() override { return run_.ConvertsPictureBooks(); }
   bool WritesJad() override { return run_.WritesJad(); }
   int Report(int code, int value) override {
-    if (order_ == firstPending_.load()) ShowProgress(view_, code, value);
+    if (code == ProgressRange) {
+      range_ = value;
+      rangeShown_ = false;
+    }
+    if (order_ != firstPending_.load()) return 0;
+    // A book the bar takes up after it told its range shows that range
+    // before its next step, not the steps against the last book's range.
+    if (range_ && !rangeShown_) {
+      view_.SetFileRange(*range_);
+      rangeShown_ = true;
+    }
+    if (code != ProgressRange) ShowProgress(view_, code, value);
     return 0;
   }
 
@@ -312,6 +325,8 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
   const int threads_;
   int order_ = 0;
   const BookLog* log_ = nullptr;
+  std::optional<int> range_;  // the book's range, once its reader told it
+  bool rangeShown_ = false;
 };
 
 }  // namespace
@@ -343,18 +358,19 @@ int ConversionRun::ConvertInParallel() {
   // Logs the ended books at the head of the list, in list order, each with
   // its lines together. Called with logMutex held.
   const auto logEnded = [&] {
-    int first = firstPending.load();
-    for (; first < count && books[first].Ended; ++first) {
+    for (int first = firstPending.load(); first < count && books[first].Ended; ++first) {
       const Book& book = books[first];
       for (const std::string& line : book.Lines) view_.AddLogLine(line);
       for (const std::string& text : book.Problems) view_.ReportProblem(paths[first], text);
+      if (book.Report) view_.BookEnded(first, *book.Report);
+      // The file bar follows the next book from here on, once this one's
+      // end has been shown on it.
+      firstPending = first + 1;
       if (!book.Report) continue;
-      view_.BookEnded(first, *book.Report);
       const BookReport::Status how = book.Report->How;
       if (how == BookReport::Status::Failed) ++failed;
       if (how != BookReport::Status::Stopped) view_.SetOverallPos(first + 1);
     }
-    firstPending = first;
   };
 
   const auto work = [&] {
@@ -414,6 +430,12 @@ void ConversionRun::StopWorker() {
   view_.ShowMessage(Ansi(messages::kInterrupted));
   view_.SetButtonState(RunButton::Stop, false, false);
   view_.SetButtonState(RunButton::Run, true, true);
+}
+
+int JobsForProcessors(int asked) {
+  const unsigned found = std::thread::hardware_concurrency();
+  const int processors = found > 0 ? static_cast<int>(found) : 1;
+  return std::min(asked > 0 ? asked : processors, processors * kJobsPerProcessor);
 }
 
 void ShowProgress(RunView& view, int code, int value) {

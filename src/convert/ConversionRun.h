@@ -32,6 +32,12 @@ struct BookLog {
   std::function<void(const std::string&)> Problem;
 };
 
+// More books at a time than this per processor only cost threads and memory.
+inline constexpr int kJobsPerProcessor = 4;
+// The books at a time for a stored or asked number: `asked` when above 0,
+// else one per processor; never more than kJobsPerProcessor per processor.
+int JobsForProcessors(int asked);
+
 // Converts the view's source list one file after the other on a worker
 // thread: each file goes through the reader its extension selects, then
 // through the project writer. Stop takes effect before each file, after each
@@ -54,9 +60,9 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   // Starts the worker with the save folder (UTF-8) and the user's settings;
   // false while a run or a stop is still in progress.
   bool StartRun(const std::string& saveFolder, const ConversionSettings& settings);
-  // How many books the run converts at the same time (1 unless set; the
-  // desktop program keeps one). Each has its own reader and writer; the log
-  // still shows the books in list order, each with its lines together.
+  // How many books the run converts at the same time (1 unless set). Each
+  // has its own reader and writer; the log still shows the books in list
+  // order, each with its lines together.
   void SetJobs(int jobs) { jobs_ = jobs < 1 ? 1 : jobs; }
   // Skips, before reading it, a book whose output exists under the first
   // name it would take: no log lines, and a report that says so.

@@ -2,7 +2,6 @@
 // the settings in a file of the test's own and the modal windows answered by
 // the test.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -16,31 +15,29 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
 #include <atomic>
 #include <climits>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "WindowTest.h"
 #include "app/ConvertDlg.h"
 #include "app/PageConfigTxt.h"
 #include "app/PxLogo.h"
 #include "app/PxStaticBanner.h"
 #include "app/QtRunView.h"
 #include "convert/ConversionRun.h"
-#include "convert/ReaderTable.h"
 #include "convert/RunMessages.h"
 #include "settings/RegistryStore.h"
 #include "support/TempDir.h"
-#include "support/UmdWriter.h"
 #include "text/CodePages.h"
 #include "platform/FileSystem.h"
 
@@ -48,22 +45,6 @@ namespace velisto {
 namespace {
 
 using test::TempDir;
-
-constexpr int kWaitMillis = 20000;
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-// "enabled visible", "disabled hidden", ...
-std::string State(const QWidget* w) {
-  return std::string(w->isEnabled() ? "enabled" : "disabled") + (w->isHidden() ? " hidden" : " visible");
-}
-
-QStringList Items(const QListWidget* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-  return items;
-}
 
 // The TxtInfo fields the options dialog edits.
 struct TxtFields {
@@ -84,80 +65,6 @@ void PutFields(ConversionSettings& s, const TxtFields& f) {
   s.TextMergeChapter = f.chapters;
   s.TextMergeSize = f.sizeKB;
 }
-
-// The run keeps its temporary projects below TMPDIR; point it into the test's folder.
-class ScopedTmpDir {
- public:
-  explicit ScopedTmpDir(const std::string& dir) {
-    if (const char* old = std::getenv("TMPDIR")) old_ = old, hadOld_ = true;
-    setenv("TMPDIR", dir.c_str(), 1);
-  }
-  ~ScopedTmpDir() { hadOld_ ? setenv("TMPDIR", old_.c_str(), 1) : unsetenv("TMPDIR"); }
-
- private:
-  std::string old_;
-  bool hadOld_ = false;
-};
-
-// Holds every reader call at its start until Release(), then lets the
-// standard reader do the work: a reader that stays busy exactly as long as
-// the test wants. Release it before the window goes, which waits for the run.
-class ReaderGate {
- public:
-  ~ReaderGate() { Release(); }
-
-  ReaderTable Readers() const {
-    ReaderTable readers = StandardReaders();
-    for (auto& [extension, reader] : readers) {
-      reader = [state = state_, inner = reader](const std::string& path, ReaderServices& services) {
-        {
-          std::unique_lock lock(state->mutex);
-          state->entered = true;
-          state->opened.wait(lock, [&] { return state->open; });
-        }
-        return inner(path, services);
-      };
-    }
-    return readers;
-  }
-  bool Entered() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->entered;
-  }
-  void Release() {
-    {
-      std::lock_guard lock(state_->mutex);
-      state_->open = true;
-    }
-    state_->opened.notify_all();
-  }
-
- private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool entered = false, open = false;
-  };
-  std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
-class DialogTestBase : public ::testing::Test {
- protected:
-  DialogTestBase() { store.BaseKey = kVelistoBaseKey; }
-
-  int StoredOpenDialog() {
-    store.CurrentKey = store.BaseKey;
-    return store.ReadInt("Config", "OpenDialog", -1);
-  }
-  void StoreOpenDialog(int value) {
-    store.CurrentKey = store.BaseKey;
-    store.WriteInt("Config", "OpenDialog", value);
-  }
-
-  TempDir dir;
-  ScopedTmpDir tmp{dir.Path()};
-  RegistryStore store{dir / "settings.reg"};
-};
 
 // --- TXT options dialog ---------------------------------------------------
 
@@ -338,92 +245,46 @@ TEST_F(PageConfigTxtTest, CancelLeavesRecordAndOpenDialog) {
   EXPECT_EQ(StoredOpenDialog(), 1);
 }
 
+TEST_F(PageConfigTxtTest, BooksAtATimeShowTheStoredNumberAndOkStoresWhatTheBoxShows) {
+  const struct {
+    int stored, shown;
+  } cases[] = {{0, 0}, {3, 3}, {256, 256}, {300, 256}, {-2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ConversionSettings record;
+    record.Jobs = c.stored;
+    auto dialog = Open(record);
+    EXPECT_EQ(dialog->JobsBox().value(), c.shown);
+    EXPECT_TRUE(dialog->JobsBox().isEnabled());
+    dialog->accept();
+    EXPECT_EQ(record.Jobs, c.shown);
+  }
+
+  ConversionSettings record;
+  auto dialog = Open(record);
+  dialog->JobsBox().setFocus();
+  dialog->JobsBox().selectAll();
+  QTest::keyClicks(&dialog->JobsBox(), QStringLiteral("12"));
+  dialog->accept();
+  EXPECT_EQ(record.Jobs, 12);
+}
+
+// The box is the last stop of the keyboard order; the controls before it
+// keep theirs, ending with the 文本整理 button.
+TEST_F(PageConfigTxtTest, BooksAtATimeBoxComesAfterTheOtherControls) {
+  ConversionSettings record;
+  auto dialog = Open(record);
+  std::vector<QWidget*> stops;
+  for (QWidget* w = dialog->nextInFocusChain(); w != dialog.get(); w = w->nextInFocusChain()) {
+    if (w->parentWidget() == dialog.get() && (w->focusPolicy() & Qt::TabFocus)) stops.push_back(w);
+  }
+  ASSERT_GE(stops.size(), 2u);
+  EXPECT_EQ(stops.back(), &dialog->JobsBox());
+  EXPECT_EQ(stops[stops.size() - 2], &dialog->FixButton());
+  EXPECT_EQ(stops.front(), dialog->FormatGroup().button(0));
+}
+
 // --- Main window ----------------------------------------------------------
-
-// A message box as the run or the window showed it, with the Run and Stop
-// buttons as they were at that moment.
-struct Shown {
-  QString text;
-  std::string run, stop;
-};
-
-class ConvertDlgTest : public DialogTestBase {
- protected:
-  ConvertDlgTest() {
-    store.CurrentKey = store.BaseKey + "\\Config";
-    store.WritePath("SavePath", "SavePath", saveFolder);
-  }
-
-  // A window whose modal windows answer by the test's rules.
-  std::unique_ptr<CConvertDlg> Open(ReaderTable readers = StandardReaders()) {
-    auto dialog = std::make_unique<CConvertDlg>(store, std::move(readers));
-    CConvertDlg* d = dialog.get();
-    d->SetMessageBox([this, d](const QString& text) {
-      shown.push_back({text, State(Button(*d, "runButton")), State(Button(*d, "stopButton"))});
-    });
-    d->SetModalRunner([this](QDialog& modal) {
-      modals.push_back(modal.windowTitle());
-      modal.show();
-      if (auto* options = qobject_cast<CPageConfigTxt*>(&modal)) {
-        optionsMerge = options->merge;
-        if (acceptOptions) {
-          options->MergeGroup().button(2)->click();
-          options->accept();
-        } else {
-          options->reject();
-        }
-      } else {
-        modal.accept();
-      }
-      return modal.result();
-    });
-    d->show();
-    return dialog;
-  }
-
-  static QAbstractButton* Button(CConvertDlg& d, const char* name) {
-    return d.findChild<QAbstractButton*>(QString::fromLatin1(name));
-  }
-  static QListWidget* List(CConvertDlg& d, const char* name) {
-    return d.findChild<QListWidget*>(QString::fromLatin1(name));
-  }
-
-  // Adds files through the Add button with the file dialog answering paths.
-  QString AddFiles(CConvertDlg& d, const QStringList& paths) {
-    QString start;
-    d.SetFileChooser([&](QWidget*, const QString&, const QString& s, const QString&) {
-      start = s;
-      return paths;
-    });
-    Button(d, "addButton")->click();
-    return start;
-  }
-
-  std::string WriteBook(const std::string& name) {
-    test::UmdSource source;
-    source.Chapters = {{"第一章", "春眠不觉晓\n处处闻啼鸟"}, {"第二章", "夜来风雨声\n花落知多少"}};
-    const std::string path = dir / name;
-    test::WriteFileBytes(path, test::WriteUmd(source));
-    return path;
-  }
-
-  bool WaitUntilIdle(CConvertDlg& d) {
-    return QTest::qWaitFor([&] { return !d.BatchRun().IsBusy(); }, kWaitMillis);
-  }
-
-  bool HasMessage(const char* utf8) const {
-    for (const Shown& s : shown) {
-      if (s.text == U(utf8)) return true;
-    }
-    return false;
-  }
-
-  std::string saveFolder = dir / "out";
-  std::vector<Shown> shown;
-  QStringList modals;
-  bool acceptOptions = true;
-  int optionsMerge = -1;
-};
 
 TEST_F(ConvertDlgTest, OpensIdleWithTheFolderFromTheStoreOrTheCurrentOne) {
   const struct {
@@ -600,33 +461,48 @@ TEST_F(ConvertDlgTest, ButtonsFollowTheRunFromIdleThroughRunningAndBack) {
   EXPECT_TRUE(wroteZip);
 }
 
-TEST_F(ConvertDlgTest, StopWhileTheReaderIsBusyEndsWithoutSummary) {
+// Every book a worker holds ends stopped, and no worker starts another.
+TEST_F(ConvertDlgTest, StopWhileTheReadersAreBusyEndsEveryWorkerWithoutSummary) {
+  const struct {
+    int jobs, books;
+  } cases[] = {{1, 2}, {2, 12}};
   StoreOpenDialog(1);
-  ReaderGate gate;
-  auto d = Open(gate.Readers());
-  const auto release = qScopeGuard([&] { gate.Release(); });
-  AddFiles(*d, {Q(WriteBook("slow.umd")), Q(WriteBook("next.umd"))});
-  QAbstractButton* run = Button(*d, "runButton");
-  QAbstractButton* stop = Button(*d, "stopButton");
-  run->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Entered() && stop->isEnabled(); }, kWaitMillis));
+  QStringList books;
+  for (int i = 0; i < 12; ++i) books << Q(WriteBook(QString::asprintf("book%02d.umd", i).toStdString()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.jobs);
+    StoreJobs(c.jobs);
+    shown.clear();
+    ReaderGate gate;
+    auto d = Open(gate.Readers());
+    const auto release = qScopeGuard([&] { gate.Release(); });
+    AddFiles(*d, books.mid(0, c.books));
+    QAbstractButton* run = Button(*d, "runButton");
+    QAbstractButton* stop = Button(*d, "stopButton");
+    run->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.EnteredCount() == c.jobs && stop->isEnabled(); },
+                                kWaitMillis));
 
-  stop->click();
-  EXPECT_EQ(State(stop), "disabled hidden");
-  EXPECT_EQ(State(run), "disabled visible");
-  EXPECT_TRUE(d->BatchRun().IsStopRequested());
+    stop->click();
+    EXPECT_EQ(State(stop), "disabled hidden");
+    EXPECT_EQ(State(run), "disabled visible");
+    EXPECT_TRUE(d->BatchRun().IsStopRequested());
 
-  // The reader comes back only after the stop has been seen.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !d->BatchRun().IsRunning(); }, kWaitMillis));
-  gate.Release();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return HasMessage(messages::kInterrupted); }, kWaitMillis));
-  ASSERT_TRUE(WaitUntilIdle(*d));
-  EXPECT_EQ(Items(List(*d, "logList")),
-            QStringList({U("处理 slow.umd"), U(messages::kStoppedByUser)}));
-  EXPECT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return State(run) == "enabled visible"; }, kWaitMillis));
-  EXPECT_EQ(State(stop), "disabled hidden");
-  EXPECT_TRUE(std::filesystem::is_empty(saveFolder));
+    // The readers come back only after the stop has been seen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->BatchRun().IsRunning(); }, kWaitMillis));
+    gate.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HasMessage(messages::kInterrupted); }, kWaitMillis));
+    ASSERT_TRUE(WaitUntilIdle(*d));
+    EXPECT_EQ(gate.EnteredCount(), c.jobs);
+    QStringList log;
+    for (int i = 0; i < c.jobs; ++i)
+      log << U(messages::kProcessing) + QString::asprintf("book%02d.umd", i) << U(messages::kStoppedByUser);
+    EXPECT_EQ(Items(List(*d, "logList")), log);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return State(run) == "enabled visible"; }, kWaitMillis));
+    EXPECT_EQ(State(stop), "disabled hidden");
+    EXPECT_TRUE(std::filesystem::is_empty(saveFolder));
+  }
 }
 
 TEST_F(ConvertDlgTest, ExitIsRefusedWhileTheRunIsBusyAndSavesAfterwards) {
@@ -730,6 +606,7 @@ TEST(ConvertDlgRunView, CarriesCallsToTheWindowInOrderAndKeepsBarsNativeLike) {
   QStringList messages;
   QtRunView view(&window, {&sources, &log, &overall, &file, &run, &stop},
                  [&](const QString& text) { messages << text; });
+  view.TakeSources();
 
   struct Seen {
     int count;
@@ -765,6 +642,38 @@ TEST(ConvertDlgRunView, CarriesCallsToTheWindowInOrderAndKeepsBarsNativeLike) {
   EXPECT_EQ(file.value(), 5);
   EXPECT_EQ(messages, QStringList({U("用户中断！")}));
   EXPECT_EQ(State(&stop), "enabled hidden");
+}
+
+// A reader's last step stops one short of its range; only a book that
+// converted well fills the bar.
+TEST(ConvertDlgRunView, ABookThatConvertedFillsTheFileBar) {
+  const struct {
+    BookReport::Status how;
+    int pos;
+  } cases[] = {{BookReport::Status::Converted, 7},
+               {BookReport::Status::Failed, 6},
+               {BookReport::Status::Stopped, 6},
+               {BookReport::Status::Skipped, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StatusName(c.how));
+    QWidget window;
+    QListWidget sources(&window), log(&window);
+    QProgressBar overall(&window), file(&window);
+    QPushButton run(&window), stop(&window);
+    QtRunView view(&window, {&sources, &log, &overall, &file, &run, &stop}, [](const QString&) {});
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      view.SetFileRange(7);
+      view.SetFilePos(6);
+      view.BookEnded(0, {c.how});
+      done = true;
+    });
+    const bool finished = QTest::qWaitFor([&] { return done.load(); }, kWaitMillis);
+    worker.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(file.maximum(), 7);
+    EXPECT_EQ(file.value(), c.pos);
+  }
 }
 
 }  // namespace

@@ -338,5 +338,45 @@ TEST_F(ConversionRunTest, StopEndsEveryParallelWorkerAtItsNextCheckPoint) {
   EXPECT_FALSE(run.Outcome().Completed);
 }
 
+// The second book tells its range while the bar follows the first, and its
+// steps once the first is logged: the bar then shows the second book's range
+// before its steps, not its steps against the first book's range.
+TEST_F(ConversionRunTest, FileBarTakesUpTheNextParallelBookWithItsOwnRange) {
+  FakeRunView view({"first.umd", "second.umd"});
+  const auto seen = [&view](const std::string& event) {
+    const std::vector<std::string> events = view.Events();
+    return std::find(events.begin(), events.end(), event) != events.end();
+  };
+  std::atomic<bool> secondToldRange{false};
+  const ReaderFunction reader = [&](const std::string& path, ReaderServices& services) {
+    ReaderProgress& progress = services.Progress();
+    if (path == "first.umd") {
+      while (!secondToldRange) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      progress.Report(ProgressRange, 2);
+      for (int i = 0; i < 2; ++i) progress.Report(ProgressStep, i);
+    } else {
+      progress.Report(ProgressRange, 5);
+      secondToldRange = true;
+      while (!seen("overall-pos 1")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      for (int i = 0; i < 5; ++i) progress.Report(ProgressStep, i);
+    }
+    return ProjectInFile(services.NewTempProjectPath());
+  };
+  ConversionRun run(view, {{".umd", reader}}, nullptr);
+  run.SetJobs(2);
+  ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
+  run.WaitUntilIdle();
+
+  std::vector<std::string> fileBar[2];  // before and after the first book's end
+  int book = 0;
+  for (const std::string& event : view.Events()) {
+    if (event == "overall-pos 1") book = 1;
+    if (event.rfind("file-", 0) == 0) fileBar[book].push_back(event);
+  }
+  EXPECT_THAT(fileBar[0], ElementsAre("file-pos 0", "file-range 2", "file-pos 0", "file-pos 1"));
+  EXPECT_THAT(fileBar[1], ElementsAre("file-range 5", "file-pos 0", "file-pos 1", "file-pos 2",
+                                      "file-pos 3", "file-pos 4"));
+}
+
 }  // namespace
 }  // namespace velisto
