@@ -41,7 +41,6 @@ constexpr int kExitSomeFailed = 1;
 constexpr int kExitUsage = 2;
 
 constexpr int kExitInterrupted = 130;
-constexpr int kJobsPerProcessor = 4;
 
 std::atomic<int> gInterrupts{0};
 
@@ -128,17 +127,14 @@ bool GatherSources(const velisto::ConvertOptions& options, std::vector<velisto::
   return true;
 }
 
-// The books at a time: -j, else the stored Jobs, else one per processor;
-// more than kJobsPerProcessor per processor only costs threads and memory.
+// The books at a time: -j, else the stored Jobs, else one per processor,
+// lowered with a word when more than the processors can use.
 int JobsFor(int asked) {
-  const unsigned found = std::thread::hardware_concurrency();
-  const int processors = found > 0 ? static_cast<int>(found) : 1;
-  const int jobs = asked > 0 ? asked : processors;
-  const int maxJobs = processors * kJobsPerProcessor;
-  if (jobs <= maxJobs) return jobs;
-  std::fprintf(stderr, "velisto-convert: -j %d: converting %d books at a time (%d per processor)\n",
-               jobs, maxJobs, kJobsPerProcessor);
-  return maxJobs;
+  const int jobs = velisto::JobsForProcessors(asked);
+  if (asked > jobs)
+    std::fprintf(stderr, "velisto-convert: -j %d: converting %d books at a time (%d per processor)\n",
+                 asked, jobs, velisto::kJobsPerProcessor);
+  return jobs;
 }
 
 }  // namespace
