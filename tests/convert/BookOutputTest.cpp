@@ -131,3 +131,60 @@ TEST(BookOutputTest, FilesStillWaitingWhenTheRunStopsAreDropped) {
 
 }  // namespace
 }  // namespace velisto
+
+namespace velisto {
+namespace {
+
+// A file of pieces is the pieces one after the other, with one byte-order
+// mark: below and above what an archive deflates whole, loose or zipped,
+// with a helper or without; a file still open when the run stops is not
+// written, and a file that got no piece is empty.
+TEST(BookOutputTest, AFileOfPiecesIsItsPiecesInOrderWhateverItsSize) {
+  const std::size_t large = BookOutput::kMostHeldWhole + (1u << 20);
+  for (const int kind : {kKindAnsi, kKindUtf16LeBom}) {
+    for (const std::size_t size : {std::size_t{300} << 10, large}) {
+      for (const bool archive : {false, true}) {
+        for (const bool helper : {false, true}) {
+          SCOPED_TRACE(testing::Message() << kind << " " << size << " " << archive << helper);
+          TempDir dir;
+          std::atomic<bool> running{true};
+          std::string expected;
+          {
+            BookOutput output(archive ? "" : dir.Path() + "/", kind, helper,
+                              [&running] { return running.load(); });
+            if (archive) {
+              ASSERT_TRUE(output.OpenArchive(dir / "book.zip"));
+            }
+            TextBuffer piece;
+            for (unsigned i = 0; expected.size() < size; ++i) {
+              piece.Assign(Text(100 << 10, i));
+              expected += piece.Data();
+              output.EmitPiece("merged.txt", piece);
+            }
+            output.EndPieces("merged.txt");
+            output.EndPieces("none.txt");
+            piece.Assign("cut off");
+            output.EmitPiece("open.txt", piece);
+            EXPECT_TRUE(output.Close());
+          }
+          const Files files = Written(archive ? dir / "book.zip" : dir.Path(), archive);
+          ASSERT_EQ(files.size(), 2u) << "the file left open is not written";
+          ASSERT_TRUE(files.count("merged.txt") && files.count("none.txt"));
+          const std::string& merged = files.at("merged.txt");
+          if (kind == kKindAnsi) {
+            EXPECT_TRUE(merged == expected) << "the pieces in order";
+            EXPECT_EQ(files.at("none.txt"), "");
+          } else {
+            ASSERT_EQ(merged.size(), 2 + 2 * expected.size());
+            EXPECT_EQ(merged.substr(0, 4), std::string("\xFF\xFE", 2) + expected[0] + '\0');
+            EXPECT_EQ(merged.find("\xFF\xFE", 2), std::string::npos) << "one byte-order mark";
+            EXPECT_EQ(files.at("none.txt"), "\xFF\xFE");
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velisto
