@@ -83,7 +83,8 @@ void ConsoleRunView::BookEnded(int i, const BookReport& report) {
 }
 
 void ConsoleRunView::ReportUnstartedUpTo(int i, const BookReport& rest) {
-  for (; reported_ < i; ++reported_) std::fputs(ReportLine(sources_[reported_].Path, rest).c_str(), report_);
+  for (; reported_ < i; ++reported_)
+    std::fputs(ReportLine(sources_[reported_].Path, rest).c_str(), report_);
 }
 
 bool ConsoleRunView::Finish(const BookReport& rest) {

@@ -259,7 +259,8 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
         const FixPreset* named = FindFixPreset(value);
         if (!named) {
           std::string names;
-          for (const FixPreset& p : FixPresets()) names += std::string(names.empty() ? "" : ", ") + p.Name;
+          for (const FixPreset& p : FixPresets())
+            names += std::string(names.empty() ? "" : ", ") + p.Name;
           return SettingsError("no fix preset '" + value + "' (there are " + names + ")");
         }
         const std::vector<FixRule> list = ParseFixRuleList(named->Rules);

@@ -66,7 +66,8 @@ FixOptions ParseFixOptions(int argc, char** argv) {
     }
   }
   std::string error;
-  if (std::optional<std::vector<FixRule>> rules = ParseFixRules(options.RuleTexts, options.Utf8, error))
+  if (std::optional<std::vector<FixRule>> rules =
+          ParseFixRules(options.RuleTexts, options.Utf8, error))
     options.Rules = std::move(*rules);
   else
     return usage(error);

@@ -132,7 +132,8 @@ bool GatherSources(const velisto::ConvertOptions& options, std::vector<velisto::
 int JobsFor(int asked) {
   const int jobs = velisto::JobsForProcessors(asked);
   if (asked > jobs)
-    std::fprintf(stderr, "velisto-convert: -j %d: converting %d books at a time (%d per processor)\n",
+    std::fprintf(stderr,
+                 "velisto-convert: -j %d: converting %d books at a time (%d per processor)\n",
                  asked, jobs, velisto::kJobsPerProcessor);
   return jobs;
 }

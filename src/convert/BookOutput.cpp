@@ -144,8 +144,10 @@ bool BookOutput::WritePiece(File& file) {
   if (file.Is == Part::First) pieceName_ = file.Name;
   if (!archive_) {
     HeldFolder* folder = Folder();
-    if (file.Is == Part::First && folder) growing_ = std::make_unique<GrowingFile>(*folder, file.Name);
-    const bool ok = growing_ && (file.Is == Part::End ? growing_->Commit() : growing_->Append(bytes));
+    if (file.Is == Part::First && folder)
+      growing_ = std::make_unique<GrowingFile>(*folder, file.Name);
+    const bool ok =
+        growing_ && (file.Is == Part::End ? growing_->Commit() : growing_->Append(bytes));
     if (file.Is == Part::End) growing_.reset();
     if (!ok) Fail(OutputFailure(WithSystemError("cannot write " + folder_ + pieceName_)));
     return ok;

@@ -174,7 +174,8 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   BookReport report;
   const auto ended = [&](BookReport::Status how) {
     report.How = how;
-    report.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    report.Seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return report;
   };
   const std::string folder = subfolder.empty() ? saveFolder_ : saveFolder_ + "/" + subfolder;
@@ -265,7 +266,8 @@ int ConversionRun::ConvertOneByOne() {
     const BookLog log{[this](const std::string& line) { view_.AddLogLine(line); },
                       [this, &path](const std::string& text) { view_.ReportProblem(path, text); }};
     currentLog_ = &log;
-    const BookReport report = ConvertBook(path, view_.SourceSubfolder(i), i, 1, *this, nullptr, log);
+    const BookReport report =
+        ConvertBook(path, view_.SourceSubfolder(i), i, 1, *this, nullptr, log);
     currentLog_ = nullptr;
     view_.BookEnded(i, report);
     if (report.How == BookReport::Status::Stopped) break;
@@ -387,7 +389,8 @@ int ConversionRun::ConvertInParallel() {
         // ConvertBook keeps what a book throws to the book; what is left
         // (the memory gone while its lines are kept) fails it, not the run.
         try {
-          book.Report = ConvertBook(paths[i], subfolders[i], i, threadsPerBook, services, &claims, log);
+          book.Report =
+              ConvertBook(paths[i], subfolders[i], i, threadsPerBook, services, &claims, log);
         } catch (const std::exception& error) {
           book.Report = BookReport{BookReport::Status::Failed, error.what()};
         }

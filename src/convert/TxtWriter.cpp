@@ -121,7 +121,8 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
   const int kind = OutputKind(settings);
   // A break after each chapter counts two bytes, as in the ANSI code page,
   // or as written in UTF-8.
-  const std::int64_t breakSize = kind == kKindUtf8 ? static_cast<std::int64_t>(lineBreak.size()) : 2;
+  const std::int64_t breakSize =
+      kind == kKindUtf8 ? static_cast<std::int64_t>(lineBreak.size()) : 2;
   MergeMeasure measure(kind);
   const int count = book.ChapterCount();
   const std::string bookTitle = SafeFileName(settings.BookTitle);
@@ -140,8 +141,9 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
   std::int64_t sized = 0;
   // Merged files are written as their chapters come, never held whole.
   const auto mergedName = [&] {
-    return settings.TextMerge == kAllInOne ? FileNameWithin("", bookTitle, kTxt)
-                                           : FileNameWithin("", bookTitle, ThreeDigits(seq + 1) + kTxt);
+    return settings.TextMerge == kAllInOne
+               ? FileNameWithin("", bookTitle, kTxt)
+               : FileNameWithin("", bookTitle, ThreeDigits(seq + 1) + kTxt);
   };
 
   for (int i = 0; i < count; ++i) {
@@ -394,7 +396,8 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   }
   if (result.How != WriteResult::End::Failed &&
       !PlaceOutput(staged, names, chosen, claimed, placed))
-    result = WriteResult::Failed(OutputFailure(WithSystemError("cannot name the output " + placed)));
+    result =
+        WriteResult::Failed(OutputFailure(WithSystemError("cannot name the output " + placed)));
   if (result.How == WriteResult::End::Failed)
     RemoveStaged(staged);
   else

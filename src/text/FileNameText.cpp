@@ -10,8 +10,6 @@ std::string Utf8FromFileName(std::string_view name) {
   return Recode(name, ProcessAnsiCodePage(), kCodePageUtf8);
 }
 
-std::string AnsiFromFileName(std::string_view name) {
-  return AnsiFromUtf8(Utf8FromFileName(name));
-}
+std::string AnsiFromFileName(std::string_view name) { return AnsiFromUtf8(Utf8FromFileName(name)); }
 
 }  // namespace velisto

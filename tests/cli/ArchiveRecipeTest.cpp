@@ -1,12 +1,12 @@
 // The README's recipe for an archive too large for one machine, driven with
 // GNU parallel on this one: slices of one list in two job slots, their
 // reports merged, against one run over the whole list; then the retry.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <regex>
 #include <sstream>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -29,9 +29,7 @@ std::vector<std::string> WithoutSeconds(const std::string& report) {
   return lines;
 }
 
-std::string Shell(const std::string& command) {
-  return "set -e; " + command;
-}
+std::string Shell(const std::string& command) { return "set -e; " + command; }
 
 TEST(ArchiveRecipeTest, SlicesInParallelGiveTheReportOfOneRunAndARetryConvertsOnlyWhatIsMissing) {
   ASSERT_TRUE(std::filesystem::exists(kParallel)) << "GNU parallel (scripts/install-deps)";
@@ -76,10 +74,9 @@ TEST(ArchiveRecipeTest, SlicesInParallelGiveTheReportOfOneRunAndARetryConvertsOn
   // A book whose output went missing: the retry over the whole list
   // converts it alone, the others are skipped unread.
   std::filesystem::remove(dir / "sliced/out/book4.umd.zip");
-  const std::string retry = std::string(kParallel) +
-                            " --will-cite -j 2 --pipe -N 3 --keep-order " + convert +
-                            " -q --skip-existing --from - -o out --report - < ../books.txt" +
-                            " > retry.jsonl";
+  const std::string retry =
+      std::string(kParallel) + " --will-cite -j 2 --pipe -N 3 --keep-order " + convert +
+      " -q --skip-existing --from - -o out --report - < ../books.txt" + " > retry.jsonl";
   ASSERT_EQ(test::RunProgram("/bin/sh", {"-c", Shell(retry + " || true")}, dir / "sliced").ExitCode,
             0);
   std::vector<std::string> statuses;

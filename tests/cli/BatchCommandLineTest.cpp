@@ -1,13 +1,12 @@
 // velisto-convert over folders, lists and retries, with its report, its
 // settings sources and its option spellings.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <regex>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "cli/JsonLinesReport.h"
 #include "platform/SettingsFile.h"
@@ -29,7 +28,8 @@ const std::string kGbkName = "\xBA\xEC\xC2\xA5\xC3\xCE";
 
 class BatchCommandLineTest : public ::testing::Test {
  protected:
-  ProgramResult Convert(const std::vector<std::string>& args, const std::string& stdinPath = "/dev/null") {
+  ProgramResult Convert(const std::vector<std::string>& args,
+                        const std::string& stdinPath = "/dev/null") {
     return test::RunProgram(VELISTO_CONVERT_BIN, args, dir.Path(), stdinPath);
   }
   // A one-chapter UMD book at the path below the test's folder.
@@ -77,7 +77,8 @@ TEST_F(BatchCommandLineTest, AFolderIsScannedInSortedOrderAndItsSubfoldersAreMir
   Book("elsewhere/linked.umd");
   test::WriteFileBytes(dir / "lib/a/notes.txt", "not a book");
   ASSERT_EQ(symlink((dir / "elsewhere").c_str(), (dir / "lib/link").c_str()), 0);
-  ASSERT_EQ(symlink((dir / "elsewhere/linked.umd").c_str(), (dir / "lib/file-link.umd").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "elsewhere/linked.umd").c_str(), (dir / "lib/file-link.umd").c_str()),
+            0);
 
   const ProgramResult r = Convert({"-o", "out", "lib", "--report", "report.jsonl"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
@@ -96,14 +97,14 @@ TEST_F(BatchCommandLineTest, AFolderIsScannedInSortedOrderAndItsSubfoldersAreMir
 
   const std::vector<std::string> report = ReportLines(test::ReadFileBytes(dir / "report.jsonl"));
   ASSERT_EQ(report.size(), 5u);
-  EXPECT_EQ(report[1], "{\"source\":\"lib/a/\\udcba\\udcec\xC2\xA5\\udcc3\\udcce.umd\","
-                       "\"status\":\"converted\",\"reason\":null,"
-                       "\"output\":\"out/a/红楼梦.umd.zip\",\"chapters\":1,"
-                       "\"bytes_read\":" +
-                           std::to_string(std::filesystem::file_size(dir / ("lib/a/" + kGbkName + ".umd"))) +
-                           ",\"bytes_written\":" +
-                           std::to_string(std::filesystem::file_size(dir / "out/a/红楼梦.umd.zip")) +
-                           "}")
+  EXPECT_EQ(report[1],
+            "{\"source\":\"lib/a/\\udcba\\udcec\xC2\xA5\\udcc3\\udcce.umd\","
+            "\"status\":\"converted\",\"reason\":null,"
+            "\"output\":\"out/a/红楼梦.umd.zip\",\"chapters\":1,"
+            "\"bytes_read\":" +
+                std::to_string(std::filesystem::file_size(dir / ("lib/a/" + kGbkName + ".umd"))) +
+                ",\"bytes_written\":" +
+                std::to_string(std::filesystem::file_size(dir / "out/a/红楼梦.umd.zip")) + "}")
       << "a name that is not UTF-8 keeps its bytes as escapes";
 }
 
@@ -116,8 +117,8 @@ TEST_F(BatchCommandLineTest, AnUnreadableSubfolderIsToldAndTheRestConverts) {
   ASSERT_EQ(chmod((dir / "lib/locked").c_str(), 0), 0);
   test::ProgramOptions options;
   options.AsUser = true;
-  const ProgramResult r = test::RunProgram(VELISTO_CONVERT_BIN, {"-o", "out", "lib"}, dir.Path(),
-                                           options);
+  const ProgramResult r =
+      test::RunProgram(VELISTO_CONVERT_BIN, {"-o", "out", "lib"}, dir.Path(), options);
   chmod((dir / "lib/locked").c_str(), 0700);
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Err, "velisto-convert: cannot read the folder lib/locked: Permission denied\n");
@@ -177,28 +178,33 @@ TEST_F(BatchCommandLineTest, TheReportHasOneLinePerSourceWithTheReasonOfEachFail
   Book("in/good.umd");
   test::WriteFileBytes(dir / "in/bad.umd", "not a book at all");
   StoreSettings(StoredSettingsPath(), {{"TextCompress", 1}});
-  const ProgramResult r =
-      Convert({"-o", "out", "-j2", "--report", "r.jsonl", "in/bad.umd", "in/good.umd", "in/gone.jar"});
+  const ProgramResult r = Convert(
+      {"-o", "out", "-j2", "--report", "r.jsonl", "in/bad.umd", "in/good.umd", "in/gone.jar"});
   EXPECT_EQ(r.ExitCode, 1);
   const std::vector<std::string> report = ReportLines(test::ReadFileBytes(dir / "r.jsonl"));
   ASSERT_EQ(report.size(), 3u);
-  EXPECT_EQ(report[0], "{\"source\":\"in/bad.umd\",\"status\":\"failed\",\"reason\":\"not a UMD "
-                       "e-book\",\"output\":null,\"chapters\":0,\"bytes_read\":17,"
-                       "\"bytes_written\":0}");
-  EXPECT_THAT(report[1], testing::MatchesRegex(
-                             "\\{\"source\":\"in/good.umd\",\"status\":\"converted\",\"reason\":null,"
-                             "\"output\":\"out/good\",\"chapters\":1,\"bytes_read\":[1-9][0-9]*,"
-                             "\"bytes_written\":4\\}"))
+  EXPECT_EQ(report[0],
+            "{\"source\":\"in/bad.umd\",\"status\":\"failed\",\"reason\":\"not a UMD "
+            "e-book\",\"output\":null,\"chapters\":0,\"bytes_read\":17,"
+            "\"bytes_written\":0}");
+  EXPECT_THAT(report[1],
+              testing::MatchesRegex(
+                  "\\{\"source\":\"in/good.umd\",\"status\":\"converted\",\"reason\":null,"
+                  "\"output\":\"out/good\",\"chapters\":1,\"bytes_read\":[1-9][0-9]*,"
+                  "\"bytes_written\":4\\}"))
       << "a folder of TXT files: their bytes summed";
-  EXPECT_THAT(report[2], HasSubstr("\"status\":\"failed\",\"reason\":\"No such file or directory\""));
+  EXPECT_THAT(report[2],
+              HasSubstr("\"status\":\"failed\",\"reason\":\"No such file or directory\""));
   EXPECT_THAT(r.Err, HasSubstr("velisto-convert: in/bad.umd: not a UMD e-book\n"));
   EXPECT_THAT(r.Err, HasSubstr("velisto-convert: in/gone.jar: No such file or directory\n"));
 
   // A save folder that cannot be made fails every book for that reason.
   test::WriteFileBytes(dir / "blocker", "");
-  const ProgramResult blocked = Convert({"-o", "blocker/out", "--report", "b.jsonl", "in/good.umd"});
+  const ProgramResult blocked =
+      Convert({"-o", "blocker/out", "--report", "b.jsonl", "in/good.umd"});
   EXPECT_EQ(blocked.ExitCode, 2);
-  EXPECT_THAT(blocked.Err, HasSubstr("velisto-convert: cannot create the save folder blocker/out: "));
+  EXPECT_THAT(blocked.Err,
+              HasSubstr("velisto-convert: cannot create the save folder blocker/out: "));
   EXPECT_THAT(test::ReadFileBytes(dir / "b.jsonl"),
               HasSubstr("\"status\":\"failed\",\"reason\":\"cannot create the save folder"));
 }
@@ -266,14 +272,16 @@ TEST_F(BatchCommandLineTest, SettingValuesAreCheckedAndOddOnesWarnedOfButUsed) {
   Book("in/a.umd");
   const ProgramResult unknown = Convert({"--set", "TextFormatt=1", "in/a.umd"});
   EXPECT_EQ(unknown.ExitCode, 2);
-  EXPECT_THAT(unknown.Err, HasSubstr("unknown setting 'TextFormatt'; the settings are AnsiCodePage, "));
+  EXPECT_THAT(unknown.Err,
+              HasSubstr("unknown setting 'TextFormatt'; the settings are AnsiCodePage, "));
   EXPECT_THAT(unknown.Err, HasSubstr("TextFormat, TextLineBreak"));
 
   // TextFormat 7 is outside 0-2 and, as a stored 7 would, writes UNICODE.
   const ProgramResult odd = Convert({"-o", "out", "--set", "TextFormat=7", "in/a.umd"});
   EXPECT_EQ(odd.ExitCode, 0);
-  EXPECT_EQ(odd.Err, "velisto-convert: warning: TextFormat=7 is outside 0-2; it is used as a "
-                     "stored value would be\n");
+  EXPECT_EQ(odd.Err,
+            "velisto-convert: warning: TextFormat=7 is outside 0-2; it is used as a "
+            "stored value would be\n");
   const test::Files files = test::ZipFiles(dir / "out/a.umd.zip");
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files.begin()->second.substr(0, 2), "\xFF\xFE");
@@ -282,11 +290,8 @@ TEST_F(BatchCommandLineTest, SettingValuesAreCheckedAndOddOnesWarnedOfButUsed) {
 TEST_F(BatchCommandLineTest, EverySpellingOfAnOptionWithAValueWorks) {
   Book("in/a.umd");
   const std::vector<std::vector<std::string>> spellings = {
-      {"-oout1", "in/a.umd"},
-      {"-o", "out2", "in/a.umd"},
-      {"in/a.umd", "--output", "out3"},
-      {"--output=out4", "in/a.umd"},
-      {"--out=out5", "in/a.umd"},
+      {"-oout1", "in/a.umd"},        {"-o", "out2", "in/a.umd"}, {"in/a.umd", "--output", "out3"},
+      {"--output=out4", "in/a.umd"}, {"--out=out5", "in/a.umd"},
   };
   for (size_t i = 0; i < spellings.size(); ++i) {
     const ProgramResult r = Convert(spellings[i]);
@@ -312,7 +317,9 @@ TEST(JsonStringTest, EscapesWhatJsonNeedsAndKeepsBytesThatAreNotUtf8) {
       {"plain 红楼梦", "\"plain 红楼梦\""},
       {"q\"b\\", "\"q\\\"b\\\\\""},
       {"tab\tnl\n\x7F", "\"tab\\u0009nl\\u000a\\u007f\""},
-      {"\xBA\xEC" "a", "\"\\udcba\\udceca\""},
+      {"\xBA\xEC"
+       "a",
+       "\"\\udcba\\udceca\""},
       {"\xE7\xBA", "\"\\udce7\\udcba\""},  // a character cut short
       {"", "\"\""},
   };
