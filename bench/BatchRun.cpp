@@ -9,12 +9,12 @@
 
 #include "Bench.h"
 #include "BenchWorkspace.h"
+#include "SpawnedProgram.h"
 #include "cli/ConsoleRunView.h"
 #include "convert/ConversionRun.h"
 #include "convert/TxtWriter.h"
 #include "fix/FixPresets.h"
 #include "platform/ProcessMemory.h"
-#include "support/RunProgram.h"
 
 namespace velisto::bench {
 namespace {
@@ -41,7 +41,7 @@ ChildReport RunChild(const std::vector<std::string>& sources, OutputChoice outpu
                                    output.FixPreset ? output.FixPreset : "-"};
   args.insert(args.end(), sources.begin(), sources.end());
   const std::string home = NewFolder("child-home");
-  const test::ProgramResult result = test::RunProgram(ThisProgram(), args, home);
+  const SpawnedResult result = RunSpawned(ThisProgram(), args, home);
   RemoveFolder(home);
   ChildReport report;
   report.Read = result.ExitCode == 0 &&
