@@ -8,9 +8,10 @@
 namespace velisto::bench {
 namespace {
 
-// Each round runs every conversion once and the baseline once; a ratio is
-// taken in each round.
-constexpr int kRounds = 5;
+// Each round runs every conversion once and the baseline once, some 18 s
+// on two processors; a ratio is taken in each round. An even number of
+// rounds lets each side of a ratio go first as often as the other.
+constexpr int kRounds = 4;
 
 void LargeUmdConversion(int rounds) {
   const BookFile& book = LargeUmd();

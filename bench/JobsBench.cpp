@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kBooks = 100;  // as WriteMediumBatch writes them
 // Each round runs --jobs 1 and --jobs 2 once.
-constexpr int kRounds = 5;
+constexpr int kRounds = 3;
 
 struct ProgramRun {
   bool Unavailable = false;  // the program does not know --jobs
