@@ -75,8 +75,9 @@ void LargeUmdConversion(int rounds) {
              Format("; medians: inflate %.3f + deflate %.3f", base.Inflate.Median(),
                     base.DeflateUtf16.Median()));
   // Beside each ratio of times, the ratio of processor times: the work a
-  // run did against the baseline's. A ratio of times far above it in a
-  // round was a round in which the run waited for processors.
+  // run did against the baseline's, which other load on the machine moves
+  // much less. A round whose ratio of times rose while this one did not was
+  // a round in which the run waited for processors.
   const auto againstBaseline = [](const RunFigures& run, const Rounds& baseWall,
                                   const Rounds& baseCpu, const char* target) {
     const Rounds cpuRatio = run.Ok() ? RatioEachRound(run.CpuSeconds, baseCpu) : Rounds();
