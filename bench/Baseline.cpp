@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "Bench.h"
@@ -68,6 +68,13 @@ size_t DeflateAll(const std::vector<Piece>& pieces) {
   return total;
 }
 
+// Runs a step once: its wall and processor time.
+void TimeStep(const std::function<void()>& step, double& wall, double& cpu) {
+  const double cpuBefore = ThreadCpuSeconds();
+  wall = SecondsOf(step);
+  cpu = ThreadCpuSeconds() - cpuBefore;
+}
+
 }  // namespace
 
 void Baseline::AddBook(const test::UmdSource& source) {
@@ -79,33 +86,43 @@ void Baseline::AddBook(const test::UmdSource& source) {
     chapters_.push_back(DecodeToUtf16(CrLf(chapter.Text), kCodePageUtf8));
 }
 
-Baseline::Seconds Baseline::Measure(int repeat) {
-  Seconds seconds;
+Baseline::Pass Baseline::Measure(Steps steps) {
+  Pass pass;
+  Seconds& wall = pass.Wall;
+  Seconds& cpu = pass.Cpu;
   size_t inflated = 0, ansiBytes = 0, deflated = 0, deflatedUtf16 = 0;
-  seconds.Inflate = BestSeconds(repeat, [&] { inflated = InflateAll(blocks_); });
-  seconds.Encode = BestSeconds(repeat, [&] {
-    encoded_.clear();
-    encoded_.reserve(chapters_.size());
-    for (const std::u16string& chapter : chapters_)
-      encoded_.push_back(EncodeFromUtf16(chapter, kCodePageGbk));
-  });
+  TimeStep([&] { inflated = InflateAll(blocks_); }, wall.Inflate, cpu.Inflate);
+  // Each pass encodes over the last one's chapters, so that a chapter's
+  // memory, once the first pass has it, is found in place, as a conversion
+  // finds the memory of the chapters it has written.
+  TimeStep(
+      [&] {
+        encoded_.resize(chapters_.size());
+        for (size_t i = 0; i < chapters_.size(); ++i)
+          encoded_[i] = EncodeFromUtf16(chapters_[i], kCodePageGbk);
+      },
+      wall.Encode, cpu.Encode);
   for (const std::string& chapter : encoded_) ansiBytes += chapter.size();
-  seconds.Deflate = BestSeconds(repeat, [&] { deflated = DeflateAll(encoded_); });
-  seconds.DeflateUtf16 = BestSeconds(repeat, [&] { deflatedUtf16 = DeflateAll(chapters_); });
-  seconds.Ok = inflated == textBytes_ && ansiBytes > 0 && deflated > 0 && deflatedUtf16 > 0;
-  encoded_.clear();
-  encoded_.shrink_to_fit();
-  return seconds;
+  TimeStep([&] { deflated = DeflateAll(encoded_); }, wall.Deflate, cpu.Deflate);
+  if (steps == Steps::AnsiAndUtf16)
+    TimeStep([&] { deflatedUtf16 = DeflateAll(chapters_); }, wall.DeflateUtf16, cpu.DeflateUtf16);
+  pass.Ok = inflated == textBytes_ && ansiBytes > 0 && deflated > 0 &&
+            (steps == Steps::Ansi || deflatedUtf16 > 0);
+  return pass;
 }
 
-Baseline::Seconds Baseline::Best(const Seconds& a, const Seconds& b) {
-  Seconds best;
-  best.Inflate = std::min(a.Inflate, b.Inflate);
-  best.Encode = std::min(a.Encode, b.Encode);
-  best.Deflate = std::min(a.Deflate, b.Deflate);
-  best.DeflateUtf16 = std::min(a.DeflateUtf16, b.DeflateUtf16);
-  best.Ok = a.Ok && b.Ok;
-  return best;
+void BaselineRounds::Add(const Baseline::Pass& pass) {
+  Ok = Ok && pass.Ok;
+  Inflate.Add(pass.Wall.Inflate);
+  Encode.Add(pass.Wall.Encode);
+  Deflate.Add(pass.Wall.Deflate);
+  DeflateUtf16.Add(pass.Wall.DeflateUtf16);
+  Ansi.Add(pass.Wall.Ansi());
+  AnsiWithoutDeflate.Add(pass.Wall.AnsiWithoutDeflate());
+  Unicode.Add(pass.Wall.Unicode());
+  AnsiCpu.Add(pass.Cpu.Ansi());
+  AnsiWithoutDeflateCpu.Add(pass.Cpu.AnsiWithoutDeflate());
+  UnicodeCpu.Add(pass.Cpu.Unicode());
 }
 
 }  // namespace velisto::bench

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Rounds.h"
 #include "support/UmdWriter.h"
 
 namespace velisto::bench {
@@ -14,30 +15,48 @@ namespace velisto::bench {
 // inputs of each step are made before any timing.
 class Baseline {
  public:
-  // Best wall time of each step, in seconds.
+  // A time of each step, in seconds.
   struct Seconds {
     double Inflate = 0;
     double Encode = 0;        // UTF-16LE to GBK, chapter by chapter
     double Deflate = 0;       // the GBK chapters
     double DeflateUtf16 = 0;  // the UTF-16LE chapters, as UNICODE output has them
-    bool Ok = false;          // every step gave the bytes it should
     double Ansi() const { return Inflate + Encode + Deflate; }
     double AnsiWithoutDeflate() const { return Inflate + Encode; }
     double Unicode() const { return Inflate + DeflateUtf16; }
+  };
+  struct Pass {
+    Seconds Wall;
+    Seconds Cpu;      // the processor time of each step (all on this thread)
+    bool Ok = false;  // every step gave the bytes it should
   };
 
   // Adds a book's content blocks (32 KiB of text each, zlib-compressed as in
   // the file) and its chapters as written out (CR LF line ends).
   void AddBook(const test::UmdSource& source);
-  Seconds Measure(int repeat);
-  // The better of two measures, step by step.
-  static Seconds Best(const Seconds& a, const Seconds& b);
+  // Whether a pass also deflates the UTF-16LE chapters (DeflateUtf16).
+  enum class Steps { Ansi, AnsiAndUtf16 };
+  // Takes each step once. A benchmark takes one pass before its rounds and
+  // leaves it out, so that the rounds' passes find the libraries loaded and
+  // their memory in place, as a conversion's run finds them after its
+  // first chapters.
+  Pass Measure(Steps steps);
 
  private:
   std::vector<std::string> blocks_;
   size_t textBytes_ = 0;
   std::vector<std::u16string> chapters_;
   std::vector<std::string> encoded_;
+};
+
+// The passes of a Baseline, one a round: each step's times and their sums,
+// and the sums' processor times.
+struct BaselineRounds {
+  Rounds Inflate, Encode, Deflate, DeflateUtf16;
+  Rounds Ansi, AnsiWithoutDeflate, Unicode;
+  Rounds AnsiCpu, AnsiWithoutDeflateCpu, UnicodeCpu;
+  bool Ok = true;  // every pass gave the bytes it should
+  void Add(const Baseline::Pass& pass);
 };
 
 }  // namespace velisto::bench

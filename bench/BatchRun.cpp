@@ -9,12 +9,12 @@
 
 #include "Bench.h"
 #include "BenchWorkspace.h"
+#include "SpawnedProgram.h"
 #include "cli/ConsoleRunView.h"
 #include "convert/ConversionRun.h"
 #include "convert/TxtWriter.h"
 #include "fix/FixPresets.h"
 #include "platform/ProcessMemory.h"
-#include "support/RunProgram.h"
 
 namespace velisto::bench {
 namespace {
@@ -27,6 +27,7 @@ std::string ThisProgram() {
 
 struct ChildReport {
   double Seconds = 0;
+  double CpuSeconds = 0;
   double PeakMiB = 0;
   int Completed = 0, Failed = 0, Files = 0;
   bool Read = false;
@@ -41,52 +42,53 @@ ChildReport RunChild(const std::vector<std::string>& sources, OutputChoice outpu
                                    output.FixPreset ? output.FixPreset : "-"};
   args.insert(args.end(), sources.begin(), sources.end());
   const std::string home = NewFolder("child-home");
-  const test::ProgramResult result = test::RunProgram(ThisProgram(), args, home);
+  const SpawnedResult result = RunSpawned(ThisProgram(), args, home);
   RemoveFolder(home);
   ChildReport report;
-  report.Read = result.ExitCode == 0 &&
-                std::sscanf(result.Out.c_str(), "%lf %lf %d %d %d", &report.Seconds,
-                            &report.PeakMiB, &report.Completed, &report.Failed,
-                            &report.Files) == 5;
+  report.Read =
+      result.ExitCode == 0 &&
+      std::sscanf(result.Out.c_str(), "%lf %lf %d %d %d %lf", &report.Seconds, &report.PeakMiB,
+                  &report.Completed, &report.Failed, &report.Files, &report.CpuSeconds) == 6;
   if (!report.Read) std::fprintf(stderr, "velisto-bench: a run failed: %s\n", result.Err.c_str());
   return report;
 }
 
 }  // namespace
 
-RunFigures ConvertThroughRun(const std::vector<std::string>& sources, OutputChoice output,
-                             int repeat, const std::function<void()>& beforeEach) {
-  RunFigures figures;
-  figures.Ok = true;
-  figures.Seconds = 1e30;
-  for (int i = 0; i < repeat; ++i) {
-    const std::string save = NewFolder("out");
-    if (beforeEach) beforeEach();
-    const ChildReport run = RunChild(sources, output, save);
-    const FolderSize written = SizeOfFolder(save);
-    RemoveFolder(save);
-    if (run.Seconds < figures.Seconds) figures.Seconds = run.Seconds;
-    if (run.PeakMiB > figures.PeakMiB) figures.PeakMiB = run.PeakMiB;
-    figures.OutputMiB = written.Bytes / 1048576.0;
-    figures.OutputFiles = written.Files;
-    figures.Ok = figures.Ok && run.Read && run.Completed && run.Failed == 0 &&
-                 run.Files == static_cast<int>(sources.size()) && written.Bytes > 0;
+void ConvertThroughRun(const std::vector<std::string>& sources, OutputChoice output,
+                       RunFigures& figures, const std::function<void()>& beforeRun) {
+  const std::string save = NewFolder("out");
+  if (beforeRun) beforeRun();
+  const ChildReport run = RunChild(sources, output, save);
+  const FolderSize written = SizeOfFolder(save);
+  RemoveFolder(save);
+  const bool ok = run.Read && run.Completed && run.Failed == 0 &&
+                  run.Files == static_cast<int>(sources.size()) && written.Bytes > 0;
+  if (!ok) {
+    figures.Failed = true;
+    return;
   }
-  return figures;
+  figures.Seconds.Add(run.Seconds);
+  figures.CpuSeconds.Add(run.CpuSeconds);
+  figures.PeakMiB = std::max(figures.PeakMiB, run.PeakMiB);
+  figures.OutputMiB = written.Bytes / 1048576.0;
+  figures.OutputFiles = written.Files;
 }
 
-RunFigures Together(const RunFigures& a, const RunFigures& b) {
-  RunFigures both = b;
-  both.Seconds = std::min(a.Seconds, b.Seconds);
-  both.PeakMiB = std::max(a.PeakMiB, b.PeakMiB);
-  both.Ok = a.Ok && b.Ok;
-  return both;
+Rounds RatioEachRound(const RunFigures& a, const RunFigures& b) {
+  return a.Ok() && b.Ok() ? RatioEachRound(a.Seconds, b.Seconds) : Rounds();
+}
+
+Rounds RatioEachRound(const RunFigures& a, const Rounds& b) {
+  return a.Ok() ? RatioEachRound(a.Seconds, b) : Rounds();
 }
 
 std::string Describe(const RunFigures& figures, double bookTextMiB) {
-  if (!figures.Ok) return "FAILED: the run did not convert every file";
-  return Format("%.3f s, peak %.1f MiB (target <= %.1f MiB), %.1f MiB in %d files written",
-                figures.Seconds, figures.PeakMiB, PeakTargetMiB(bookTextMiB), figures.OutputMiB,
+  if (!figures.Ok()) return "FAILED: the run did not convert every file";
+  return DescribeRounds(figures.Seconds, 3, " s") +
+         Format(", CPU median %.3f s", figures.CpuSeconds.Median()) +
+         Format(", peak %.1f MiB (target <= %.1f MiB), %.1f MiB in %d files written",
+                figures.PeakMiB, PeakTargetMiB(bookTextMiB), figures.OutputMiB,
                 figures.OutputFiles);
 }
 
@@ -120,7 +122,8 @@ int ConvertChildMain(int argc, char** argv) {
   std::FILE* discard = std::fopen("/dev/null", "w");
   if (!discard) return 2;
   RunOutcome outcome;
-  const double seconds = BestSeconds(1, [&] {
+  const double cpuBefore = ProcessCpuSeconds();
+  const double seconds = SecondsOf([&] {
     ConsoleRunView view(sources, discard, discard);
     TxtWriter writer;
     ConversionRun run(view, StandardReaders(), &writer);
@@ -129,9 +132,10 @@ int ConvertChildMain(int argc, char** argv) {
     run.WaitUntilIdle();
     outcome = run.Outcome();
   });
+  const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
   std::fclose(discard);
-  std::printf("%.6f %.3f %d %d %d\n", seconds, PeakResidentMiB(), outcome.Completed ? 1 : 0,
-              outcome.FailedCount, outcome.FileCount);
+  std::printf("%.6f %.3f %d %d %d %.6f\n", seconds, PeakResidentMiB(), outcome.Completed ? 1 : 0,
+              outcome.FailedCount, outcome.FileCount, cpuSeconds);
   return 0;
 }
 

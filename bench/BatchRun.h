@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Rounds.h"
 #include "settings/ConversionSettings.h"
 
 namespace velisto::bench {
@@ -18,35 +19,42 @@ struct OutputChoice {
   const char* FixPreset = nullptr;  // a --fix-preset's name, or none
 };
 
+// The runs of one conversion, one a round.
 struct RunFigures {
-  double Seconds = 0;    // the best run
+  Rounds Seconds;        // the time of each run that converted every file
+  Rounds CpuSeconds;     // the processor time of those runs, all threads
   double PeakMiB = 0;    // the highest peak resident memory of a run's process
   double OutputMiB = 0;  // what a run wrote
   int OutputFiles = 0;
-  bool Ok = false;       // every run converted every file and wrote something
+  bool Failed = false;  // a run did not convert every file or wrote nothing
+  bool Ok() const { return !Failed && !Seconds.Empty(); }
 };
 
 // Converts the sources through the batch run as the program does it
 // (ConversionRun with TxtWriter and the console view, its output discarded)
-// into a fresh save
-// folder, `repeat` times. Each run is a fresh process of this program (see
-// ConvertChildMain), so its peak memory owes nothing to earlier benchmarks;
-// the time is that of the run alone. beforeEach runs before each run.
-RunFigures ConvertThroughRun(const std::vector<std::string>& sources, OutputChoice output,
-                             int repeat, const std::function<void()>& beforeEach = {});
+// into a fresh save folder, once, and adds the run to figures. The run is a
+// fresh process of this program (see ConvertChildMain), so its peak memory
+// owes nothing to earlier benchmarks; the time is that of the run alone.
+// beforeRun runs first.
+void ConvertThroughRun(const std::vector<std::string>& sources, OutputChoice output,
+                       RunFigures& figures, const std::function<void()>& beforeRun = {});
 
-// The figures of two sets of runs of the same conversion, taken together.
-RunFigures Together(const RunFigures& a, const RunFigures& b);
+// Round by round, a's time / b's; empty, so reported as n/a, when a run of
+// either failed.
+Rounds RatioEachRound(const RunFigures& a, const RunFigures& b);
+Rounds RatioEachRound(const RunFigures& a, const Rounds& b);
 
-// "1.234 s, peak 80.1 MiB (target <= 111.5 MiB), 12.3 MiB in 1 files written",
-// or why it failed.
+// "median 1.234 s, range 1.200 to 1.300 s in 5 rounds, CPU median 1.900 s,
+// peak 80.1 MiB (target <= 111.5 MiB), 12.3 MiB in 1 files written", or why
+// it failed.
 std::string Describe(const RunFigures& figures, double bookTextMiB);
 
 // The first argument that makes this program such a run:
 //   velisto-bench --convert-child SAVE TEXTCOMPRESS TEXTFORMAT OUTPUTFORMAT PICTUREBOOKS JOBS
 //                 PRESET SOURCE...
 // (PRESET a fix preset's name, or "-" for none)
-// It prints "SECONDS PEAK-MIB COMPLETED FAILED FILES" and returns the exit status.
+// It prints "SECONDS PEAK-MIB COMPLETED FAILED FILES CPU-SECONDS" and returns
+// the exit status.
 inline constexpr char kConvertChild[] = "--convert-child";
 int ConvertChildMain(int argc, char** argv);
 

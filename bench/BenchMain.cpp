@@ -1,5 +1,8 @@
-// velisto-bench [NAME...]: runs the named benchmarks, or all of them.
+// velisto-bench [--rounds N] [--each-round] [NAME...]: runs the named
+// benchmarks, or all of them, each in its own number of rounds or in N;
+// --each-round also prints every round's value of each figure.
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -14,6 +17,7 @@
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
 #include "BenchWorkspace.h"
+#include "Rounds.h"
 
 namespace velisto::bench {
 namespace {
@@ -45,16 +49,26 @@ void ResetPeak() {
   }
 }
 
-double BestSeconds(int repeat, const std::function<void()>& fn) {
-  double best = 1e30;
-  for (int i = 0; i < repeat; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (took.count() < best) best = took.count();
-  }
-  return best;
+double SecondsOf(const std::function<void()>& fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return took.count();
 }
+
+namespace {
+
+double CpuSeconds(int who) {
+  rusage usage{};
+  if (getrusage(who, &usage) != 0) return 0;
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+double ProcessCpuSeconds() { return CpuSeconds(RUSAGE_SELF); }
+double ThreadCpuSeconds() { return CpuSeconds(RUSAGE_THREAD); }
 
 void Report(const std::string& name, const std::string& figure) {
   std::printf("%-44s %s\n", name.c_str(), figure.c_str());
@@ -90,7 +104,23 @@ int main(int argc, char** argv) {
   std::vector<Benchmark> all = All();
   std::sort(all.begin(), all.end(),
             [](const Benchmark& a, const Benchmark& b) { return a.Order < b.Order; });
+  // Every benchmark in this many rounds instead of its own number, to see
+  // the spread of a figure in more of them or to try a change quickly.
+  int rounds = 0;
+  std::vector<const char*> names;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--each-round") == 0) {
+      ShowEachRound();
+      continue;
+    }
+    if (std::strcmp(argv[i], "--rounds") == 0) {
+      rounds = i + 1 < argc ? std::atoi(argv[++i]) : 0;
+      if (rounds < 1) {
+        std::fputs("velisto-bench: --rounds takes a number of rounds, 1 or more\n", stderr);
+        return 2;
+      }
+      continue;
+    }
     const bool known = std::any_of(all.begin(), all.end(), [&](const Benchmark& b) {
       return std::strcmp(argv[i], b.Name) == 0;
     });
@@ -100,12 +130,19 @@ int main(int argc, char** argv) {
       std::fputs("\n", stderr);
       return 2;
     }
+    names.push_back(argv[i]);
   }
   WorkFolder();  // TMPDIR points into the run's private folder from here on
-  for (const Benchmark& b : all) {
-    bool wanted = argc == 1;
-    for (int i = 1; i < argc; ++i) wanted |= std::strcmp(argv[i], b.Name) == 0;
-    if (wanted) b.Run();
-  }
+  const double seconds = SecondsOf([&] {
+    for (const Benchmark& b : all) {
+      const bool wanted =
+          names.empty() || std::any_of(names.begin(), names.end(),
+                                       [&](const char* n) { return std::strcmp(n, b.Name) == 0; });
+      if (!wanted) continue;
+      const double took = SecondsOf([&] { b.Run(rounds > 0 ? rounds : b.DefaultRounds); });
+      Report(std::string(b.Name) + ": time taken", Format("%.1f s", took));
+    }
+  });
+  Report("velisto-bench: time taken", Format("%.1f s", seconds));
   return 0;
 }

@@ -8,46 +8,41 @@
 namespace velisto::bench {
 namespace {
 
-// Each end-to-end figure is the best of three runs; each step of the
-// baseline, of two runs in each of the three rounds (the second warm).
-constexpr int kRuns = 3;
-constexpr int kBaselineRunsPerRound = 2;
+// Each round runs every conversion once and the baseline once, some 18 s
+// on two processors; a ratio is taken in each round. An even number of
+// rounds lets each side of a ratio go first as often as the other.
+constexpr int kRounds = 4;
 
-std::string Ratio(bool ok, double ratio, const char* target) {
-  return ok ? Format("%.2f (target %s)", ratio, target) : "n/a: a run failed";
-}
-
-void LargeUmdConversion() {
+void LargeUmdConversion(int rounds) {
   const BookFile& book = LargeUmd();
   const OutputChoice zip;  // the defaults: ZIP, GBK, one file per chapter
   const OutputChoice folder{.TextCompress = 1};
   const OutputChoice unicode{.TextFormat = kTextFormatUnicode};
+  const OutputChoice tidy{.FixPreset = "tidy"};
   const OutputChoice utf8Folder{.TextCompress = 1, .TextFormat = kTextFormatUtf8};
   const OutputChoice epub{.OutputFormat = kOutputEpub};
+  // The same book on one thread, for comparison with the baseline's single thread.
+  const OutputChoice zipOneJob{.Jobs = 1};
+  const OutputChoice folderOneJob{.TextCompress = 1, .Jobs = 1};
 
-  // The runs end to end and the baseline's take turns, so that both see the
-  // machine alike: other load on it moves them together.
   Baseline baseline;
   baseline.AddBook(LargeUmdSource());
-  const OutputChoice tidy{.FixPreset = "tidy"};
-  RunFigures zipRun, folderRun, unicodeRun, tidyRun, utf8Run, epubRun;
-  Baseline::Seconds base;
-  for (int round = 0; round < kRuns; ++round) {
-    const RunFigures zipNow = ConvertThroughRun({book.Path}, zip, 1);
-    const RunFigures folderNow = ConvertThroughRun({book.Path}, folder, 1);
-    const RunFigures unicodeNow = ConvertThroughRun({book.Path}, unicode, 1);
-    const RunFigures tidyNow = ConvertThroughRun({book.Path}, tidy, 1);
-    const RunFigures utf8Now = ConvertThroughRun({book.Path}, utf8Folder, 1);
-    const RunFigures epubNow = ConvertThroughRun({book.Path}, epub, 1);
-    const Baseline::Seconds baseNow = baseline.Measure(kBaselineRunsPerRound);
-    const bool first = round == 0;
-    zipRun = first ? zipNow : Together(zipRun, zipNow);
-    folderRun = first ? folderNow : Together(folderRun, folderNow);
-    unicodeRun = first ? unicodeNow : Together(unicodeRun, unicodeNow);
-    tidyRun = first ? tidyNow : Together(tidyRun, tidyNow);
-    utf8Run = first ? utf8Now : Together(utf8Run, utf8Now);
-    epubRun = first ? epubNow : Together(epubRun, epubNow);
-    base = first ? baseNow : Baseline::Best(base, baseNow);
+  baseline.Measure(Baseline::Steps::AnsiAndUtf16);  // left out: see Measure
+  RunFigures zipRun, folderRun, unicodeRun, tidyRun, utf8Run, epubRun, zipOneJobRun,
+      folderOneJobRun;
+  BaselineRounds base;
+  const auto convert = [&](OutputChoice output, RunFigures& figures) {
+    return [&book, output, &figures] { ConvertThroughRun({book.Path}, output, figures); };
+  };
+  // The two sides of each ratio run in the same round, most of them next to
+  // each other, so that other load on the machine, which makes the times
+  // noisy, falls on both sides alike.
+  for (int round = 0; round < rounds; ++round) {
+    TakeTurns(round, {convert(tidy, tidyRun), convert(epub, epubRun), convert(zip, zipRun),
+                      [&] { base.Add(baseline.Measure(Baseline::Steps::AnsiAndUtf16)); },
+                      convert(folder, folderRun), convert(utf8Folder, utf8Run),
+                      convert(unicode, unicodeRun), convert(zipOneJob, zipOneJobRun),
+                      convert(folderOneJob, folderOneJobRun)});
   }
   Report("convert: large book, ZIP output", Describe(zipRun, book.TextMiB));
   Report("convert: large book, folder output", Describe(folderRun, book.TextMiB));
@@ -55,42 +50,53 @@ void LargeUmdConversion() {
   Report("convert: large book, ZIP output, --fix-preset tidy", Describe(tidyRun, book.TextMiB));
   Report("convert: large book, UTF-8 folder output", Describe(utf8Run, book.TextMiB));
   Report("convert: large book, EPUB output", Describe(epubRun, book.TextMiB));
-  Report("convert: tidy / ZIP", Ratio(tidyRun.Ok && zipRun.Ok, tidyRun.Seconds / zipRun.Seconds,
-                                      "<= 1.5"));
+  Report("convert: large book, ZIP output, --jobs 1", Describe(zipOneJobRun, book.TextMiB));
+  Report("convert: large book, folder output, --jobs 1", Describe(folderOneJobRun, book.TextMiB));
+  Report("convert: tidy / ZIP", DescribeRatio(RatioEachRound(tidyRun, zipRun), "<= 1.5"));
   Report("convert: UTF-8 folder / folder",
-         Ratio(utf8Run.Ok && folderRun.Ok, utf8Run.Seconds / folderRun.Seconds, "<= 1.1"));
-  Report("convert: EPUB / ZIP",
-         Ratio(epubRun.Ok && zipRun.Ok, epubRun.Seconds / zipRun.Seconds, "<= 1.3"));
-  // The same book on one thread, for comparison with the baseline's single thread.
-  const RunFigures zipOneJob = ConvertThroughRun({book.Path}, {.Jobs = 1}, kRuns);
-  Report("convert: large book, ZIP output, --jobs 1", Describe(zipOneJob, book.TextMiB));
-  const RunFigures folderOneJob =
-      ConvertThroughRun({book.Path}, {.TextCompress = 1, .Jobs = 1}, kRuns);
-  Report("convert: large book, folder output, --jobs 1", Describe(folderOneJob, book.TextMiB));
+         DescribeRatio(RatioEachRound(utf8Run, folderRun), "<= 1.1"));
+  Report("convert: EPUB / ZIP", DescribeRatio(RatioEachRound(epubRun, zipRun), "<= 1.3"));
 
   if (!base.Ok) {
     Report("convert: baseline", "FAILED: a step did not give the bytes it should");
     return;
   }
-  Report("convert: baseline", Format("%.3f s = inflate %.3f + GBK %.3f + deflate %.3f",
-                                     base.Ansi(), base.Inflate, base.Encode, base.Deflate));
-  Report("convert: baseline without deflate", Format("%.3f s", base.AnsiWithoutDeflate()));
+  const auto cpu = [](const Rounds& seconds) {
+    return Format(", CPU median %.3f s", seconds.Median());
+  };
+  Report("convert: baseline",
+         DescribeRounds(base.Ansi, 3, " s") + cpu(base.AnsiCpu) +
+             Format("; medians: inflate %.3f + GBK %.3f + deflate %.3f", base.Inflate.Median(),
+                    base.Encode.Median(), base.Deflate.Median()));
+  Report("convert: baseline without deflate",
+         DescribeRounds(base.AnsiWithoutDeflate, 3, " s") + cpu(base.AnsiWithoutDeflateCpu));
   Report("convert: baseline of UTF-16 output",
-         Format("%.3f s = inflate %.3f + deflate %.3f", base.Unicode(), base.Inflate,
-                base.DeflateUtf16));
-  Report("convert: ZIP / baseline", Ratio(zipRun.Ok, zipRun.Seconds / base.Ansi(), "<= 1.3"));
+         DescribeRounds(base.Unicode, 3, " s") + cpu(base.UnicodeCpu) +
+             Format("; medians: inflate %.3f + deflate %.3f", base.Inflate.Median(),
+                    base.DeflateUtf16.Median()));
+  // Beside each ratio of times, the ratio of processor times: the work a
+  // run did against the baseline's, which other load on the machine moves
+  // much less. A round whose ratio of times rose while this one did not was
+  // a round in which the run waited for processors.
+  const auto againstBaseline = [](const RunFigures& run, const Rounds& baseWall,
+                                  const Rounds& baseCpu, const char* target) {
+    const Rounds cpuRatio = run.Ok() ? RatioEachRound(run.CpuSeconds, baseCpu) : Rounds();
+    return DescribeRatio(RatioEachRound(run, baseWall), target) +
+           (cpuRatio.Empty() ? "" : "; CPU time " + DescribeRounds(cpuRatio, 2));
+  };
+  Report("convert: ZIP / baseline", againstBaseline(zipRun, base.Ansi, base.AnsiCpu, "<= 1.3"));
   Report("convert: folder / baseline without deflate",
-         Ratio(folderRun.Ok, folderRun.Seconds / base.AnsiWithoutDeflate(), "<= 1.3"));
+         againstBaseline(folderRun, base.AnsiWithoutDeflate, base.AnsiWithoutDeflateCpu, "<= 1.3"));
   Report("convert: UNICODE / its baseline",
-         Ratio(unicodeRun.Ok, unicodeRun.Seconds / base.Unicode(), "<= 1.3, nice to have"));
+         againstBaseline(unicodeRun, base.Unicode, base.UnicodeCpu, "<= 1.3, nice to have"));
   Report("convert: ZIP, --jobs 1 / baseline",
-         Ratio(zipOneJob.Ok, zipOneJob.Seconds / base.Ansi(), "none: for comparison"));
+         againstBaseline(zipOneJobRun, base.Ansi, base.AnsiCpu, "none: for comparison"));
   Report("convert: folder, --jobs 1 / baseline without deflate",
-         Ratio(folderOneJob.Ok, folderOneJob.Seconds / base.AnsiWithoutDeflate(),
-               "none: for comparison"));
+         againstBaseline(folderOneJobRun, base.AnsiWithoutDeflate, base.AnsiWithoutDeflateCpu,
+                         "none: for comparison"));
 }
 
-const bool registered = (Register({"convert", 20, LargeUmdConversion}), true);
+const bool registered = (Register({"convert", 20, kRounds, LargeUmdConversion}), true);
 
 }  // namespace
 }  // namespace velisto::bench

@@ -10,42 +10,45 @@
 namespace velisto::bench {
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRounds = 5;
 constexpr size_t kCharacters = 1000;  // per chapter entry
 
-struct JarFigures {
-  RunFigures Run;
-  double TextMiB = 0;
+// A JAR book of `chapters` entries in a folder of its own, converted once a round.
+class JarBook {
+ public:
+  explicit JarBook(int chapters) : folder_(NewFolder("jar-convert")), jar_(folder_ + "/book.jar") {
+    const test::JarSource source = JarBookSource(chapters, kCharacters);
+    test::WriteJar(jar_, source);
+    textMiB_ = bench::TextMiB(source);
+  }
+  ~JarBook() { RemoveFolder(folder_); }
+
+  void Convert() {
+    // The reader writes a JAD descriptor beside the JAR unless one is there.
+    ConvertThroughRun({jar_}, OutputChoice(), run_,
+                      [&] { std::remove((folder_ + "/book.jad").c_str()); });
+  }
+  const RunFigures& Run() const { return run_; }
+  double TextMiB() const { return textMiB_; }
+
+ private:
+  std::string folder_;
+  std::string jar_;
+  double textMiB_ = 0;
+  RunFigures run_;
 };
 
-JarFigures ConvertJar(int chapters) {
-  const std::string folder = NewFolder("jar-convert");
-  const std::string jar = folder + "/book.jar";
-  JarFigures figures;
-  {
-    const test::JarSource source = JarBookSource(chapters, kCharacters);
-    test::WriteJar(jar, source);
-    figures.TextMiB = TextMiB(source);
-  }
-  // The reader writes a JAD descriptor beside the JAR unless one is there.
-  figures.Run = ConvertThroughRun({jar}, OutputChoice(), kRuns,
-                                 [&] { std::remove((folder + "/book.jad").c_str()); });
-  RemoveFolder(folder);
-  return figures;
-}
-
-void ManyChapterJarConversion() {
-  const JarFigures small = ConvertJar(1000);
-  Report("jar-convert: 1,000 entries, ZIP output", Describe(small.Run, small.TextMiB));
-  const JarFigures large = ConvertJar(5000);
-  Report("jar-convert: 5,000 entries, ZIP output", Describe(large.Run, large.TextMiB));
+void ManyChapterJarConversion(int rounds) {
+  JarBook small(1000), large(5000);
+  for (int round = 0; round < rounds; ++round)
+    TakeTurns(round, {[&] { small.Convert(); }, [&] { large.Convert(); }});
+  Report("jar-convert: 1,000 entries, ZIP output", Describe(small.Run(), small.TextMiB()));
+  Report("jar-convert: 5,000 entries, ZIP output", Describe(large.Run(), large.TextMiB()));
   Report("jar-convert: 5,000 / 1,000 entries",
-         small.Run.Ok && large.Run.Ok
-             ? Format("%.2f (target <= 5.5)", large.Run.Seconds / small.Run.Seconds)
-             : "n/a: a run failed");
+         DescribeRatio(RatioEachRound(large.Run(), small.Run()), "<= 5.5"));
 }
 
-const bool registered = (Register({"jar-convert", 40, ManyChapterJarConversion}), true);
+const bool registered = (Register({"jar-convert", 40, kRounds, ManyChapterJarConversion}), true);
 
 }  // namespace
 }  // namespace velisto::bench

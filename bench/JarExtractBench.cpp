@@ -4,11 +4,15 @@
 
 #include "Bench.h"
 #include "BenchWorkspace.h"
+#include "Rounds.h"
 #include "jar/JarReader.h"
 #include "support/JarWriter.h"
 
 namespace velisto::bench {
 namespace {
+
+// Each round extracts both books once; they take well under a second.
+constexpr int kRounds = 9;
 
 class Services : public ReaderServices, public ReaderProgress {
  public:
@@ -22,33 +26,44 @@ class Services : public ReaderServices, public ReaderProgress {
   std::string folder_;
 };
 
-double ExtractSeconds(int chapters) {
-  const std::string folder = NewFolder("jar-extract");
-  test::JarSource source;
-  source.Model = 6;
-  for (int i = 0; i < chapters; ++i)
-    source.Chapters.push_back({"第" + std::to_string(i + 1) + "章",
-                               std::string(2000, 'a') + "春眠不觉晓，处处闻啼鸟。\n"});
-  const std::string jar = folder + "/book.jar";
-  test::WriteJar(jar, source);
-  Services services(folder);
-  const double seconds = BestSeconds(3, [&] {
-    std::remove((folder + "/book.jad").c_str());
-    JarToTempProject(jar, services);
-  });
-  RemoveFolder(folder);
-  return seconds;
+// A JAR of `chapters` entries in a folder of its own, extracted once a round.
+class JarBook {
+ public:
+  explicit JarBook(int chapters) : folder_(NewFolder("jar-extract")), jar_(folder_ + "/book.jar") {
+    test::JarSource source;
+    source.Model = 6;
+    for (int i = 0; i < chapters; ++i)
+      source.Chapters.push_back({"第" + std::to_string(i + 1) + "章",
+                                 std::string(2000, 'a') + "春眠不觉晓，处处闻啼鸟。\n"});
+    test::WriteJar(jar_, source);
+  }
+  ~JarBook() { RemoveFolder(folder_); }
+
+  void Extract() {
+    // The reader writes a JAD descriptor beside the JAR unless one is there.
+    std::remove((folder_ + "/book.jad").c_str());
+    Services services(folder_);
+    seconds_.Add(SecondsOf([&] { JarToTempProject(jar_, services); }));
+  }
+  const Rounds& Seconds() const { return seconds_; }
+
+ private:
+  std::string folder_;
+  std::string jar_;
+  Rounds seconds_;
+};
+
+void ManyChapterJar(int rounds) {
+  JarBook small(1000), large(5000);
+  for (int round = 0; round < rounds; ++round)
+    TakeTurns(round, {[&] { small.Extract(); }, [&] { large.Extract(); }});
+  Report("jar-extract: 1,000 chapter entries", DescribeRounds(small.Seconds(), 3, " s"));
+  Report("jar-extract: 5,000 chapter entries", DescribeRounds(large.Seconds(), 3, " s"));
+  Report("jar-extract: 5,000 / 1,000 entries",
+         DescribeRounds(RatioEachRound(large.Seconds(), small.Seconds()), 2));
 }
 
-void ManyChapterJar() {
-  const double small = ExtractSeconds(1000);
-  const double large = ExtractSeconds(5000);
-  Report("jar-extract: 1,000 chapter entries", Format("%.3f s", small));
-  Report("jar-extract: 5,000 chapter entries",
-         Format("%.3f s (%.2f x the 1,000-entry book)", large, large / small));
-}
-
-const bool registered = (Register({"jar-extract", 30, ManyChapterJar}), true);
+const bool registered = (Register({"jar-extract", 30, kRounds, ManyChapterJar}), true);
 
 }  // namespace
 }  // namespace velisto::bench

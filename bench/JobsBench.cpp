@@ -1,23 +1,23 @@
 // 100 medium UMD books converted by the real velisto-convert with --jobs 1
 // and --jobs 2: what the second worker gains.
-#include <algorithm>
 
 #include "Bench.h"
 #include "BenchBooks.h"
 #include "BenchWorkspace.h"
+#include "Rounds.h"
 #include "support/RunProgram.h"
 
 namespace velisto::bench {
 namespace {
 
 constexpr int kBooks = 100;  // as WriteMediumBatch writes them
-constexpr int kRuns = 3;     // each figure is the best of these
+// Each round runs --jobs 1 and --jobs 2 once.
+constexpr int kRounds = 3;
 
 struct ProgramRun {
   bool Unavailable = false;  // the program does not know --jobs
   std::string Failure;       // why a run did not convert every book
-  double Seconds = 1e30;     // the best run
-  int Runs = 0;              // runs that converted every book
+  Rounds Seconds;            // each run that converted every book
 };
 
 // Whether the program's help offers --jobs (older builds stop with a usage error).
@@ -41,7 +41,7 @@ void RunOnce(const std::vector<std::string>& books, int jobs, ProgramRun& run) {
 
   test::ProgramResult result;
   const double seconds =
-      BestSeconds(1, [&] { result = test::RunProgram(VELISTO_CONVERT_BIN, args, home, options); });
+      SecondsOf([&] { result = test::RunProgram(VELISTO_CONVERT_BIN, args, home, options); });
   const FolderSize written = SizeOfFolder(save);
   RemoveFolder(save);
   RemoveFolder(home);
@@ -51,12 +51,11 @@ void RunOnce(const std::vector<std::string>& books, int jobs, ProgramRun& run) {
     run.Failure = Format("FAILED: exit %d, %d of %d books written: %.200s", result.ExitCode,
                          written.Files, kBooks, result.Err.c_str());
   } else {
-    run.Seconds = std::min(run.Seconds, seconds);
-    ++run.Runs;
+    run.Seconds.Add(seconds);
   }
 }
 
-void MediumBookJobs() {
+void MediumBookJobs(int rounds) {
   if (!HasJobsOption()) {
     Report("jobs: 100 books", "velisto-convert --jobs not available");
     return;
@@ -64,11 +63,16 @@ void MediumBookJobs() {
   const std::string folder = NewFolder("jobs-books");
   const std::vector<std::string> books = WriteMediumBatch(folder);
   ProgramRun one, two;
-  for (int i = 0; i < kRuns; ++i) {
-    RunOnce(books, 1, one);
-    if (one.Unavailable || !one.Failure.empty()) break;
-    RunOnce(books, 2, two);
-    if (two.Unavailable || !two.Failure.empty()) break;
+  const auto stopped = [&] {
+    return one.Unavailable || two.Unavailable || !one.Failure.empty() || !two.Failure.empty();
+  };
+  for (int round = 0; round < rounds && !stopped(); ++round) {
+    TakeTurns(round, {[&] {
+                        if (!stopped()) RunOnce(books, 1, one);
+                      },
+                      [&] {
+                        if (!stopped()) RunOnce(books, 2, two);
+                      }});
   }
   RemoveFolder(folder);
   if (one.Unavailable || two.Unavailable) {
@@ -77,14 +81,17 @@ void MediumBookJobs() {
   }
   for (const auto& [name, run] : {std::pair{"jobs: 100 books, --jobs 1", &one},
                                   std::pair{"jobs: 100 books, --jobs 2", &two}}) {
-    if (!run->Failure.empty()) Report(name, run->Failure);
-    else if (run->Runs > 0) Report(name, Format("%.3f s", run->Seconds));
+    if (!run->Failure.empty())
+      Report(name, run->Failure);
+    else if (!run->Seconds.Empty())
+      Report(name, DescribeRounds(run->Seconds, 3, " s"));
   }
-  if (one.Runs > 0 && two.Runs > 0 && one.Failure.empty() && two.Failure.empty())
-    Report("jobs: --jobs 1 / --jobs 2", Format("%.2f (target >= 1.7)", one.Seconds / two.Seconds));
+  if (one.Failure.empty() && two.Failure.empty())
+    Report("jobs: --jobs 1 / --jobs 2",
+           DescribeRatio(RatioEachRound(one.Seconds, two.Seconds), ">= 1.7"));
 }
 
-const bool registered = (Register({"jobs", 60, MediumBookJobs}), true);
+const bool registered = (Register({"jobs", 60, kRounds, MediumBookJobs}), true);
 
 }  // namespace
 }  // namespace velisto::bench

@@ -17,7 +17,9 @@ namespace {
 
 constexpr int kPictures = 200;
 constexpr std::size_t kPictureBytes = 200 << 10;
-constexpr int kRuns = 3;
+// Both sides take well under a second: rounds are cheap, and the short
+// times need many of them.
+constexpr int kRounds = 9;
 
 // A JPEG's start, then noise: as incompressible as a real photograph.
 std::string NoisePicture(std::mt19937& random) {
@@ -29,7 +31,7 @@ std::string NoisePicture(std::mt19937& random) {
 
 // Reads the file and writes its bytes once, as a copy does.
 double CopySeconds(const std::string& from, const std::string& to) {
-  return BestSeconds(kRuns, [&] {
+  return SecondsOf([&] {
     std::ifstream in(from, std::ios::binary);
     std::ofstream out(to, std::ios::binary | std::ios::trunc);
     std::vector<char> buffer(1 << 20);
@@ -38,7 +40,7 @@ double CopySeconds(const std::string& from, const std::string& to) {
   });
 }
 
-void PictureBookConversion() {
+void PictureBookConversion(int rounds) {
   const std::string folder = NewFolder("picture-book");
   test::UmdSource source;
   source.Title = "画册";
@@ -47,19 +49,27 @@ void PictureBookConversion() {
   const std::string book = folder + "/comic.umd";
   test::WriteFileBytes(book, test::WriteUmd(source));
 
-  const RunFigures run = ConvertThroughRun({book}, {.PictureBooks = 1}, kRuns);
-  const double copy = CopySeconds(book, folder + "/copy.umd");
+  RunFigures run;
+  Rounds copy;
+  const std::string copyPath = folder + "/copy.umd";
+  for (int round = 0; round < rounds; ++round) {
+    TakeTurns(round, {[&] { ConvertThroughRun({book}, {.PictureBooks = 1}, run); },
+                      [&] {
+                        copy.Add(CopySeconds(book, copyPath));
+                        std::remove(copyPath.c_str());
+                      }});
+  }
   Report("picture-book: 200 pictures, 40 MB, CBZ output",
-         run.Ok ? Format("%.3f s, peak %.1f MiB (target < %.1f MiB), %.1f MiB written",
-                         run.Seconds, run.PeakMiB, 40 + kPictureBytes / 1048576.0, run.OutputMiB)
-                : std::string("FAILED: the run did not convert the book"));
-  Report("picture-book: reading and writing the file once", Format("%.3f s", copy));
-  Report("picture-book: CBZ / copy",
-         run.Ok ? Format("%.2f (target <= 1.5)", run.Seconds / copy) : std::string("n/a"));
+         run.Ok() ? DescribeRounds(run.Seconds, 3, " s") +
+                        Format(", peak %.1f MiB (target < %.1f MiB), %.1f MiB written", run.PeakMiB,
+                               40 + kPictureBytes / 1048576.0, run.OutputMiB)
+                  : std::string("FAILED: the run did not convert the book"));
+  Report("picture-book: reading and writing the file once", DescribeRounds(copy, 3, " s"));
+  Report("picture-book: CBZ / copy", DescribeRatio(RatioEachRound(run, copy), "<= 1.5"));
   RemoveFolder(folder);
 }
 
-const bool registered = (Register({"picture-book", 25, PictureBookConversion}), true);
+const bool registered = (Register({"picture-book", 25, kRounds, PictureBookConversion}), true);
 
 }  // namespace
 }  // namespace velisto::bench

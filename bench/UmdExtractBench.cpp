@@ -24,14 +24,18 @@ class BenchServices : public ReaderServices {
   NoProgress progress_;
 };
 
-void LargeUmdExtraction() {
+// One extraction: its peak memory is the figure, and a second one in the
+// same process would find the first one's memory.
+constexpr int kRounds = 1;
+
+void LargeUmdExtraction(int) {
   const BookFile& book = LargeUmd();
   const std::string folder = NewFolder("umd-extract");
   ResetPeak();
   const double before = PeakResidentMiB();
 
   BenchServices services(folder);
-  const double seconds = BestSeconds(1, [&] { UmdToTempProject(book.Path, services); });
+  const double seconds = SecondsOf([&] { UmdToTempProject(book.Path, services); });
   Report("umd-extract: large book (3000 chapters)",
          Format("%.3f s, %.1f MiB of text, %.0f MiB/s", seconds, book.TextMiB,
                 book.TextMiB / seconds));
@@ -41,7 +45,7 @@ void LargeUmdExtraction() {
   RemoveFolder(folder);
 }
 
-const bool registered = (Register({"umd-extract", 10, LargeUmdExtraction}), true);
+const bool registered = (Register({"umd-extract", 10, kRounds, LargeUmdExtraction}), true);
 
 }  // namespace
 }  // namespace velisto::bench

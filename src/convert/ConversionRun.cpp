@@ -42,6 +42,19 @@ std::uint64_t SizeOfReadable(const std::string& path) {
 
 std::string Ansi(const char* utf8) { return AnsiFromUtf8(utf8); }
 
+// The threads a book's writer may keep busy, of the bookThreads the book
+// has. The reader keeps one of a book's spare threads busy beside the
+// writer (the UMD reader inflates the text on it), and the writer's helper
+// would want another: worth it for archives and EPUBs, whose entries it
+// deflates, but loose files are written sooner by the writer's own thread
+// than handed to a third thread on two processors (the large book's folder
+// output took 11 % longer so; a JAR book's, which has no such reader
+// thread, took no less with the helper).
+int WriterThreads(const ConversionSettings& settings, int bookThreads) {
+  const bool looseFiles = !PacksIntoZip(settings) && !WritesEpub(settings);
+  return looseFiles ? std::max(1, bookThreads - 1) : bookThreads;
+}
+
 std::string Summary(int total, int failed) {
   char text[512];
   std::snprintf(text, sizeof text, messages::kSummaryFormat, total, total - failed, failed);
@@ -179,7 +192,8 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     return report;
   };
   const std::string folder = subfolder.empty() ? saveFolder_ : saveFolder_ + "/" + subfolder;
-  const WriteContext context{settings_, folder, running_, claims, order, threads};
+  const int writerThreads = WriterThreads(settings_, threads);
+  const WriteContext context{settings_, folder, running_, claims, order, writerThreads};
   if (skipExisting_ && writer_) {
     std::optional<HeldAsUtf8> held;
     if (WritesUnicode(settings_)) held.emplace(ByteTextCodePage(settings_));

@@ -1,12 +1,12 @@
 #include "platform/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 namespace velisto {
@@ -107,24 +107,51 @@ std::string CurrentDirectory() {
 }  // namespace velisto
 
 namespace velisto {
+namespace {
 
-std::uint64_t BytesHeld(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::file_status status = fs::symlink_status(path, error);
-  if (error) return 0;
-  if (fs::is_regular_file(status)) return fs::file_size(path, error);
-  if (!fs::is_directory(status)) return 0;
+// Folders deeper than this are not summed: ours are flat, and each level
+// of the walk holds its folder open.
+constexpr int kMaxFolderDepth = 64;
+
+// The bytes of the regular files in the folder open at fd and in its
+// folders; symlinks are not followed. Takes fd. Each entry is looked up in
+// its folder by name, not by its whole path from the root again: a book's
+// folder of 3,000 chapters is walked right after it is written, while the
+// book waits.
+std::uint64_t BytesBelow(int fd, int depth) {
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return 0;
+  }
   std::uint64_t total = 0;
-  for (fs::recursive_directory_iterator it(path, error), end; !error && it != end;
-       it.increment(error)) {
-    if (it->is_regular_file(error) && !it->is_symlink(error)) {
-      const std::uintmax_t size = it->file_size(error);
-      if (!error) total += size;
-      error.clear();
+  while (const dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    if (entry->d_type != DT_REG && entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
+      continue;
+    struct stat info;
+    if (fstatat(dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(info.st_mode)) {
+      total += static_cast<std::uint64_t>(info.st_size);
+    } else if (S_ISDIR(info.st_mode) && depth < kMaxFolderDepth) {
+      const int child = openat(dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child >= 0) total += BytesBelow(child, depth + 1);
     }
   }
+  closedir(dir);
   return total;
+}
+
+}  // namespace
+
+std::uint64_t BytesHeld(const std::string& path) {
+  struct stat info;
+  if (path.empty() || lstat(path.c_str(), &info) != 0) return 0;
+  if (S_ISREG(info.st_mode)) return static_cast<std::uint64_t>(info.st_size);
+  if (!S_ISDIR(info.st_mode)) return 0;
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return fd < 0 ? 0 : BytesBelow(fd, 0);
 }
 
 }  // namespace velisto

@@ -67,6 +67,7 @@ class RecordingWriter : public ProjectWriter {
     projectExisted.push_back(FileExists(project) == 1);
     saveFolder = context.SaveFolder;
     mergeSize = context.Settings.TextMergeSize;
+    threads = context.Threads;
     lastProject = project;
     if (waitForStop) {
       while (context.Running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -78,6 +79,7 @@ class RecordingWriter : public ProjectWriter {
   std::vector<bool> projectExisted;
   std::string saveFolder, lastProject;
   int mergeSize = 0;
+  int threads = 0;
   bool waitForStop = false;
   std::atomic<bool> entered{false};
 };
@@ -307,6 +309,37 @@ TEST_F(ConversionRunTest, ParallelRunLogsTheBooksInListOrderEachWithItsLinesToge
   for (const auto& e : std::filesystem::directory_iterator(dir / "VELISTO"))
     left.push_back(e.path());
   EXPECT_THAT(left, ElementsAre()) << "every project deleted";
+}
+
+// A book alone in a run of several jobs has their threads; its reader keeps
+// one of them busy beside the writer, so loose files are written without a
+// helper thread when only two are there.
+TEST_F(ConversionRunTest, TheWriterOfABookAloneGetsTheThreadsTheReaderLeavesIt) {
+  const struct {
+    int jobs;
+    int textCompress;  // 0: ZIP, 1: loose files in a folder
+    int outputFormat;
+    int writerThreads;
+  } cases[] = {
+      {1, 1, kOutputTxt, 1},  {2, 1, kOutputTxt, 1},  {3, 1, kOutputTxt, 2},
+      {4, 1, kOutputTxt, 3},  {2, 0, kOutputTxt, 2},  {3, 0, kOutputTxt, 3},
+      {2, 1, kOutputEpub, 2}, {2, 0, kOutputEpub, 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> seen;
+    FakeRunView view({"/books/only.umd"});
+    RecordingWriter writer;
+    ConversionSettings settings;
+    settings.TextCompress = c.textCompress;
+    settings.OutputFormat = c.outputFormat;
+    ConversionRun run(view, {{".umd", MakingReader(&seen)}}, &writer);
+    run.SetJobs(c.jobs);
+    ASSERT_TRUE(run.StartRun(save, settings));
+    run.WaitUntilIdle();
+    EXPECT_EQ(writer.threads, c.writerThreads)
+        << "jobs " << c.jobs << ", TextCompress " << c.textCompress << ", OutputFormat "
+        << c.outputFormat;
+  }
 }
 
 // A writer that holds every book until the run is stopped.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/TempDir.h"
@@ -119,6 +120,39 @@ TEST_F(FileSystemDirTest, CreateDirectoryTreeOfABareNameUsesTheCurrentDirectory)
   EXPECT_EQ(CreateDirectoryTree("rel/ative"), 1);
   EXPECT_TRUE(IsDirectory(dir_ / "bare"));
   EXPECT_TRUE(IsDirectory(dir_ / "rel/ative"));
+}
+
+TEST_F(FileSystemDirTest, BytesHeldSumsTheFilesOfAFolderAtAnyDepth) {
+  test::WriteFileBytes(dir_ / "sub/a.txt", "abc");
+  ASSERT_EQ(mkdir((dir_ / "sub/deeper").c_str(), 0755), 0);
+  test::WriteFileBytes(dir_ / "sub/deeper/b.txt", "bcdef");
+  test::WriteFileBytes(dir_ / "sub/deeper/empty.txt", "");
+  const struct {
+    std::string path;
+    std::uint64_t bytes;
+  } cases[] = {
+      {dir_.Path(), 7 + 3 + 5},
+      {dir_ / "", 7 + 3 + 5},
+      {dir_ / "sub", 3 + 5},
+      {dir_ / "sub/deeper", 5},
+      {dir_ / "file.txt", 7},
+      {dir_ / "sub/deeper/empty.txt", 0},
+      {dir_ / "missing", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BytesHeld(c.path), c.bytes) << c.path;
+}
+
+TEST_F(FileSystemDirTest, BytesHeldFollowsNoSymlinks) {
+  test::TempDir elsewhere;
+  test::WriteFileBytes(elsewhere / "big.txt", std::string(1000, 'x'));
+  ASSERT_EQ(symlink((elsewhere / "big.txt").c_str(), (dir_ / "sub/to-file").c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.Path().c_str(), (dir_ / "sub/to-folder").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (dir_ / "sub/dangling").c_str()), 0);
+  EXPECT_EQ(BytesHeld(dir_.Path()), 7u);
+  EXPECT_EQ(BytesHeld(dir_ / "sub"), 0u);
+  EXPECT_EQ(BytesHeld(dir_ / "sub/to-file"), 0u) << "a symlink named itself";
+  EXPECT_EQ(BytesHeld(dir_ / "sub/to-folder"), 0u);
 }
 
 TEST_F(FileSystemDirTest, CurrentDirectoryFollowsChdir) {
