@@ -8,10 +8,12 @@
 namespace velisto {
 namespace {
 
-// On the UTF-8 of Chinese books, libdeflate's level 4 comes within 1% of
-// zlib's level 6 in size at three times its speed (level 6: 0.4% smaller,
-// twice the speed of zlib).
-constexpr int kLevel = 4;
+// The fastest level whose archives are no larger than zlib's level 6 makes
+// them, give or take 1%. Measured on entries of about 10 KB: Chinese message
+// catalogs in GBK and UTF-8 (level 2: +0.1% and +0.6%; level 1: +2.7% and
+// +4.2%) and the benchmark's large book in GBK and UTF-16 (level 2: -0.5% and
+// -1.0%, at 10 and 7 times zlib's speed).
+constexpr int kLevel = 2;
 
 struct CompressorFree {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
