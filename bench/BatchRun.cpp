@@ -38,7 +38,8 @@ ChildReport RunChild(const std::vector<std::string>& sources, OutputChoice outpu
   std::vector<std::string> args = {kConvertChild, save, std::to_string(output.TextCompress),
                                    std::to_string(output.TextFormat),
                                    std::to_string(output.OutputFormat),
-                                   std::to_string(output.PictureBooks), std::to_string(output.Jobs),
+                                   std::to_string(output.PictureBooks),
+                                   std::to_string(output.TextMerge), std::to_string(output.Jobs),
                                    output.FixPreset ? output.FixPreset : "-"};
   args.insert(args.end(), sources.begin(), sources.end());
   const std::string home = NewFolder("child-home");
@@ -93,10 +94,10 @@ std::string Describe(const RunFigures& figures, double bookTextMiB) {
 }
 
 int ConvertChildMain(int argc, char** argv) {
-  if (argc < 10) {
+  if (argc < 11) {
     std::fprintf(stderr,
                  "usage: velisto-bench %s SAVE TEXTCOMPRESS TEXTFORMAT OUTPUTFORMAT PICTUREBOOKS "
-                 "JOBS PRESET SOURCE...\n",
+                 "TEXTMERGE JOBS PRESET SOURCE...\n",
                  kConvertChild);
     return 2;
   }
@@ -105,18 +106,19 @@ int ConvertChildMain(int argc, char** argv) {
   settings.TextFormat = std::atoi(argv[4]);
   settings.OutputFormat = std::atoi(argv[5]);
   settings.PictureBooks = std::atoi(argv[6]);
-  if (std::string_view(argv[8]) != "-") {
-    const FixPreset* preset = FindFixPreset(argv[8]);
+  settings.TextMerge = std::atoi(argv[7]);
+  if (std::string_view(argv[9]) != "-") {
+    const FixPreset* preset = FindFixPreset(argv[9]);
     if (!preset) return 2;
     settings.FixRulesText = preset->Rules;
     settings.FixText = 1;
   }
   const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-  const int jobs = std::atoi(argv[7]) > 0 ? std::atoi(argv[7])
+  const int jobs = std::atoi(argv[8]) > 0 ? std::atoi(argv[8])
                    : processors > 0       ? static_cast<int>(processors)
                                           : 1;
   std::vector<FoundBook> sources;
-  for (int i = 9; i < argc; ++i) sources.push_back({argv[i]});
+  for (int i = 10; i < argc; ++i) sources.push_back({argv[i]});
   KeepFreedMemory();  // as velisto-convert does
   // The console program's view, as in a script: its lines go nowhere.
   std::FILE* discard = std::fopen("/dev/null", "w");

@@ -15,6 +15,7 @@ struct OutputChoice {
   int TextFormat = kTextFormatAnsi;
   int OutputFormat = kOutputTxt;
   int PictureBooks = 0;
+  int TextMerge = 0;  // 3: all chapters in one file
   int Jobs = 0;  // books at the same time; 0: one per processor, as velisto-convert does
   const char* FixPreset = nullptr;  // a --fix-preset's name, or none
 };
@@ -50,8 +51,8 @@ Rounds RatioEachRound(const RunFigures& a, const Rounds& b);
 std::string Describe(const RunFigures& figures, double bookTextMiB);
 
 // The first argument that makes this program such a run:
-//   velisto-bench --convert-child SAVE TEXTCOMPRESS TEXTFORMAT OUTPUTFORMAT PICTUREBOOKS JOBS
-//                 PRESET SOURCE...
+//   velisto-bench --convert-child SAVE TEXTCOMPRESS TEXTFORMAT OUTPUTFORMAT PICTUREBOOKS
+//                 TEXTMERGE JOBS PRESET SOURCE...
 // (PRESET a fix preset's name, or "-" for none)
 // It prints "SECONDS PEAK-MIB COMPLETED FAILED FILES CPU-SECONDS" and returns
 // the exit status.

@@ -13,11 +13,21 @@ namespace {
 // rounds lets each side of a ratio go first as often as the other.
 constexpr int kRounds = 4;
 
+// The peak memory of a run against a target of its own, in MiB.
+std::string PeakAgainst(const RunFigures& figures, double targetMiB) {
+  return Format("; peak %.1f MiB against %.0f MiB (%s)", figures.PeakMiB, targetMiB,
+                figures.PeakMiB <= targetMiB ? "within" : "OVER");
+}
+
 void LargeUmdConversion(int rounds) {
   const BookFile& book = LargeUmd();
   const OutputChoice zip;  // the defaults: ZIP, GBK, one file per chapter
   const OutputChoice folder{.TextCompress = 1};
   const OutputChoice unicode{.TextFormat = kTextFormatUnicode};
+  const OutputChoice unicodeFolder{.TextCompress = 1, .TextFormat = kTextFormatUnicode};
+  // All chapters in one file, written as they come.
+  const OutputChoice allInOneFolder{.TextCompress = 1, .TextMerge = 3};
+  const OutputChoice allInOneZip{.TextMerge = 3};
   const OutputChoice tidy{.FixPreset = "tidy"};
   const OutputChoice utf8Folder{.TextCompress = 1, .TextFormat = kTextFormatUtf8};
   const OutputChoice epub{.OutputFormat = kOutputEpub};
@@ -28,8 +38,8 @@ void LargeUmdConversion(int rounds) {
   Baseline baseline;
   baseline.AddBook(LargeUmdSource());
   baseline.Measure(Baseline::Steps::AnsiAndUtf16);  // left out: see Measure
-  RunFigures zipRun, folderRun, unicodeRun, tidyRun, utf8Run, epubRun, zipOneJobRun,
-      folderOneJobRun;
+  RunFigures zipRun, folderRun, unicodeRun, unicodeFolderRun, tidyRun, utf8Run, epubRun,
+      zipOneJobRun, folderOneJobRun, allInOneFolderRun, allInOneZipRun;
   BaselineRounds base;
   const auto convert = [&](OutputChoice output, RunFigures& figures) {
     return [&book, output, &figures] { ConvertThroughRun({book.Path}, output, figures); };
@@ -41,8 +51,10 @@ void LargeUmdConversion(int rounds) {
     TakeTurns(round, {convert(tidy, tidyRun), convert(epub, epubRun), convert(zip, zipRun),
                       [&] { base.Add(baseline.Measure(Baseline::Steps::AnsiAndUtf16)); },
                       convert(folder, folderRun), convert(utf8Folder, utf8Run),
-                      convert(unicode, unicodeRun), convert(zipOneJob, zipOneJobRun),
-                      convert(folderOneJob, folderOneJobRun)});
+                      convert(unicode, unicodeRun), convert(unicodeFolder, unicodeFolderRun),
+                      convert(zipOneJob, zipOneJobRun), convert(folderOneJob, folderOneJobRun),
+                      convert(allInOneFolder, allInOneFolderRun),
+                      convert(allInOneZip, allInOneZipRun)});
   }
   Report("convert: large book, ZIP output", Describe(zipRun, book.TextMiB));
   Report("convert: large book, folder output", Describe(folderRun, book.TextMiB));
@@ -52,6 +64,15 @@ void LargeUmdConversion(int rounds) {
   Report("convert: large book, EPUB output", Describe(epubRun, book.TextMiB));
   Report("convert: large book, ZIP output, --jobs 1", Describe(zipOneJobRun, book.TextMiB));
   Report("convert: large book, folder output, --jobs 1", Describe(folderOneJobRun, book.TextMiB));
+  Report("convert: large book, UNICODE folder output", Describe(unicodeFolderRun, book.TextMiB));
+  // Merged into one file, the book is never held whole.
+  Report("convert: large book, all in one, folder", Describe(allInOneFolderRun, book.TextMiB) +
+                                                      PeakAgainst(allInOneFolderRun, 30));
+  Report("convert: large book, all in one, ZIP", Describe(allInOneZipRun, book.TextMiB) +
+                                                   PeakAgainst(allInOneZipRun, 40));
+  Report("convert: ZIP / folder", DescribeRatio(RatioEachRound(zipRun, folderRun), "<= 2.0"));
+  Report("convert: UNICODE ZIP / UNICODE folder",
+         DescribeRatio(RatioEachRound(unicodeRun, unicodeFolderRun), "<= 2.0"));
   Report("convert: tidy / ZIP", DescribeRatio(RatioEachRound(tidyRun, zipRun), "<= 1.5"));
   Report("convert: UTF-8 folder / folder",
          DescribeRatio(RatioEachRound(utf8Run, folderRun), "<= 1.1"));
