@@ -94,7 +94,9 @@ void BookOutput::Hand(File file) {
     return;
   }
   const auto size = static_cast<std::size_t>(file.Content->Size());
-  if (archive_ && file.Is == Part::Whole && !file.Stored && Behind()) Compress(file);
+  if (archive_ && file.Is == Part::Whole && !file.Stored &&
+      size <= ZipArchive::kMostDeflatedWhole && Behind())
+    Compress(file);
   // Files the helper wrote go here, on the thread that made them, after the
   // lock is let go.
   std::vector<std::unique_ptr<EncodedText>> written;
@@ -182,7 +184,9 @@ bool BookOutput::Write(File& file) {
   if (file.Is != Part::Whole) return WritePiece(file);
   const EncodedText& encoded = *file.Content;
   if (archive_) {
-    if (!file.Stored && !file.Deflated) Compress(file);
+    if (!file.Stored && !file.Deflated &&
+        static_cast<std::size_t>(encoded.Size()) <= ZipArchive::kMostDeflatedWhole)
+      Compress(file);
     if (archive_->AddEntry(file.Name, encoded.Data(), static_cast<size_t>(encoded.Size()),
                            file.Stored ? ZipArchive::Compression::Store
                                        : ZipArchive::Compression::Deflate,

@@ -78,7 +78,7 @@ class BookOutput {
   // A file of pieces up to this size goes into an archive deflated whole by
   // libdeflate; a larger one is deflated as it comes, by zlib, in constant
   // memory.
-  static constexpr std::size_t kMostHeldWhole = 4u << 20;
+  static constexpr std::size_t kMostHeldWhole = ZipArchive::kMostDeflatedWhole;
 
  private:
   // A whole file, or the first, a further or the end of a file of pieces.

@@ -322,6 +322,11 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
     if (!source) return Fail(zip_strerror(archive_));
     return AddSource(name, source, compression);
   }
+  // A large entry is deflated as it is spooled, never needing room for all
+  // of its output at once.
+  if (compression == Compression::Deflate && size > kMostDeflatedWhole &&
+      !(ahead && ahead->Ok && ahead->ContentSize == size))
+    return StartStreamedEntry() && AppendStreamed(bytes, size) && EndStreamedEntry(name);
   // Deflated entries are deflated here (unless that was done ahead), so the
   // spool holds them small.
   thread_local Deflated here;

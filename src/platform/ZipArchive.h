@@ -27,9 +27,13 @@ class ZipArchive {
  public:
   enum class Mode { Create, ReadOnly, ReadWrite };
   enum class Compression { Store, Deflate };
-  // zlib's level for an entry libzip deflates itself: only when deflating
-  // ahead failed (Deflate uses libdeflate, see DeflateWhole).
+  // zlib's level for entries deflated as they come (StartStreamedEntry), and
+  // for one libzip deflates itself when deflating ahead failed.
   static constexpr int kDeflateLevel = 6;
+  // The largest entry deflated whole with libdeflate, which needs room for
+  // all of its output at once; a larger one goes through zlib's streaming
+  // deflate in constant memory.
+  static constexpr std::size_t kMostDeflatedWhole = 4u << 20;
 
   ZipArchive() = default;
   ZipArchive(const ZipArchive&) = delete;
@@ -55,7 +59,8 @@ class ZipArchive {
                     bool* tooLarge = nullptr) const;
   bool DeleteEntry(std::int64_t index);
   // A deflated entry's bytes compressed ahead of AddEntry, on any thread, so
-  // that several threads can share the compressing of one archive.
+  // that several threads can share the compressing of one archive (entries
+  // of up to kMostDeflatedWhole bytes).
   struct Deflated {
     std::string Bytes;  // raw deflate
     std::size_t ContentSize = 0;
