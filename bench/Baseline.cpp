@@ -7,6 +7,7 @@
 
 #include "Bench.h"
 #include "platform/Charsets.h"
+#include "platform/FastDeflate.h"
 #include "platform/ZipArchive.h"
 
 namespace velisto::bench {
@@ -42,10 +43,24 @@ size_t InflateAll(const std::vector<std::string>& blocks) {
   return total;
 }
 
-// Deflates each piece as a ZIP entry (raw deflate at the archive's level,
-// CRC-32 of the bytes); the compressed size of all.
+// Deflates each piece as an archive entry is deflated (whole, with
+// libdeflate, and its CRC-32); the compressed size of all.
 template <typename Piece>
 size_t DeflateAll(const std::vector<Piece>& pieces) {
+  ZipArchive::Deflated out;
+  size_t total = 0;
+  for (const Piece& piece : pieces) {
+    DeflateWhole(piece.data(), piece.size() * sizeof(piece[0]), out);
+    if (!out.Ok) throw std::runtime_error("libdeflate failed");
+    total += out.Bytes.size();
+  }
+  return total;
+}
+
+// The same with zlib's streaming deflate at its default level, as archive
+// entries were deflated before libdeflate: shown beside it, never summed.
+template <typename Piece>
+size_t DeflateAllWithZlib(const std::vector<Piece>& pieces) {
   z_stream stream = {};
   if (deflateInit2(&stream, ZipArchive::kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8,
                    Z_DEFAULT_STRATEGY) != Z_OK)
@@ -104,9 +119,12 @@ Baseline::Pass Baseline::Measure(Steps steps) {
       wall.Encode, cpu.Encode);
   for (const std::string& chapter : encoded_) ansiBytes += chapter.size();
   TimeStep([&] { deflated = DeflateAll(encoded_); }, wall.Deflate, cpu.Deflate);
+  size_t deflatedWithZlib = 0;
+  TimeStep([&] { deflatedWithZlib = DeflateAllWithZlib(encoded_); }, wall.DeflateWithZlib,
+           cpu.DeflateWithZlib);
   if (steps == Steps::AnsiAndUtf16)
     TimeStep([&] { deflatedUtf16 = DeflateAll(chapters_); }, wall.DeflateUtf16, cpu.DeflateUtf16);
-  pass.Ok = inflated == textBytes_ && ansiBytes > 0 && deflated > 0 &&
+  pass.Ok = inflated == textBytes_ && ansiBytes > 0 && deflated > 0 && deflatedWithZlib > 0 &&
             (steps == Steps::Ansi || deflatedUtf16 > 0);
   return pass;
 }
@@ -116,6 +134,7 @@ void BaselineRounds::Add(const Baseline::Pass& pass) {
   Inflate.Add(pass.Wall.Inflate);
   Encode.Add(pass.Wall.Encode);
   Deflate.Add(pass.Wall.Deflate);
+  DeflateWithZlib.Add(pass.Wall.DeflateWithZlib);
   DeflateUtf16.Add(pass.Wall.DeflateUtf16);
   Ansi.Add(pass.Wall.Ansi());
   AnsiWithoutDeflate.Add(pass.Wall.AnsiWithoutDeflate());

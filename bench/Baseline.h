@@ -11,8 +11,8 @@ namespace velisto::bench {
 
 // The irreducible work of converting books, done with the libraries directly
 // on the same text: inflating the UMD content blocks, converting UTF-16LE to
-// GBK, and deflating each chapter at ZIP's level 6 with its CRC-32. The
-// inputs of each step are made before any timing.
+// GBK, and deflating each chapter as an archive entry is deflated, with its
+// CRC-32. The inputs of each step are made before any timing.
 class Baseline {
  public:
   // A time of each step, in seconds.
@@ -21,6 +21,7 @@ class Baseline {
     double Encode = 0;        // UTF-16LE to GBK, chapter by chapter
     double Deflate = 0;       // the GBK chapters
     double DeflateUtf16 = 0;  // the UTF-16LE chapters, as UNICODE output has them
+    double DeflateWithZlib = 0;  // the GBK chapters at zlib's level 6; in no sum
     double Ansi() const { return Inflate + Encode + Deflate; }
     double AnsiWithoutDeflate() const { return Inflate + Encode; }
     double Unicode() const { return Inflate + DeflateUtf16; }
@@ -52,7 +53,7 @@ class Baseline {
 // The passes of a Baseline, one a round: each step's times and their sums,
 // and the sums' processor times.
 struct BaselineRounds {
-  Rounds Inflate, Encode, Deflate, DeflateUtf16;
+  Rounds Inflate, Encode, Deflate, DeflateUtf16, DeflateWithZlib;
   Rounds Ansi, AnsiWithoutDeflate, Unicode;
   Rounds AnsiCpu, AnsiWithoutDeflateCpu, UnicodeCpu;
   bool Ok = true;  // every pass gave the bytes it should

@@ -88,7 +88,8 @@ void LargeUmdConversion(int rounds) {
   Report("convert: baseline",
          DescribeRounds(base.Ansi, 3, " s") + cpu(base.AnsiCpu) +
              Format("; medians: inflate %.3f + GBK %.3f + deflate %.3f", base.Inflate.Median(),
-                    base.Encode.Median(), base.Deflate.Median()));
+                    base.Encode.Median(), base.Deflate.Median()) +
+             Format(" (zlib level 6: %.3f)", base.DeflateWithZlib.Median()));
   Report("convert: baseline without deflate",
          DescribeRounds(base.AnsiWithoutDeflate, 3, " s") + cpu(base.AnsiWithoutDeflateCpu));
   Report("convert: baseline of UTF-16 output",

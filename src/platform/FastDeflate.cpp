@@ -26,7 +26,27 @@ libdeflate_compressor* Compressor() {
   return compressor.get();
 }
 
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+libdeflate_decompressor* Decompressor() {
+  thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) throw std::bad_alloc();
+  return decompressor.get();
+}
+
 }  // namespace
+
+std::optional<std::size_t> InflateZlibWhole(const void* bytes, std::size_t size, void* out,
+                                            std::size_t capacity) {
+  std::size_t read = 0, written = 0;
+  if (libdeflate_zlib_decompress_ex(Decompressor(), bytes, size, out, capacity, &read,
+                                    &written) != LIBDEFLATE_SUCCESS)
+    return std::nullopt;
+  return written;
+}
 
 void DeflateWhole(const void* bytes, std::size_t size, ZipArchive::Deflated& out) {
   libdeflate_compressor* compressor = Compressor();

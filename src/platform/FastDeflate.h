@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "platform/ZipArchive.h"
 
@@ -12,5 +13,13 @@ namespace velisto {
 // than it, give or take 1%, on the texts books hold (GBK, UTF-16, UTF-8).
 // Any thread.
 void DeflateWhole(const void* bytes, std::size_t size, ZipArchive::Deflated& out);
+
+// One whole zlib stream inflated with libdeflate into out, which has room
+// for capacity bytes: the number of bytes it gave, or nothing when the
+// stream is damaged or gives more than capacity (zlib's inflate, which keeps
+// what came before the damage, is then the way). Bytes after the stream's
+// end are ignored, as zlib ignores them. Any thread.
+std::optional<std::size_t> InflateZlibWhole(const void* bytes, std::size_t size, void* out,
+                                            std::size_t capacity);
 
 }  // namespace velisto

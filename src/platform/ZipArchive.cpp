@@ -19,12 +19,14 @@
 #include "platform/RegularFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/TempFiles.h"
+#include "platform/ZipFileTarget.h"
 
 namespace velisto {
 namespace {
 
 constexpr char kSpoolFolder[] = "VELISTO";
 constexpr char kSpoolPrefix[] = "SPL";
+constexpr std::size_t kSpoolBuffer = 1u << 20;
 
 // An empty ZIP archive: the end-of-central-directory record alone.
 constexpr unsigned char kEmptyZip[22] = {0x50, 0x4B, 0x05, 0x06};
@@ -47,6 +49,7 @@ std::string SlashNames(std::string_view name) {
 // An entry's bytes in the spool file, read with pread from the spool's one
 // descriptor: no file is opened per entry.
 struct SpoolPiece {
+  std::FILE* spool = nullptr;
   int fd = -1;
   std::uint64_t offset = 0;
   std::uint64_t size = 0;  // bytes in the spool
@@ -64,6 +67,12 @@ zip_int64_t ReadSpoolPiece(void* state, void* data, zip_uint64_t length, zip_sou
   auto* piece = static_cast<SpoolPiece*>(state);
   switch (command) {
     case ZIP_SOURCE_OPEN:
+      // The spool is written through a buffer: what it holds goes to the
+      // file before any piece is read back.
+      if (std::fflush(piece->spool) != 0) {
+        zip_error_set(&piece->error, ZIP_ER_WRITE, errno);
+        return -1;
+      }
       piece->read = 0;
       return 0;
     case ZIP_SOURCE_READ: {
@@ -183,8 +192,18 @@ bool ZipArchive::Open(const std::string& path, Mode mode) {
         error_ = ZipErrorText(error);
       }
     }
+  } else if (mode == Mode::Create) {
+    zip_error_t why;
+    zip_error_init(&why);
+    zip_source_t* target = NewZipFileTarget(path, &why);
+    archive_ = target ? zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &why) : nullptr;
+    if (!archive_) {
+      if (target) zip_source_free(target);
+      error_ = zip_error_strerror(&why);
+    }
+    zip_error_fini(&why);
   } else {
-    archive_ = zip_open(path.c_str(), mode == Mode::Create ? ZIP_CREATE | ZIP_TRUNCATE : 0, &error);
+    archive_ = zip_open(path.c_str(), 0, &error);
     if (!archive_) error_ = ZipErrorText(error);
   }
   path_ = path;
@@ -294,10 +313,13 @@ bool ZipArchive::Spool(const void* bytes, std::size_t size, std::uint64_t& offse
       DropSpool();
       return false;
     }
+    // Written a MiB at a time, not an entry at a time; flushed before an
+    // entry's source reads it back.
+    spoolBuffer_ = std::make_unique<char[]>(kSpoolBuffer);
+    setvbuf(spool_, spoolBuffer_.get(), _IOFBF, kSpoolBuffer);
   }
   offset = spoolSize_;
-  // Flushed, so that the entry's source can read it back.
-  if (std::fwrite(bytes, 1, size, spool_) != size || std::fflush(spool_) != 0) return false;
+  if (std::fwrite(bytes, 1, size, spool_) != size) return false;
   spoolSize_ += size;
   return true;
 }
@@ -305,6 +327,7 @@ bool ZipArchive::Spool(const void* bytes, std::size_t size, std::uint64_t& offse
 void ZipArchive::DropSpool() {
   if (spool_) std::fclose(spool_);
   spool_ = nullptr;
+  spoolBuffer_.reset();
   if (!spoolPath_.empty()) unlink(spoolPath_.c_str());
   spoolPath_.clear();
   spoolSize_ = 0;
@@ -350,6 +373,7 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
 bool ZipArchive::AddSpooled(std::string_view name, const SpooledBytes& spooled,
                             Compression compression) {
   auto* piece = new SpoolPiece;
+  piece->spool = spool_;
   piece->fd = fileno(spool_);
   piece->offset = spooled.Offset;
   piece->size = spooled.Size;
@@ -468,6 +492,12 @@ bool ZipArchive::Close() {
   if (failed_) {
     // An archive that lacks an entry it was given is never written.
     const std::string why = error_;
+    Discard();
+    error_ = why;
+    return false;
+  }
+  if (spool_ && std::fflush(spool_) != 0) {
+    const std::string why = "cannot write the temporary folder: " + std::string(std::strerror(errno));
     Discard();
     error_ = why;
     return false;

@@ -133,6 +133,7 @@ class ZipArchive {
   std::uint16_t entryDosTime_ = 0, entryDosDate_ = 0;
   std::string spoolPath_;
   std::FILE* spool_ = nullptr;
+  std::unique_ptr<char[]> spoolBuffer_;  // the spool's stdio buffer
   std::uint64_t spoolSize_ = 0;
   std::unique_ptr<Streamed, StreamedFree> streamed_;  // the entry being streamed
 };

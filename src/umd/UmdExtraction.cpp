@@ -13,6 +13,7 @@
 #include "streams/MemoryByteStream.h"
 #include "text/CodePages.h"
 #include "platform/PathNames.h"
+#include "platform/FastDeflate.h"
 #include "umd/InflateTarget.h"
 #include "umd/StoredChapter.h"
 #include "umd/UmdBook.h"
@@ -66,25 +67,8 @@ void UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream&
     }
   };
   thread_local Inflater inflater;
-  z_stream& z = inflater.stream;
-  if (!inflater.ready) {
-    if (inflateInit(&z) != Z_OK) return;
-    inflater.ready = true;
-  } else if (inflateReset(&z) != Z_OK) {
-    return;
-  }
-  z.next_in = const_cast<Bytef*>(payload.data());
-  z.avail_in = static_cast<uInt>(payload.size());
   auto* const target = dynamic_cast<InflateTarget*>(&output);
-  int status = Z_OK;
-  while (room > 0 && status == Z_OK) {
-    std::uint8_t* const piece = target ? target->Room(kInflateChunk) : inflater.piece.get();
-    if (!piece) break;
-    z.next_out = piece;
-    z.avail_out = static_cast<uInt>(kInflateChunk);
-    status = inflate(&z, Z_NO_FLUSH);
-    if (status == Z_BUF_ERROR && z.avail_out == kInflateChunk) break;  // no progress possible
-    const std::uint64_t produced = kInflateChunk - z.avail_out;
+  const auto keep = [&](std::uint8_t* piece, std::uint64_t produced) {
     const std::uint64_t kept = std::min(produced, room);
     if (kept > 0 && target)
       target->Keep(kept);
@@ -94,6 +78,34 @@ void UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream&
     room -= kept;
     total += kept;
     if (total > kMaxBookText) tooLarge_ = true;
+  };
+  // A sound block of the usual size is inflated whole, by the faster
+  // library; any other goes piece by piece below.
+  if (std::uint8_t* const piece = target ? target->Room(kInflateChunk) : inflater.piece.get()) {
+    if (const auto produced =
+            InflateZlibWhole(payload.data(), payload.size(), piece, kInflateChunk)) {
+      keep(piece, *produced);
+      return;
+    }
+  }
+  z_stream& z = inflater.stream;
+  if (!inflater.ready) {
+    if (inflateInit(&z) != Z_OK) return;
+    inflater.ready = true;
+  } else if (inflateReset(&z) != Z_OK) {
+    return;
+  }
+  z.next_in = const_cast<Bytef*>(payload.data());
+  z.avail_in = static_cast<uInt>(payload.size());
+  int status = Z_OK;
+  while (room > 0 && status == Z_OK) {
+    std::uint8_t* const piece = target ? target->Room(kInflateChunk) : inflater.piece.get();
+    if (!piece) break;
+    z.next_out = piece;
+    z.avail_out = static_cast<uInt>(kInflateChunk);
+    status = inflate(&z, Z_NO_FLUSH);
+    if (status == Z_BUF_ERROR && z.avail_out == kInflateChunk) break;  // no progress possible
+    keep(piece, kInflateChunk - z.avail_out);
     if (status == Z_BUF_ERROR) status = Z_OK;  // output was full; go on
   }
 }

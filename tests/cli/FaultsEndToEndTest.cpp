@@ -218,7 +218,7 @@ TEST_F(FaultsEndToEndTest, CtrlCWhileWritingKeepsWholeFilesLogsTheBookStoppedAnd
       RunningProgram program(VELISTO_CONVERT_BIN, Args(run / "out", loose, {dir / "big.umd"}),
                              dir.Path(), options);
       // Stop once the writer has begun: its staging folder holds a file, or
-      // the archive's spool holds its first entries.
+      // the archive's spool is there (made for its first entry).
       ASSERT_TRUE(WaitFor([&] {
         if (loose) {
           const std::string staged = StagedOutput(run / "out");
@@ -226,8 +226,7 @@ TEST_F(FaultsEndToEndTest, CtrlCWhileWritingKeepsWholeFilesLogsTheBookStoppedAnd
         }
         std::error_code error;
         for (const auto& e : std::filesystem::directory_iterator(dir / "tmp/VELISTO", error)) {
-          if (e.path().filename().string().rfind("SPL", 0) == 0 && e.file_size(error) > 0 && !error)
-            return true;
+          if (e.path().filename().string().rfind("SPL", 0) == 0) return true;
         }
         return false;
       }));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <zip.h>
+
+#include <string>
+
+namespace velisto {
+
+// A libzip source that a new archive is written through to the file at path
+// (UTF-8): in a new file beside it, under a staging name, which takes path's
+// name (replacing what had it) only when libzip commits the archive whole.
+//
+// libzip writes an archive in pieces of a few KiB and goes back over each
+// entry's header once the entry is written. Straight to a file that is three
+// system calls an entry and more; here the pieces gather in a buffer that is
+// written a MiB at a time, and a header that is rewritten is still in it.
+//
+// The source never reads: an archive opened through it starts empty
+// (ZIP_CREATE). Null when it cannot be made (error tells why).
+zip_source_t* NewZipFileTarget(const std::string& path, zip_error_t* error);
+
+}  // namespace velisto
