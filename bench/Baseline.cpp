@@ -43,6 +43,19 @@ size_t InflateAll(const std::vector<std::string>& blocks) {
   return total;
 }
 
+// The same with libdeflate, whole blocks into the buffer, as books are read
+// now: shown beside zlib's, never summed.
+size_t InflateAllWithLibdeflate(const std::vector<std::string>& blocks) {
+  std::string out(65536, '\0');
+  size_t total = 0;
+  for (const std::string& block : blocks) {
+    const auto made = InflateZlibWhole(block.data(), block.size(), out.data(), out.size());
+    if (!made) return 0;
+    total += *made;
+  }
+  return total;
+}
+
 // Deflates each piece as an archive entry is deflated (whole, with
 // libdeflate, and its CRC-32); the compressed size of all.
 template <typename Piece>
@@ -107,6 +120,9 @@ Baseline::Pass Baseline::Measure(Steps steps) {
   Seconds& cpu = pass.Cpu;
   size_t inflated = 0, ansiBytes = 0, deflated = 0, deflatedUtf16 = 0;
   TimeStep([&] { inflated = InflateAll(blocks_); }, wall.Inflate, cpu.Inflate);
+  size_t inflatedWithLibdeflate = 0;
+  TimeStep([&] { inflatedWithLibdeflate = InflateAllWithLibdeflate(blocks_); },
+           wall.InflateWithLibdeflate, cpu.InflateWithLibdeflate);
   // Each pass encodes over the last one's chapters, so that a chapter's
   // memory, once the first pass has it, is found in place, as a conversion
   // finds the memory of the chapters it has written.
@@ -124,7 +140,7 @@ Baseline::Pass Baseline::Measure(Steps steps) {
            cpu.DeflateWithZlib);
   if (steps == Steps::AnsiAndUtf16)
     TimeStep([&] { deflatedUtf16 = DeflateAll(chapters_); }, wall.DeflateUtf16, cpu.DeflateUtf16);
-  pass.Ok = inflated == textBytes_ && ansiBytes > 0 && deflated > 0 && deflatedWithZlib > 0 &&
+  pass.Ok = inflated == textBytes_ && inflatedWithLibdeflate == textBytes_ && ansiBytes > 0 && deflated > 0 && deflatedWithZlib > 0 &&
             (steps == Steps::Ansi || deflatedUtf16 > 0);
   return pass;
 }
@@ -132,6 +148,7 @@ Baseline::Pass Baseline::Measure(Steps steps) {
 void BaselineRounds::Add(const Baseline::Pass& pass) {
   Ok = Ok && pass.Ok;
   Inflate.Add(pass.Wall.Inflate);
+  InflateWithLibdeflate.Add(pass.Wall.InflateWithLibdeflate);
   Encode.Add(pass.Wall.Encode);
   Deflate.Add(pass.Wall.Deflate);
   DeflateWithZlib.Add(pass.Wall.DeflateWithZlib);

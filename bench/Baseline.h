@@ -10,14 +10,19 @@
 namespace velisto::bench {
 
 // The irreducible work of converting books, done with the libraries directly
-// on the same text: inflating the UMD content blocks, converting UTF-16LE to
-// GBK, and deflating each chapter as an archive entry is deflated, with its
-// CRC-32. The inputs of each step are made before any timing.
+// on the same text: inflating the UMD content blocks with zlib, converting
+// UTF-16LE to GBK, and deflating each chapter as an archive entry is
+// deflated, with its CRC-32. The deflate is the product's own, as it decides
+// the archive's bytes; the inflate, which gives the same bytes with any
+// library, stays zlib's, and libdeflate's time for it (as books are now
+// read) is shown beside it. The inputs of each step are made before any
+// timing.
 class Baseline {
  public:
   // A time of each step, in seconds.
   struct Seconds {
     double Inflate = 0;
+    double InflateWithLibdeflate = 0;  // in no sum
     double Encode = 0;        // UTF-16LE to GBK, chapter by chapter
     double Deflate = 0;       // the GBK chapters
     double DeflateUtf16 = 0;  // the UTF-16LE chapters, as UNICODE output has them
@@ -53,7 +58,7 @@ class Baseline {
 // The passes of a Baseline, one a round: each step's times and their sums,
 // and the sums' processor times.
 struct BaselineRounds {
-  Rounds Inflate, Encode, Deflate, DeflateUtf16, DeflateWithZlib;
+  Rounds Inflate, InflateWithLibdeflate, Encode, Deflate, DeflateUtf16, DeflateWithZlib;
   Rounds Ansi, AnsiWithoutDeflate, Unicode;
   Rounds AnsiCpu, AnsiWithoutDeflateCpu, UnicodeCpu;
   bool Ok = true;  // every pass gave the bytes it should

@@ -89,7 +89,8 @@ void LargeUmdConversion(int rounds) {
          DescribeRounds(base.Ansi, 3, " s") + cpu(base.AnsiCpu) +
              Format("; medians: inflate %.3f + GBK %.3f + deflate %.3f", base.Inflate.Median(),
                     base.Encode.Median(), base.Deflate.Median()) +
-             Format(" (zlib level 6: %.3f)", base.DeflateWithZlib.Median()));
+             Format(" (inflate with libdeflate: %.3f; deflate with zlib level 6: %.3f)",
+                    base.InflateWithLibdeflate.Median(), base.DeflateWithZlib.Median()));
   Report("convert: baseline without deflate",
          DescribeRounds(base.AnsiWithoutDeflate, 3, " s") + cpu(base.AnsiWithoutDeflateCpu));
   Report("convert: baseline of UTF-16 output",
