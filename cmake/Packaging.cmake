@@ -31,8 +31,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's platform plugins are no link dependency but the window needs one.
 if(VELISTO_GUI)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
-  # The sharp icon, and a font for the window's Chinese labels.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6, fonts-wqy-microhei | fonts-noto-cjk")
+  # The sharp icon, a font for the window's Chinese labels, and Qt's own
+  # texts (file dialogs, standard buttons) in the user's language.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "libqt6svg6, fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
 endif()
 
 include(CPack)

@@ -6,10 +6,11 @@
 
 namespace velisto {
 
-int CConvertApp::Run() {
+int CConvertApp::Run(const std::vector<std::string>& sources) {
   RegistryStore store(SettingsFilePath());
   store.BaseKey = kVelistoBaseKey;
   CConvertDlg dialog(store);
+  if (!sources.empty()) dialog.AddSources(sources);
   dialog.exec();
   return 0;
 }

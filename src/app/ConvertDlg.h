@@ -1,17 +1,23 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/FolderPicker.h"
 #include "convert/ReaderTable.h"
 #include "convert/TxtWriter.h"
 #include "settings/ConversionSettings.h"
 
+class QAction;
 class QLineEdit;
+class QMenu;
+class QPoint;
 class QListWidget;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -42,7 +48,11 @@ class CConvertDlg : public QDialog {
   using FileChooser = std::function<QStringList(QWidget* owner, const QString& title,
                                                 const QString& startPath, const QString& filter)>;
   using ModalRunner = std::function<int(QDialog& dialog)>;
-  using FolderOpener = std::function<void(const QUrl& folder)>;
+  // Shows a menu at a point of the screen; the action chosen, or null.
+  using MenuRunner = std::function<QAction*(QMenu& menu, const QPoint& at)>;
+  // Opens a folder or a link in the desktop's program for it; false when
+  // there is none.
+  using FolderOpener = std::function<bool(const QUrl& folder)>;
 
   explicit CConvertDlg(RegistryStore& store, QWidget* parent = nullptr);
   // readers: the reader table its runs use instead of the standard one.
@@ -53,12 +63,17 @@ class CConvertDlg : public QDialog {
   void SetMessageBox(MessageBox showMessage) { messageBox_ = std::move(showMessage); }
   void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
   void SetModalRunner(ModalRunner runner) { modalRunner_ = std::move(runner); }
+  void SetMenuRunner(MenuRunner runner) { menuRunner_ = std::move(runner); }
   void SetFolderChooser(FolderPicker::Chooser chooser) { folderChooser_ = std::move(chooser); }
   void SetFolderOpener(FolderOpener opener) { folderOpener_ = std::move(opener); }
 
   // Appends path to the source list unless the list holds it already.
   // Paths are compared exactly, as the file system compares names.
   void AddSourcePath(const QString& path);
+  // Adds files and folders (the file system's bytes), as given on the
+  // command line or dropped: a folder gives the books below it, and the
+  // log tells how many files of other kinds were skipped (with onlyBooks).
+  void AddSources(const std::vector<std::string>& paths, bool onlyBooks = true);
 
   const ConversionSettings& Settings() const { return settings_; }
   const QString& SaveFolder() const { return saveFolder_; }
@@ -66,7 +81,10 @@ class CConvertDlg : public QDialog {
   const ConversionRun& BatchRun() const { return *run_; }
 
  public slots:
+  void OnAddMenu();
   void OnAddFiles();
+  void OnAddFolder();
+  void OnOpenContainingFolder();
   void OnDeleteFiles();
   void OnClearList();
   void OnOptions();
@@ -81,6 +99,7 @@ class CConvertDlg : public QDialog {
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateControls();
@@ -90,8 +109,13 @@ class CConvertDlg : public QDialog {
   bool ShowOptions();
   void EnableRunForList();
   void EnableDeleteForSelection();
+  // Opens folder (the file system's bytes), or says why it cannot.
+  void OpenFolder(const std::string& folder);
+
+  struct Placed;
 
   RegistryStore& store_;
+  const ReaderTable readers_;  // which files are books, for the list
   ConversionSettings settings_;
   QString saveFolder_;
   bool bannerNavigateFailed_ = false;
@@ -99,6 +123,7 @@ class CConvertDlg : public QDialog {
   MessageBox messageBox_;
   FileChooser fileChooser_;
   ModalRunner modalRunner_;
+  MenuRunner menuRunner_;
   FolderPicker::Chooser folderChooser_;
   FolderOpener folderOpener_;
 
@@ -120,6 +145,11 @@ class CConvertDlg : public QDialog {
   CPxHoverButton* stopButton_ = nullptr;
   CPxHoverButton* exitButton_ = nullptr;
   QNetworkAccessManager* network_ = nullptr;
+  QAction* deleteAction_ = nullptr;
+  QAction* clearAction_ = nullptr;
+  QAction* openContainingAction_ = nullptr;
+  QSize firstSize_;
+  std::vector<Placed> placed_;
 
   // Declared in this order so that the run goes before the view it reports to.
   TxtWriter writer_;

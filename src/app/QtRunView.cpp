@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "app/SourceListItems.h"
 #include "text/CodePages.h"
 
 namespace velisto {
@@ -50,14 +51,21 @@ void QtRunView::OnWindowThread(const std::function<void()>& call) {
 
 void QtRunView::TakeSources() {
   sources_.clear();
-  for (int i = 0; i < widgets_.Sources->count(); ++i)
-    sources_.push_back(widgets_.Sources->item(i)->text().toStdString());
+  for (int i = 0; i < widgets_.Sources->count(); ++i) {
+    const QListWidgetItem& item = *widgets_.Sources->item(i);
+    sources_.push_back({ListedPath(item), ListedSubfolder(item)});
+  }
 }
 
 int QtRunView::SourceCount() { return detached_ ? 0 : static_cast<int>(sources_.size()); }
 
 std::string QtRunView::SourcePath(int i) {
-  return i >= 0 && i < SourceCount() ? sources_[static_cast<size_t>(i)] : std::string();
+  return i >= 0 && i < SourceCount() ? sources_[static_cast<size_t>(i)].Path : std::string();
+}
+
+std::string QtRunView::SourceSubfolder(int i) {
+  return i >= 0 && i < SourceCount() ? sources_[static_cast<size_t>(i)].Subfolder
+                                     : std::string();
 }
 
 void QtRunView::ClearLog() {
@@ -111,6 +119,9 @@ void QtRunView::SetButtonState(RunButton button, bool enabled, bool visible) {
     QAbstractButton* target = button == RunButton::Run ? widgets_.RunButton : widgets_.StopButton;
     target->setEnabled(enabled);
     target->setVisible(visible);
+    // Hiding 运行 moved the focus on; it comes back with it, so that Enter
+    // starts the next run rather than pressing what the focus fell on.
+    if (button == RunButton::Run && enabled && visible) target->setFocus(Qt::OtherFocusReason);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/RunView.h"
+#include "convert/SourceScan.h"
 
 class QAbstractButton;
 class QListWidget;
@@ -49,6 +50,7 @@ class QtRunView : public RunView {
 
   int SourceCount() override;
   std::string SourcePath(int i) override;
+  std::string SourceSubfolder(int i) override;
   void ClearLog() override;
   void AddLogLine(const std::string& text) override;
   void SetOverallRange(int n) override;
@@ -69,7 +71,7 @@ class QtRunView : public RunView {
   QWidget* owner_;
   RunWidgets widgets_;
   MessageBox showMessage_;
-  std::vector<std::string> sources_;  // UTF-8 paths
+  std::vector<FoundBook> sources_;  // the paths' bytes, and their sub-folders
   // The bars' ranges as the run set them; the widgets cannot show an empty
   // range without turning into a busy indicator.
   int overallRange_ = 0;

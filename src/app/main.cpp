@@ -3,11 +3,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 
 #include "app/AppIcon.h"
 #include "app/ConvertApp.h"
+#include "app/QtTranslations.h"
 
 #ifndef VELISTO_VERSION
 #define VELISTO_VERSION "0"
@@ -38,6 +41,21 @@ bool AnsweredOnConsole(int argc, char** argv) {
   return false;
 }
 
+// The files and folders to put in the list: every argument but the options
+// answered above, as the file system's bytes.
+std::vector<std::string> Sources(int argc, char** argv) {
+  std::vector<std::string> sources;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    if (options && std::strcmp(argv[i], "--") == 0) {
+      options = false;
+      continue;
+    }
+    sources.emplace_back(argv[i]);
+  }
+  return sources;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,12 +63,14 @@ int main(int argc, char** argv) {
   // A file that grows past the user's size limit is a failed write, not the
   // end of the program.
   signal(SIGXFSZ, SIG_IGN);
+  // Qt takes its own options (-platform, -style …) out of argv here.
   QApplication app(argc, argv);
+  velisto::InstallQtTranslations(app);
   QApplication::setApplicationName(QStringLiteral("Velisto"));
   // Lets Wayland desktops match the window to io.github.velisto.velisto.desktop
   // and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velisto.velisto"));
   QApplication::setWindowIcon(velisto::AppIcon());
   velisto::CConvertApp program;
-  return program.Run();
+  return program.Run(Sources(argc, argv));
 }

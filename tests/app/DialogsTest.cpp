@@ -286,11 +286,11 @@ TEST_F(PageConfigTxtTest, BooksAtATimeBoxComesAfterTheOtherControls) {
 
 // --- Main window ----------------------------------------------------------
 
-TEST_F(ConvertDlgTest, OpensIdleWithTheFolderFromTheStoreOrTheCurrentOne) {
+TEST_F(ConvertDlgTest, OpensIdleWithTheFolderFromTheStoreOrDarnixInTheHomeFolder) {
   const struct {
     bool stored;
     std::string folder;
-  } cases[] = {{true, saveFolder}, {false, CurrentDirectory()}};
+  } cases[] = {{true, saveFolder}, {false, DefaultSavePath()}};
   for (const auto& c : cases) {
     TempDir own;
     RegistryStore fresh(own / "settings.reg");
@@ -361,18 +361,23 @@ TEST_F(ConvertDlgTest, ClearEmptiesTheListAndDisablesRunAndDelete) {
   EXPECT_FALSE(Button(*d, "deleteButton")->isEnabled());
 }
 
-TEST_F(ConvertDlgTest, DroppedFilesAreAddedOnceAndFoldersIgnored) {
+TEST_F(ConvertDlgTest, DroppedFilesAreAddedOnceAndFoldersScanned) {
   const std::string a = WriteBook("a.umd"), b = WriteBook("b.jar");
+  test::WriteFileBytes(dir / "notes.txt", "not a book");
   auto d = Open();
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(Q(a)), QUrl::fromLocalFile(Q(dir.Path())),
-                QUrl::fromLocalFile(Q(a)), QUrl::fromLocalFile(Q(b))});
+                QUrl::fromLocalFile(Q(a)), QUrl::fromLocalFile(Q(b)),
+                QUrl::fromLocalFile(Q(dir / "notes.txt"))});
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(d.get(), &enter);
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(d.get(), &drop);
+  // The folder gave both books again, which the list holds once; the text
+  // file is left out and said so.
   EXPECT_EQ(Items(List(*d, "sourceList")), QStringList({Q(a), Q(b)}));
+  EXPECT_EQ(Items(List(*d, "logList")), QStringList({U("跳过1个不是UMD或JAR的文件")}));
   EXPECT_TRUE(Button(*d, "runButton")->isEnabled());
 }
 
@@ -540,7 +545,10 @@ TEST_F(ConvertDlgTest, ChosenFolderBecomesSaveFolderAndTheFolderToView) {
     return answer;
   });
   QUrl opened;
-  d->SetFolderOpener([&](const QUrl& url) { opened = url; });
+  d->SetFolderOpener([&](const QUrl& url) {
+    opened = url;
+    return true;
+  });
 
   Button(*d, "folderButton")->click();
   EXPECT_EQ(start, Q(saveFolder));

@@ -7,8 +7,10 @@
 #include <stdlib.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -197,6 +199,17 @@ class ConvertDlgTest : public DialogTestBase {
     return d.findChild<QListWidget*>(QString::fromLatin1(name));
   }
 
+  // Clicks Add and picks the item of its menu whose text starts with item.
+  static void ClickAdd(CConvertDlg& d, const QString& item) {
+    d.SetMenuRunner([item](QMenu& menu, const QPoint&) -> QAction* {
+      for (QAction* action : menu.actions()) {
+        if (action->text().startsWith(item)) return action;
+      }
+      return nullptr;
+    });
+    Button(d, "addButton")->click();
+  }
+
   // Adds files through the Add button with the file dialog answering paths.
   QString AddFiles(CConvertDlg& d, const QStringList& paths) {
     QString start;
@@ -204,8 +217,14 @@ class ConvertDlgTest : public DialogTestBase {
       start = s;
       return paths;
     });
-    Button(d, "addButton")->click();
+    ClickAdd(d, U("增加文件("));
     return start;
+  }
+
+  // Adds a folder through the Add button with the folder dialog answering it.
+  void AddFolder(CConvertDlg& d, const std::string& folder) {
+    d.SetFolderChooser([&](QWidget*, const QString&, const QString&) { return Q(folder); });
+    ClickAdd(d, U("增加文件夹("));
   }
 
   std::string WriteBook(const std::string& name) {

@@ -1,0 +1,72 @@
+#include "app/SourceListItems.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <filesystem>
+
+#include "text/FileNameText.h"
+
+namespace velisto {
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kSubfolderRole = Qt::UserRole + 1;
+
+QByteArray Bytes(const std::string& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string String(const QVariant& value) { return value.toByteArray().toStdString(); }
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+bool AddListedBook(QListWidget& list, const FoundBook& book) {
+  const QByteArray path = Bytes(book.Path);
+  for (int i = 0; i < list.count(); ++i) {
+    if (list.item(i)->data(kPathRole).toByteArray() == path) return false;
+  }
+  auto* item = new QListWidgetItem(QString::fromStdString(Utf8FromFileName(book.Path)));
+  item->setData(kPathRole, path);
+  item->setData(kSubfolderRole, Bytes(book.Subfolder));
+  list.addItem(item);
+  return true;
+}
+
+std::string ListedPath(const QListWidgetItem& item) {
+  const QVariant path = item.data(kPathRole);
+  return path.isValid() ? String(path) : PathBytes(item.text());
+}
+
+std::string ListedSubfolder(const QListWidgetItem& item) {
+  return String(item.data(kSubfolderRole));
+}
+
+AddedSources AddSources(QListWidget& list, const std::vector<std::string>& paths,
+                        const ReaderTable& readers, bool onlyBooks) {
+  AddedSources added;
+  for (const std::string& path : paths) {
+    if (IsFolder(path)) {
+      SourceScan scan = FindBooksBelow(path, readers);
+      for (const FoundBook& book : scan.Books) added.Added += AddListedBook(list, book) ? 1 : 0;
+      for (std::string& problem : scan.Problems) added.Problems.push_back(std::move(problem));
+    } else if (!onlyBooks || readers.count(ReaderExtension(path)) > 0) {
+      added.Added += AddListedBook(list, {path}) ? 1 : 0;
+    } else {
+      ++added.Skipped;
+    }
+  }
+  return added;
+}
+
+QString SkippedFilesLine(int skipped) {
+  return QStringLiteral("跳过%1个不是UMD或JAR的文件").arg(skipped);
+}
+
+std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace velisto

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "convert/ReaderTable.h"
+#include "convert/SourceScan.h"
+
+class QListWidget;
+class QListWidgetItem;
+
+namespace velisto {
+
+// The entries of the window's source list. Each shows its path as text (a
+// name in GBK bytes decoded as the command line decodes it) and keeps the
+// path's own bytes, by which the book is opened, and the sub-folder of the
+// save folder its output goes to (for a book found below an added folder).
+
+// Adds the book unless the list holds its path already (the same bytes);
+// true when added.
+bool AddListedBook(QListWidget& list, const FoundBook& book);
+std::string ListedPath(const QListWidgetItem& item);
+std::string ListedSubfolder(const QListWidgetItem& item);
+
+// What adding a batch of files and folders did.
+struct AddedSources {
+  int Added = 0;
+  int Skipped = 0;                    // files of a kind no reader knows
+  std::vector<std::string> Problems;  // folders that could not be read (UTF-8 lines)
+};
+
+// Adds paths (the file system's bytes) to the list: a folder stands for every
+// book below it, found by the command line's scan, with its sub-folders
+// mirrored below the save folder; a file is added when a reader knows its
+// extension, or when onlyBooks is false.
+AddedSources AddSources(QListWidget& list, const std::vector<std::string>& paths,
+                        const ReaderTable& readers, bool onlyBooks = true);
+
+// The log line that tells how many files were skipped.
+QString SkippedFilesLine(int skipped);
+
+// A path Qt gives (a dialog's answer, a dropped file) as the file system's
+// bytes.
+std::string PathBytes(const QString& path);
+
+}  // namespace velisto

@@ -1,0 +1,224 @@
+// What a Linux desktop user expects of the window: Enter never quits, one
+// save folder everywhere, folders and arguments in the list, the list's keys
+// and menu, a window that grows, and Qt's own texts in the user's language.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QTranslator>
+#include <QUrl>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "WindowTest.h"
+#include "app/ConvertDlg.h"
+#include "app/QtTranslations.h"
+#include "support/TempDir.h"
+
+namespace velisto {
+namespace {
+
+QAction* ListAction(CConvertDlg& d, const char* name) {
+  return d.findChild<QListWidget*>(QStringLiteral("sourceList"))
+      ->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+TEST_F(ConvertDlgTest, EnterAfterAMouseStartedRunNeverQuitsAndRunHasTheFocusAgain) {
+  StoreOpenDialog(1);  // Run asks nothing first
+  auto d = Open();
+  d->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+  AddFiles(*d, {Q(WriteBook("a.umd"))});
+  QTest::mouseClick(Button(*d, "runButton"), Qt::LeftButton);
+  ASSERT_TRUE(WaitUntilIdle(*d));
+  QTest::qWait(50);  // the run's last reports
+  EXPECT_EQ(QApplication::focusWidget(), Button(*d, "runButton"));
+
+  // Enter presses 运行 (the default button) and so starts the next run;
+  // never 退出, even with the focus on it.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(WaitUntilIdle(*d));
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    Button(*d, "exitButton")->setFocus();
+    QTest::keyClick(Button(*d, "exitButton"), key);
+    ASSERT_TRUE(WaitUntilIdle(*d));
+  }
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(List(*d, "sourceList")->count(), 1);
+  // Every run converted the book and ended with both bars full.
+  EXPECT_EQ(SavedFiles(),
+            (std::vector<std::string>{"a.umd.zip", "a_1.umd.zip", "a_2.umd.zip", "a_3.umd.zip"}));
+  for (const char* name : {"fileBar", "overallBar"}) {
+    const auto* bar = d->findChild<QProgressBar*>(QString::fromLatin1(name));
+    EXPECT_EQ(bar->value(), bar->maximum()) << name;
+  }
+}
+
+TEST_F(ConvertDlgTest, OnFirstStartTheFolderShownOpenedWrittenAndStoredIsDarnixAtHome) {
+  test::TempDir home;
+  const char* oldHome = std::getenv("HOME");
+  const std::string keptHome = oldHome ? oldHome : "";
+  setenv("HOME", home.Path().c_str(), 1);
+  const std::string darnix = home / "Darnix";
+  {
+    RegistryStore fresh(dir / "first.reg");
+    fresh.BaseKey = kVelistoBaseKey;
+    CConvertDlg d(fresh);
+    EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("saveFolderEdit"))->text(), Q(darnix));
+    EXPECT_EQ(d.SaveFolder(), Q(darnix));
+    QUrl opened;
+    QStringList messages;
+    d.SetMessageBox([&](const QString& text) { messages << text; });
+    d.SetFolderOpener([&](const QUrl& url) {
+      opened = url;
+      return true;
+    });
+    Button(d, "viewFolderButton")->click();
+    EXPECT_TRUE(std::filesystem::is_directory(darnix)) << "made when opened";
+    EXPECT_EQ(opened, QUrl::fromLocalFile(Q(darnix)));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A desktop without a program for folders: the user is told which one.
+    d.SetFolderOpener([](const QUrl&) { return false; });
+    Button(d, "viewFolderButton")->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(Q(darnix))) << messages[0].toStdString();
+    d.reject();
+    fresh.CurrentKey = fresh.BaseKey + "\\Config";
+    EXPECT_EQ(fresh.ReadPath("SavePath", "SavePath", "none"), darnix);
+  }
+  oldHome ? setenv("HOME", keptHome.c_str(), 1) : unsetenv("HOME");
+}
+
+TEST_F(ConvertDlgTest, AnAddedFolderGivesItsBooksSortedIntoMatchingSubfolders) {
+  std::filesystem::create_directories(dir / "lib/b/c");
+  const std::string gbkName = "\xBA\xEC\xC2\xA5.umd";  // 红楼.umd in GBK bytes
+  const std::vector<std::string> books = {"lib/b/c/d.umd", "lib/a.umd", "lib/" + gbkName};
+  for (const std::string& book : books) WriteBook(book);
+  test::WriteFileBytes(dir / "lib/b/notes.txt", "not a book");
+  StoreOpenDialog(1);
+  auto d = Open();
+  AddFolder(*d, dir / "lib");
+  EXPECT_EQ(Items(List(*d, "sourceList")),
+            QStringList({Q(dir / "lib/a.umd"), Q(dir / "lib/b/c/d.umd"), Q(dir / "lib/红楼.umd")}));
+  Button(*d, "runButton")->click();
+  ASSERT_TRUE(WaitUntilIdle(*d));
+  for (const char* output : {"a.umd.zip", "b/c/d.umd.zip", "红楼.umd.zip"})
+    EXPECT_TRUE(std::filesystem::exists(saveFolder + "/" + output)) << output;
+  EXPECT_TRUE(Items(List(*d, "logList")).contains(U("处理 红楼.umd")));
+}
+
+TEST_F(ConvertDlgTest, ProgramArgumentsAreListedAsDroppedOnes) {
+  const std::string a = WriteBook("a.umd");
+  test::WriteFileBytes(dir / "x.txt", "");
+  auto d = Open();
+  d->AddSources({a, dir / "x.txt", a});
+  EXPECT_EQ(Items(List(*d, "sourceList")), QStringList({Q(a)}));
+  EXPECT_EQ(Items(List(*d, "logList")), QStringList({U("跳过1个不是UMD或JAR的文件")}));
+  EXPECT_TRUE(Button(*d, "runButton")->isEnabled());
+}
+
+TEST_F(ConvertDlgTest, DeleteKeyAndTheListMenuRemoveClearAndOpenTheContainingFolder) {
+  auto d = Open();
+  d->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+  QListWidget* list = List(*d, "sourceList");
+  AddFiles(*d, {"/b/0.umd", "/b/1.umd", "/c/2.umd"});
+  list->item(1)->setSelected(true);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(Items(list), QStringList({"/b/0.umd", "/c/2.umd"}));
+
+  const QStringList menu = [&] {
+    QStringList texts;
+    for (QAction* a : list->actions()) texts << a->text();
+    return texts;
+  }();
+  EXPECT_EQ(menu, QStringList({U("删除(&D)"), U("清空(&C)"), U("打开所在文件夹(&O)"), "",
+                               U("关于 Velisto(&A)...")}));
+  QUrl opened;
+  d->SetFolderOpener([&](const QUrl& url) {
+    opened = url;
+    return true;
+  });
+  list->setCurrentRow(1);
+  ListAction(*d, "openContainingAction")->trigger();
+  EXPECT_EQ(opened, QUrl::fromLocalFile(QStringLiteral("/c/")));
+  ListAction(*d, "clearAction")->trigger();
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_FALSE(Button(*d, "runButton")->isEnabled());
+}
+
+// Run also with QT_SCALE_FACTOR 1.5 and 2 (see the next test).
+TEST_F(ConvertDlgTest, TheWindowGrowsWithTheListTheLogAndThePathTakingTheRoom) {
+  auto d = Open();
+  const QSize first = d->size();
+  EXPECT_EQ(d->minimumSize(), first);
+  const auto rect = [&](const char* name) {
+    return d->findChild<QWidget*>(QString::fromLatin1(name))->geometry();
+  };
+  const char* names[] = {"sourceList",       "logList",   "saveFolderEdit", "addButton",
+                         "viewFolderButton", "runButton", "exitButton"};
+  std::vector<QRect> before;
+  for (const char* name : names) before.push_back(rect(name));
+  d->resize(first + QSize(200, 120));
+  QCoreApplication::processEvents();
+  std::vector<QRect> after;
+  for (const char* name : names) after.push_back(rect(name));
+  // The list and the log grow both ways, the path in width.
+  EXPECT_EQ(after[0].size(), before[0].size() + QSize(100, 120));
+  EXPECT_EQ(after[1].size(), before[1].size() + QSize(100, 120));
+  EXPECT_EQ(after[2].size(), before[2].size() + QSize(100, 0));
+  // Buttons keep their size and their place in their group.
+  for (size_t i = 3; i < before.size(); ++i)
+    EXPECT_EQ(after[i].size(), before[i].size()) << names[i];
+  EXPECT_EQ(after[3].topLeft(), before[3].topLeft() + QPoint(100, 0));
+  EXPECT_EQ(after[4].topLeft(), before[4].topLeft() + QPoint(200, 0));
+  EXPECT_EQ(after[5].topLeft(), before[5].topLeft() + QPoint(100, 120));
+  EXPECT_EQ(after[6].topLeft(), before[6].topLeft() + QPoint(200, 120));
+  // The bars stay below the log, as wide as it.
+  EXPECT_EQ(rect("fileBar").width(), after[1].width());
+  EXPECT_GT(rect("fileBar").top(), after[1].bottom());
+  // Every control stays inside the window and inside the group it sits in.
+  const QList<QGroupBox*> groups = d->findChildren<QGroupBox*>();
+  for (const char* name : names) {
+    const QRect r = rect(name);
+    EXPECT_TRUE(d->rect().contains(r)) << name;
+    int inside = 0;
+    for (const QGroupBox* group : groups) inside += group->geometry().contains(r) ? 1 : 0;
+    EXPECT_LE(inside, 1) << name;
+  }
+  EXPECT_TRUE(rect("sourceList").intersected(rect("logList")).isEmpty());
+}
+
+TEST(ScaleFactorTest, TheWindowsGeometryHoldsAtScaleFactorsOneAndAHalfAndTwo) {
+  if (std::getenv("QT_SCALE_FACTOR")) GTEST_SKIP() << "this is the run at a scale factor";
+  for (const char* factor : {"1.5", "2"}) {
+    const std::string command =
+        "QT_SCALE_FACTOR=" + std::string(factor) + " QT_QPA_PLATFORM=offscreen " +
+        std::filesystem::read_symlink("/proc/self/exe").string() +
+        " --gtest_filter='ConvertDlgTest.TheWindowGrows*:ConvertDlgTest.OpensIdle*'"
+        " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "at scale factor " << factor;
+  }
+}
+
+TEST(QtTranslationsTest, QtsOwnButtonsSpeakTheUsersLanguage) {
+  auto& app = *QCoreApplication::instance();
+  ASSERT_GE(InstallQtTranslations(app, QLocale(QLocale::Chinese, QLocale::China)), 1)
+      << "qt6-translations-l10n is installed by scripts/install-deps";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), U("取消"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), U("确定"));
+  for (QTranslator* t : app.findChildren<QTranslator*>()) QCoreApplication::removeTranslator(t);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+}  // namespace
+}  // namespace velisto
