@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "app/DialogFont.h"
 #include "app/DialogUnits.h"
 #include "app/PageConfigFix.h"
+#include "app/ScriptChoices.h"
 #include "convert/ConversionRun.h"
 #include "settings/ConversionSettings.h"
 #include "settings/RegistryStore.h"
@@ -24,7 +26,7 @@ namespace velisto {
 namespace {
 
 constexpr int kWidthUnits = 282;
-constexpr int kHeightUnits = 287;
+constexpr int kHeightUnits = 357;
 
 }  // namespace
 
@@ -96,14 +98,14 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   textCoverBox_->setGeometry(du.Rect(145, 203, 127, 10));
 
   noAskBox_ = new QCheckBox(QStringLiteral("运行前不弹出此窗口"), this);
-  noAskBox_->setGeometry(du.Rect(6, 257, 110, 10));
+  noAskBox_->setGeometry(du.Rect(6, 327, 110, 10));
   auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-  ok->setGeometry(du.Rect(119, 265, 50, 14));
+  ok->setGeometry(du.Rect(119, 335, 50, 14));
   ok->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-  cancel->setGeometry(du.Rect(194, 265, 50, 14));
+  cancel->setGeometry(du.Rect(194, 335, 50, 14));
   fixButton_ = new QPushButton(QStringLiteral("文本整理(&F)..."), this);
-  fixButton_->setGeometry(du.Rect(6, 270, 64, 14));
+  fixButton_->setGeometry(du.Rect(6, 340, 64, 14));
 
   // Made after the controls above, which keep their keyboard order.
   box("批量转换", du.Rect(5, 222, 271, 31));
@@ -116,6 +118,7 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
                            .arg(kJobsPerProcessor));
   jobsLabel->setBuddy(jobsBox_);
   label("本电子书（0：每个处理器一本）", du.Rect(86, 239, 150, 8));
+  MakeTextChoices();
   connect(fixButton_, &QPushButton::clicked, this, &CPageConfigTxt::OpenFixPage);
   connect(ok, &QPushButton::clicked, this, &CPageConfigTxt::accept);
   connect(cancel, &QPushButton::clicked, this, &CPageConfigTxt::reject);
@@ -138,6 +141,45 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   connect(pictureBooksBox_, &QCheckBox::toggled, this,
           [this](bool on) { pictureBooks = on ? 1 : 0; });
   connect(textCoverBox_, &QCheckBox::toggled, this, [this](bool on) { textCover = on ? 1 : 0; });
+}
+
+// The script mapping, HTML chapters and JAD descriptors: made last, so they
+// follow the books at a time in the keyboard order.
+void CPageConfigTxt::MakeTextChoices() {
+  const DialogUnits du(fontMetrics());
+  auto label = [&](const char* text, QRect place) {
+    auto* l = new QLabel(QString::fromUtf8(text), this);
+    l->setGeometry(place);
+    return l;
+  };
+  auto combo = [&](const char* tip, QRect place) {
+    auto* c = new QComboBox(this);
+    c->setGeometry(place);
+    c->setToolTip(QString::fromUtf8(tip));
+    return c;
+  };
+  auto check = [&](int ConversionSettings::*field, const char* text, const char* tip, QRect place) {
+    auto* b = new QCheckBox(QString::fromUtf8(text), this);
+    b->setGeometry(place);
+    b->setToolTip(QString::fromUtf8(tip));
+    switches_.emplace_back(field, b);
+    return b;
+  };
+
+  (new QGroupBox(QStringLiteral("繁简转换"), this))->setGeometry(du.Rect(5, 257, 271, 31));
+  QLabel* sourceLabel = label("原文", du.Rect(13, 274, 20, 8));
+  sourceScriptBox_ = combo("电子书文本原来的编码", du.Rect(34, 271, 100, 14));
+  sourceLabel->setBuddy(sourceScriptBox_);
+  QLabel* wantedLabel = label("转为", du.Rect(145, 274, 20, 8));
+  wantedScriptBox_ =
+      combo("输出的文字转为简体或繁体；Big5编码只用于ANSI格式的TXT", du.Rect(166, 271, 102, 14));
+  wantedLabel->setBuddy(wantedScriptBox_);
+
+  (new QGroupBox(QStringLiteral("章节与JAR"), this))->setGeometry(du.Rect(5, 292, 271, 31));
+  htm2TxtBox_ = check(&ConversionSettings::Htm2Txt, "HTML章节转为纯文本",
+                      "去掉HTML章节的标记，只留下文字", du.Rect(13, 307, 128, 10));
+  writeJadBox_ = check(&ConversionSettings::WriteJad, "JAR书同时写出JAD描述文件",
+                       "为没有JAD的JAR书在其旁边写出JAD描述文件", du.Rect(145, 307, 127, 10));
 }
 
 int CPageConfigTxt::SetRadioGroup(int index, QButtonGroup& group) {
@@ -199,6 +241,11 @@ void CPageConfigTxt::InitDialog() {
     fixText = settings->FixText;
     fixRules = settings->FixRulesText;
   }
+  const ConversionSettings defaults;
+  const ConversionSettings& shown = settings ? *settings : defaults;
+  ShowScriptChoice(*sourceScriptBox_, SourceScriptChoices(), shown.CodePageIn);
+  ShowScriptChoice(*wantedScriptBox_, WantedScriptChoices(), shown.CodePageOut);
+  for (auto& [field, box] : switches_) box->setChecked(shown.*field != 0);
 }
 
 void CPageConfigTxt::OpenFixPage() {
@@ -241,6 +288,11 @@ void CPageConfigTxt::accept() {
     settings->TextCover = textCover;
     jobs = jobsBox_->value();
     settings->Jobs = jobs;
+    settings->CodePageIn = ChosenScript(*sourceScriptBox_);
+    settings->CodePageOut = ChosenScript(*wantedScriptBox_);
+    // A stored value other than 0 or 1 stays unless its box was changed.
+    for (auto& [field, box] : switches_)
+      if (box->isChecked() != (settings->*field != 0)) settings->*field = box->isChecked() ? 1 : 0;
   }
   store_.CurrentKey = store_.BaseKey;
   store_.WriteInt("Config", "OpenDialog", noAskBox_->isChecked() ? 1 : 0);

@@ -3,10 +3,13 @@
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QSpinBox;
 
@@ -17,11 +20,12 @@ class RegistryStore;
 
 // The output options: TXT encoding, naming rule, merge scheme with its two
 // limits, ZIP or loose files, TXT or EPUB, line breaks, how many books a run
-// converts at a time, and whether Run asks for them first; its 文本整理
-// button opens the clean-up page (CPageConfigFix). The caller fills the
-// fields from its record before showing the dialog; OK writes them back into
-// `settings`, the clean-up choice included (saving the record stays the
-// caller's job).
+// converts at a time, the simplified/traditional mapping, HTML chapters as
+// plain text, JAD descriptors beside JAR books, and whether Run asks for them
+// first; its 文本整理 button opens the clean-up page (CPageConfigFix). The
+// caller fills the fields from its record before showing the dialog; OK
+// writes them back into `settings`, the clean-up choice included (saving the
+// record stays the caller's job).
 class CPageConfigTxt : public QDialog {
   Q_OBJECT
 
@@ -71,6 +75,10 @@ class CPageConfigTxt : public QDialog {
   QCheckBox& NoAskBox() { return *noAskBox_; }
   QAbstractButton& FixButton() { return *fixButton_; }
   QSpinBox& JobsBox() { return *jobsBox_; }
+  QComboBox& SourceScriptBox() { return *sourceScriptBox_; }
+  QComboBox& WantedScriptBox() { return *wantedScriptBox_; }
+  QCheckBox& Htm2TxtBox() { return *htm2TxtBox_; }
+  QCheckBox& WriteJadBox() { return *writeJadBox_; }
 
  public slots:
   void accept() override;
@@ -84,6 +92,7 @@ class CPageConfigTxt : public QDialog {
   void InitDialog();
   void EnableChoices();
   void OpenFixPage();
+  void MakeTextChoices();
 
   RegistryStore& store_;
   QButtonGroup* formatGroup_;
@@ -99,6 +108,12 @@ class CPageConfigTxt : public QDialog {
   QCheckBox* noAskBox_;
   QAbstractButton* fixButton_;
   QSpinBox* jobsBox_;
+  QComboBox* sourceScriptBox_;
+  QComboBox* wantedScriptBox_;
+  QCheckBox* htm2TxtBox_;
+  QCheckBox* writeJadBox_;
+  // The on/off settings taken straight from `settings`, each with its box.
+  std::vector<std::pair<int ConversionSettings::*, QCheckBox*>> switches_;
   bool initialised_ = false;
 };
 

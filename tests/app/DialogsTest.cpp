@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -269,18 +270,21 @@ TEST_F(PageConfigTxtTest, BooksAtATimeShowTheStoredNumberAndOkStoresWhatTheBoxSh
   EXPECT_EQ(record.Jobs, 12);
 }
 
-// The box is the last stop of the keyboard order; the controls before it
-// keep theirs, ending with the 文本整理 button.
-TEST_F(PageConfigTxtTest, BooksAtATimeBoxComesAfterTheOtherControls) {
+// The books at a time and then the text choices are the last stops of the
+// keyboard order; the controls before them keep theirs, ending with the
+// 文本整理 button.
+TEST_F(PageConfigTxtTest, NewerControlsComeAfterTheOtherControls) {
   ConversionSettings record;
   auto dialog = Open(record);
   std::vector<QWidget*> stops;
   for (QWidget* w = dialog->nextInFocusChain(); w != dialog.get(); w = w->nextInFocusChain()) {
     if (w->parentWidget() == dialog.get() && (w->focusPolicy() & Qt::TabFocus)) stops.push_back(w);
   }
-  ASSERT_GE(stops.size(), 2u);
-  EXPECT_EQ(stops.back(), &dialog->JobsBox());
-  EXPECT_EQ(stops[stops.size() - 2], &dialog->FixButton());
+  const std::vector<QWidget*> last = {&dialog->FixButton(),       &dialog->JobsBox(),
+                                      &dialog->SourceScriptBox(), &dialog->WantedScriptBox(),
+                                      &dialog->Htm2TxtBox(),      &dialog->WriteJadBox()};
+  ASSERT_GT(stops.size(), last.size());
+  EXPECT_EQ(std::vector<QWidget*>(stops.end() - last.size(), stops.end()), last);
   EXPECT_EQ(stops.front(), dialog->FormatGroup().button(0));
 }
 
