@@ -359,7 +359,8 @@ void CConvertDlg::OnAddMenu() {
   QMenu menu(this);
   QAction* files = menu.addAction(QStringLiteral("增加文件(&F)..."));
   QAction* folder = menu.addAction(QStringLiteral("增加文件夹(&D)..."));
-  const QAction* chosen = menuRunner_(menu, addButton_->mapToGlobal(QPoint(0, addButton_->height())));
+  const QPoint below = addButton_->mapToGlobal(QPoint(0, addButton_->height()));
+  const QAction* chosen = menuRunner_(menu, below);
   if (chosen == files) OnAddFiles();
   if (chosen == folder) OnAddFolder();
 }

@@ -14,6 +14,8 @@ namespace {
 // The classic 3D edge the face sits inside; kept fixed rather than taken from
 // the style so that every theme draws the same face.
 constexpr int kEdge = 2;
+// The text of a disabled button: grey, yet 5.7 : 1 against the darkest face.
+const QColor kDisabledText(90, 90, 90);
 constexpr qreal kCornerRadius = 2.5;  // a 5 x 5 corner ellipse
 // A caption longer than this is cut, as a fixed caption buffer would.
 constexpr int kMaxCaption = 259;
@@ -106,16 +108,20 @@ void CPxHoverButton::paintEvent(QPaintEvent*) {
   focus_ = hasFocus();
   accent_ = focus_ || isDown() || isDefault();
 
+  // A disabled button answers no hover: it shows no frame for it.
+  hovered_ = hover_ && isEnabled();
   const QRect face = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
   FillFace(painter, face);
-  if (hover_ || focus_) DrawFrame(painter, face);
+  if (hovered_ || focus_) DrawFrame(painter, face);
 
   QRect textRect = rect();
   if (isDown()) textRect.translate(1, 1);
   const int mnemonic = style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)
                            ? Qt::TextShowMnemonic
                            : Qt::TextHideMnemonic;
-  style()->drawItemText(&painter, textRect, Qt::AlignCenter | mnemonic, palette(), isEnabled(),
+  QPalette colours = palette();
+  colours.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledText);
+  style()->drawItemText(&painter, textRect, Qt::AlignCenter | mnemonic, colours, isEnabled(),
                         text().left(kMaxCaption), QPalette::ButtonText);
 }
 
@@ -123,12 +129,12 @@ void CPxHoverButton::FillFace(QPainter& painter, const QRect& face) {
   const int height = face.height();
   for (int y = face.top(); y <= face.bottom(); ++y) {
     painter.fillRect(QRect(face.left(), y, face.width(), 1),
-                     FaceColor(FaceStep(y, height), hover_, accent_));
+                     FaceColor(FaceStep(y, height), hovered_, accent_));
   }
 }
 
 void CPxHoverButton::DrawFrame(QPainter& painter, const QRect& face) {
-  const bool focusLook = focus_ && !hover_;
+  const bool focusLook = focus_ && !hovered_;
   const FramePenSet& pens = focusLook ? FocusPens() : HoverPens();
   const EdgePen& left = pens[0];
   const EdgePen& right = pens[1];

@@ -55,6 +55,7 @@ class CPxHoverButton : public QPushButton {
 
  private:
   bool hover_ = false;
+  bool hovered_ = false;  // hovered as last painted: never while disabled
   bool tracking_ = false;
   bool focus_ = false;
   bool accent_ = false;

@@ -1,6 +1,7 @@
 #include "app/PxStaticBanner.h"
 
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,31 +61,45 @@ CPxStaticBanner::CPxStaticBanner(QWidget* parent)
     : QWidget(parent),
       titleFont_(SongFont(12, true)),
       descriptionFont_(SongFont(11, false)),
-      opener_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+      opener_([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      helpShower_([this](const QString& title, const QString& help) {
+        QMessageBox::information(this, title, help);
+      }) {
   // Every pixel is painted, so the background need not be cleared first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The cursor follows the entries even while no button is held.
   setMouseTracking(true);
 
-  texts_ = {
-      {QStringLiteral("Velisto 电子书批量转换"),
-       QStringLiteral("把整个文件夹的 JAR 和 UMD 电子书一次转换成 TXT 文本，可按章节合并、打包成 ZIP。"),
-       QStringLiteral("http://velisto.example/"), {}},
-      {QStringLiteral("繁简互换"),
-       QStringLiteral("转换时可把繁体字转为简体字，或把简体字转为繁体字，GBK 与 Big5 编码随意选择。"),
-       QStringLiteral("http://velisto.example/features/chinese"), {}},
-      {QStringLiteral("文本整理"),
-       QStringLiteral("自动去掉多余空行和空格，统一标点，把网页章节整理成干净的纯文本。"),
-       QStringLiteral("http://velisto.example/features/cleanup"), {}},
-      {QStringLiteral("Velisto 论坛"),
-       QStringLiteral("使用心得、问题反馈和新功能建议，欢迎到论坛与其他书友交流。"),
-       QStringLiteral("http://forum.velisto.example/"), {}},
-      {QStringLiteral("广告位招租"),
-       QStringLiteral("此处空位虚席以待，您的广告可以出现在这里。"),
-       QStringLiteral("http://velisto.example/advertise"), {}},
+  // Short tips on what the program does; a click tells more.
+  const auto tip = [](const char* title, const char* description, const char* help) {
+    return Entry{QString::fromUtf8(title), QString::fromUtf8(description), {}, {},
+                 QString::fromUtf8(help)};
   };
-  pictures_ = {{QStringLiteral("Velisto"), {}, QStringLiteral("http://velisto.example/"),
-                MakeVelistoPicture()}};
+  texts_ = {
+      tip("整个文件夹一次转换", "增加→增加文件夹，或把文件夹拖进清单：其下的 UMD、JAR 一起转换。",
+          "点「增加」，选「增加文件夹」，或把文件夹拖到源文件清单上：文件夹里（包括各层子文件夹）"
+          "所有 UMD 和 JAR 电子书按名称顺序加入清单。\n\n"
+          "转换时，子文件夹在保存目录里照样建好，每本书的输出放在对应的位置。"
+          "其他类型的文件不会加入，日志里说明跳过了几个。"),
+      tip("EPUB 与 UTF-8", "选项里可选 EPUB 3 电子书，或 UTF-8、UNICODE 文本，每个字都保留。",
+          "在「选项」里：\n"
+          "· TXT 编码选 UTF-8 或 UNICODE，书里的每个字符都原样保留；ANSI 为 GBK（或 Big5）。\n"
+          "· 书的格式选 EPUB，每本书转成一个 EPUB 3 电子书，每章一页，带目录。"),
+      tip("繁简互换", "选项→繁简转换：繁体转简体、简体转繁体，GBK 与 Big5 随意选择。",
+          "在「选项」的「繁简转换」里选原文的编码和要转为的字体：\n"
+          "· 转为简体：繁体字换成简体字；\n"
+          "· 转为繁体：简体字换成繁体字，ANSI 输出可选 Big5 编码。"),
+      tip("文本整理", "选项→文本整理：去掉多余空行和空格，统一标点，网页章节变纯文本。",
+          "在「选项」里点「文本整理」，可以选择转换时整理每一章：去掉多余的空行和空格、"
+          "统一标点、合并断行等，规则可以自己增删。\n\n"
+          "HTML 网页章节在转换时变成纯文本。"),
+      tip("图片集 UMD", "选项里勾选图片集转为漫画，图片集 UMD 就成了 CBZ 漫画书。",
+          "图片集 UMD 平常不转换。在「选项」里勾选「图片集UMD转为漫画（CBZ）」后，"
+          "每本图片集转成一个 CBZ 漫画书（图片原样保存），书的格式选 EPUB 时转成 EPUB。"),
+  };
+  pictures_ = {{QStringLiteral("Velisto"), {}, {}, MakeVelistoPicture(),
+                QStringLiteral("Velisto 把老手机上的 UMD 和 JAR 电子书批量转成今天能读的书："
+                               "TXT、EPUB 和 CBZ 漫画。\n\n按 F1 看版本和版权。")}};
 }
 
 void CPxStaticBanner::SetEntries(std::vector<Entry> texts, std::vector<Entry> pictures) {
@@ -107,6 +122,8 @@ int CPxStaticBanner::ShownPictureEntry() const {
 }
 
 void CPxStaticBanner::SetOpener(Opener opener) { opener_ = std::move(opener); }
+
+void CPxStaticBanner::SetHelpShower(HelpShower shower) { helpShower_ = std::move(shower); }
 
 bool CPxStaticBanner::IsOpenableLink(const QString& link) {
   return link.startsWith(QLatin1String("http://"), Qt::CaseInsensitive);
@@ -206,7 +223,12 @@ void CPxStaticBanner::mouseReleaseEvent(QMouseEvent* e) {
   QWidget::mouseReleaseEvent(e);
   if (e->button() != Qt::LeftButton) return;
   const Entry* entry = HitTest(e->position().toPoint());
-  if (entry && IsOpenableLink(entry->link) && opener_) opener_(QUrl(entry->link));
+  if (!entry) return;
+  if (!entry->help.isEmpty()) {
+    if (helpShower_) helpShower_(entry->title, entry->help);
+  } else if (IsOpenableLink(entry->link) && opener_) {
+    opener_(QUrl(entry->link));
+  }
 }
 
 }  // namespace velisto

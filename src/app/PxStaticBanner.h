@@ -11,22 +11,25 @@ class QUrl;
 
 namespace velisto {
 
-// The advertisement strip of the main dialog: a picture on the left and two
-// text entries side by side, both rotating every ten ticks. Clicking a title
-// or the picture opens its web page.
+// The strip at the top of the main dialog: a picture on the left and two
+// text entries side by side, both rotating every ten ticks. The built-in
+// entries are tips about the program; clicking a title or the picture shows
+// the entry's help, or opens its web page when it has a link instead.
 class CPxStaticBanner : public QWidget {
   Q_OBJECT
 
  public:
-  // Text entries use title, description and link; picture entries use
-  // picture, title and link.
+  // Text entries use title, description and link or help; picture entries
+  // use picture, title and link or help.
   struct Entry {
     QString title;
     QString description;
     QString link;
     QPixmap picture;
+    QString help;  // shown on a click, before any link
   };
   using Opener = std::function<void(const QUrl&)>;
+  using HelpShower = std::function<void(const QString& title, const QString& help)>;
 
   static constexpr int kColumns = 2;
   static constexpr int kPictureWidth = 150;
@@ -49,6 +52,8 @@ class CPxStaticBanner : public QWidget {
 
   // Called with the link of a clicked entry; opens the desktop's browser by default.
   void SetOpener(Opener opener);
+  // Called with a clicked entry's help; a message box by default.
+  void SetHelpShower(HelpShower shower);
   // Only plain web addresses are opened; the prefix is compared without case.
   static bool IsOpenableLink(const QString& link);
 
@@ -78,6 +83,7 @@ class CPxStaticBanner : public QWidget {
   QFont titleFont_;
   QFont descriptionFont_;
   Opener opener_;
+  HelpShower helpShower_;
 };
 
 }  // namespace velisto

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QHoverEvent>
+#include <cmath>
 #include <QImage>
 #include <QMouseEvent>
 #include <QUrl>
@@ -47,6 +48,41 @@ bool HasPixel(const QImage& image, const QRect& area, QColor colour) {
 }
 
 // --- Hover button ---------------------------------------------------------
+
+// The relative luminance of a colour, as the contrast rule of WCAG has it.
+double Luminance(QColor c) {
+  const auto channel = [](double v) {
+    v /= 255;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+TEST(HoverButton, ADisabledButtonsTextReadsAndItShowsNoHoverFrame) {
+  CPxHoverButton hovered(QStringLiteral("运行"));
+  CPxHoverButton plain(QStringLiteral("运行"));
+  for (CPxHoverButton* button : {&hovered, &plain}) button->resize(100, 32);
+  // Hovered while enabled, then disabled under the pointer (as 运行 is by a run).
+  SendMouse(hovered, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
+  SendHover(hovered, QEvent::HoverMove);
+  ASSERT_TRUE(hovered.IsHovered());
+  const QImage lit = hovered.grab().toImage();
+  hovered.setEnabled(false);
+  plain.setEnabled(false);
+  const QImage disabled = hovered.grab().toImage();
+  EXPECT_NE(lit, disabled);
+  EXPECT_EQ(disabled, plain.grab().toImage()) << "no trace of the hover";
+
+  // The darkest pixel of the text against the face beside it.
+  double darkest = 1, face = 0;
+  const int middle = disabled.height() / 2;
+  for (int y = 4; y < disabled.height() - 4; ++y) {
+    for (int x = 8; x < disabled.width() - 8; ++x)
+      darkest = std::min(darkest, Luminance(disabled.pixelColor(x, y)));
+  }
+  face = Luminance(disabled.pixelColor(5, middle));
+  EXPECT_GE((face + 0.05) / (darkest + 0.05), 4.5);
+}
 
 TEST(HoverButton, FirstMoveOnlyTracksAndTheHoverReportLightsTheButton) {
   CPxHoverButton button(QStringLiteral("&Run"));
@@ -156,12 +192,12 @@ class StaticBannerTest : public testing::Test {
     std::vector<CPxStaticBanner::Entry> texts;
     for (int i = 1; i <= 5; ++i) {
       texts.push_back({QStringLiteral("T%1").arg(i), QStringLiteral("描述 %1").arg(i),
-                       QStringLiteral("http://velisto.example/%1").arg(i), {}});
+                       QStringLiteral("http://velisto.example/%1").arg(i), {}, {}});
     }
     QPixmap picture(40, 20);
     picture.fill(Qt::red);
     banner_.SetEntries(texts, {{QStringLiteral("P1"), {}, QStringLiteral("http://p.example/"),
-                                picture}});
+                                picture, {}}});
     banner_.resize(470, 60);
     banner_.SetOpener([this](const QUrl& url) { opened_.push_back(url); });
   }
@@ -250,8 +286,8 @@ TEST_F(StaticBannerTest, CursorShowsWhatIsClickable) {
 
 TEST_F(StaticBannerTest, ClickOpensOnlyPlainWebLinks) {
   std::vector<CPxStaticBanner::Entry> texts = {
-      {QStringLiteral("secure"), {}, QStringLiteral("https://velisto.example/"), {}},
-      {QStringLiteral("upper"), {}, QStringLiteral("HTTP://Velisto.example/a"), {}},
+      {QStringLiteral("secure"), {}, QStringLiteral("https://velisto.example/"), {}, {}},
+      {QStringLiteral("upper"), {}, QStringLiteral("HTTP://Velisto.example/a"), {}, {}},
   };
   banner_.SetEntries(texts, {});
   SendMouse(banner_, QEvent::MouseButtonRelease, {230, 5}, Qt::LeftButton);
@@ -264,6 +300,41 @@ TEST_F(StaticBannerTest, ClickOpensOnlyPlainWebLinks) {
   SendMouse(banner_, QEvent::MouseButtonRelease, {390, 5}, Qt::LeftButton);
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], QUrl(QStringLiteral("HTTP://Velisto.example/a")));
+}
+
+TEST(StaticBannerTips, BuiltInEntriesAreTipsWithHelpAndNoAddressOrAdvert) {
+  CPxStaticBanner banner;
+  std::vector<CPxStaticBanner::Entry> entries = banner.TextEntries();
+  entries.insert(entries.end(), banner.PictureEntries().begin(), banner.PictureEntries().end());
+  ASSERT_GE(banner.TextEntries().size(), 4u);
+  ASSERT_EQ(banner.PictureEntries().size(), 1u);
+  EXPECT_FALSE(banner.PictureEntries()[0].picture.isNull());
+  for (const CPxStaticBanner::Entry& entry : entries) {
+    EXPECT_TRUE(entry.link.isEmpty()) << entry.title.toStdString();
+    EXPECT_FALSE(entry.help.isEmpty()) << entry.title.toStdString();
+    for (const QString& text : {entry.title, entry.description, entry.help}) {
+      EXPECT_FALSE(text.contains(QStringLiteral("广告"))) << text.toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("://"))) << text.toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("www."))) << text.toStdString();
+    }
+  }
+}
+
+TEST(StaticBannerTips, AClickOnATipShowsItsHelpAndOpensNothing) {
+  CPxStaticBanner banner;
+  banner.resize(470, 60);
+  std::vector<QUrl> opened;
+  QStringList shown;
+  banner.SetOpener([&](const QUrl& url) { opened.push_back(url); });
+  banner.SetHelpShower([&](const QString& title, const QString& help) { shown << title << help; });
+  for (const QPoint at : {QPoint(230, 5), QPoint(75, 30)}) {  // a title, the picture
+    SendMouse(banner, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendMouse(banner, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+  }
+  const CPxStaticBanner::Entry& tip = banner.TextEntries()[0];
+  const CPxStaticBanner::Entry& picture = banner.PictureEntries()[0];
+  EXPECT_EQ(shown, QStringList({tip.title, tip.help, picture.title, picture.help}));
+  EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(StaticBannerTest, LinkRuleComparesTheSchemeWithoutCase) {
@@ -285,16 +356,6 @@ TEST_F(StaticBannerTest, PaintsFramePictureAndTitle) {
   EXPECT_EQ(image.pixelColor(76, 30).rgb(), QColor(Qt::red).rgb());
   EXPECT_TRUE(HasPixel(image, QRect(153, 3, 155, 18), QColor(0, 8, 255)));
   EXPECT_TRUE(HasPixel(image, QRect(312, 3, 155, 18), QColor(0, 8, 255)));
-}
-
-TEST(StaticBanner, DefaultEntriesAdvertiseWithReachableLinks) {
-  CPxStaticBanner banner;
-  ASSERT_EQ(banner.TextEntries().size(), 5u);
-  ASSERT_EQ(banner.PictureEntries().size(), 1u);
-  EXPECT_FALSE(banner.PictureEntries()[0].picture.isNull());
-  for (const CPxStaticBanner::Entry& entry : banner.TextEntries()) {
-    EXPECT_TRUE(CPxStaticBanner::IsOpenableLink(entry.link)) << entry.link.toStdString();
-  }
 }
 
 // --- Logo -------------------------------------------------------------------
