@@ -19,8 +19,9 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: velisto [FILE]...\n"
-    "Opens the converter window, with the given UMD and JAR e-books in its list.\n"
+    "Usage: velisto [FILE|FOLDER]...\n"
+    "Opens the converter window, with the given UMD and JAR e-books in its list;\n"
+    "a FOLDER gives every .umd and .jar file below it.\n"
     "\n"
     "      --help     shows this help\n"
     "      --version  shows the version\n";
