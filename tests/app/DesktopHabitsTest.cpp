@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTranslator>
 #include <QUrl>
 #include <cstdlib>
@@ -95,6 +96,32 @@ TEST_F(ConvertDlgTest, OnFirstStartTheFolderShownOpenedWrittenAndStoredIsDarnixA
     EXPECT_EQ(fresh.ReadPath("SavePath", "SavePath", "none"), darnix);
   }
   oldHome ? setenv("HOME", keptHome.c_str(), 1) : unsetenv("HOME");
+}
+
+TEST_F(ConvertDlgTest, ALinkOfTheBannerPageThatCannotBeOpenedIsNamedInAMessage) {
+  test::WriteFileBytes(dir / "banner.html", "<a href=\"http://books.example/new\">新书</a>");
+  store.CurrentKey = store.BaseKey;
+  store.WritePath("Config", "BannerUrl",
+                  QUrl::fromLocalFile(Q(dir / "banner.html")).toString().toStdString());
+  auto d = Open();
+  auto* page = d->findChild<QTextBrowser*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, kWaitMillis));
+  const QUrl link(QStringLiteral("http://books.example/new"));
+  for (const bool opens : {true, false}) {
+    std::vector<QUrl> opened;
+    d->SetFolderOpener([&](const QUrl& url) {
+      opened.push_back(url);
+      return opens;
+    });
+    shown.clear();
+    emit page->anchorClicked(link);
+    EXPECT_EQ(opened, std::vector<QUrl>{link});
+    EXPECT_EQ(shown.size(), opens ? 0u : 1u);
+    if (!opens && !shown.empty()) {
+      EXPECT_TRUE(shown[0].text.contains(link.toString()));
+    }
+  }
+  EXPECT_EQ(page->source(), QUrl()) << "the page never follows the link itself";
 }
 
 TEST_F(ConvertDlgTest, AnAddedFolderGivesItsBooksSortedIntoMatchingSubfolders) {
