@@ -2,14 +2,12 @@
 
 #include <QAction>
 #include <QFile>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +135,8 @@ CConvertDlg::~CConvertDlg() {
   }
 }
 
+namespace {
+
 // How a control follows the window as it grows past its first size: the
 // shares of the extra width and height by which it moves and grows. The
 // source column and the target column share the extra width; the list, the
@@ -157,6 +157,8 @@ constexpr Follow kLogBottom{0.5, 0.5, 1, 0};
 constexpr Follow kBottomRow{0, 0, 1, 0};
 constexpr Follow kBottomRowTarget{0.5, 0, 1, 0};
 constexpr Follow kBottomRowRight{1, 0, 1, 0};
+
+}  // namespace
 
 struct CConvertDlg::Placed {
   QWidget* Widget;
@@ -385,7 +387,7 @@ void CConvertDlg::OnAddFolder() {
   FolderPicker picker;
   if (folderChooser_) picker.SetChooser(folderChooser_);
   picker.SetStartFolder(Utf8(store_.ReadPath("", "OpenPath", CurrentDirectory())));
-  if (picker.Show(this) != FolderPicker::kChosen) return;
+  if (picker.Show(this, QString::fromUtf8(kAddFolderTitle)) != FolderPicker::kChosen) return;
   AddSources({PathBytes(picker.Path())});
   store_.CurrentKey = store_.BaseKey;
   store_.WritePath("", "OpenPath", picker.Path().toStdString() + "/");
