@@ -24,7 +24,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 
 #include "app/AboutDlg.h"
 #include "app/AppIcon.h"
@@ -342,8 +343,6 @@ void CConvertDlg::OnBannerReply(QNetworkReply* reply) {
   webBanner_->show();
 }
 
-void CConvertDlg::AddSourcePath(const QString& path) { AddSources({PathBytes(path)}); }
-
 void CConvertDlg::AddSources(const std::vector<std::string>& paths, bool onlyBooks) {
   const AddedSources added = velisto::AddSources(*sourceList_, paths, readers_, onlyBooks);
   for (const std::string& problem : added.Problems) logList_->addItem(Utf8(problem));
@@ -396,9 +395,8 @@ void CConvertDlg::OnAddFolder() {
 void CConvertDlg::OnOpenContainingFolder() {
   QListWidgetItem* item = sourceList_->currentItem();
   if (!item) return;
-  const std::string path = ListedPath(*item);
-  const size_t slash = path.rfind('/');
-  OpenFolder(slash == std::string::npos ? CurrentDirectory() : path.substr(0, slash + 1));
+  const std::string folder = ParentPath(ListedPath(*item));
+  OpenFolder(folder.empty() ? CurrentDirectory() : folder);
 }
 
 void CConvertDlg::OpenFolder(const std::string& folder) {
@@ -450,11 +448,9 @@ void CConvertDlg::OnChooseFolder() {
 
 void CConvertDlg::OnViewFolder() {
   // The folder the next run writes to, made now if it is not there yet.
-  std::error_code error;
-  std::filesystem::create_directories(settings_.SavePath, error);
-  if (error) {
+  if (!CreateDirectoryTree(settings_.SavePath)) {
     messageBox_(QStringLiteral("无法创建文件夹：%1\n%2")
-                    .arg(Utf8(settings_.SavePath), QString::fromStdString(error.message())));
+                    .arg(Utf8(settings_.SavePath), QString::fromUtf8(std::strerror(errno))));
     return;
   }
   OpenFolder(settings_.SavePath);

@@ -67,9 +67,6 @@ class CConvertDlg : public QDialog {
   void SetFolderChooser(FolderPicker::Chooser chooser) { folderChooser_ = std::move(chooser); }
   void SetFolderOpener(FolderOpener opener) { folderOpener_ = std::move(opener); }
 
-  // Appends path to the source list unless the list holds it already.
-  // Paths are compared exactly, as the file system compares names.
-  void AddSourcePath(const QString& path);
   // Adds files and folders (the file system's bytes), as given on the
   // command line or dropped: a folder gives the books below it, and the
   // log tells how many files of other kinds were skipped (with onlyBooks).

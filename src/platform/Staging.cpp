@@ -163,17 +163,21 @@ std::string NewStagingName(const std::string& folder) {
   return name;
 }
 
-std::string CreateStagedFile(const std::string& folder) {
+int OpenStagedFile(const std::string& folder, std::string& path) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string path = NewStagingName(folder);
+    path = NewStagingName(folder);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      close(fd);
-      return path;
-    }
-    if (errno != EEXIST) return "";
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return "";
+  return -1;
+}
+
+std::string CreateStagedFile(const std::string& folder) {
+  std::string path;
+  const int fd = OpenStagedFile(folder, path);
+  if (fd < 0) return "";
+  close(fd);
+  return path;
 }
 
 std::string CreateStagedFolder(const std::string& folder) {

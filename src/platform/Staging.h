@@ -18,6 +18,9 @@ std::string NewStagingName(const std::string& folder);
 // Makes a new empty file or folder with a staging name in folder and returns
 // its path; "" when it cannot be made (errno tells why).
 std::string CreateStagedFile(const std::string& folder);
+// The same file left open for writing: its descriptor, and its path in path;
+// -1 when it cannot be made (errno tells why).
+int OpenStagedFile(const std::string& folder, std::string& path);
 std::string CreateStagedFolder(const std::string& folder);
 
 // Removes a staged file, or a staged folder with everything in it; symlinks

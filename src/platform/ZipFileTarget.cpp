@@ -1,6 +1,5 @@
 #include "platform/ZipFileTarget.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,18 +8,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/FileSystem.h"
 #include "platform/Staging.h"
 
 namespace velisto {
 namespace {
 
 constexpr std::size_t kWriteAt = 1u << 20;
-constexpr int kNameAttempts = 64;
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
 
 class FileTarget {
  public:
@@ -80,11 +74,7 @@ class FileTarget {
 
   bool Begin() {
     Abandon();
-    for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
-      temp_ = NewStagingName(FolderOf(path_));
-      fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
+    fd_ = OpenStagedFile(ParentPath(path_), temp_);
     if (fd_ < 0) {
       temp_.clear();
       return Fail(ZIP_ER_TMPOPEN);
