@@ -105,6 +105,7 @@ bool TextBook::OpenProject(const std::string& path, int mode) {
 }
 
 bool TextBook::OpenProject(TextBook& made, int mode) {
+  Damage = made.Damage;
   if (!made.InMemory()) {
     made.CloseProject();
     return OpenProject(made.Path, mode);

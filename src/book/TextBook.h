@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "book/BookDamage.h"
 #include "book/BookFailure.h"
 #include "book/Chapter.h"
 #include "book/ImageKind.h"
@@ -118,6 +119,9 @@ class TextBook {
   std::vector<Chapter> Chapters;
   std::uint32_t LastNumber = 0;
   BookDetails Details;  // set by the reader; not stored in the index
+  // What the reader found missing from the book, shared with the makers of
+  // chapters that learn it late; not stored in the index.
+  std::shared_ptr<BookDamage> Damage = std::make_shared<BookDamage>();
   // A picture book's pictures, in book order, in the file at PictureSource;
   // empty for a text book. Set by the reader; not stored in the index.
   std::string PictureSource;

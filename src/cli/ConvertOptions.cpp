@@ -61,6 +61,8 @@ constexpr char kUsage[] =
     "      --from FILE       also converts the files FILE lists, one path a line\n"
     "                        (- for standard input)\n"
     "      --skip-existing   skips a book whose output under its first name exists\n"
+    "      --no-partial      fails a damaged book instead of converting the\n"
+    "                        chapters it still holds whole\n"
     "      --no-jad          writes no .jad beside a JAR (by default a JAD\n"
     "                        descriptor is written beside every JAR that has none)\n"
     "      --report FILE     writes a JSON Lines report, one object per book\n"
@@ -83,8 +85,11 @@ constexpr char kUsage[] =
     "  -h, --help            shows this help\n"
     "      --version         shows the version\n"
     "\n"
-    "Errors go to standard error, one line per failed book. Exit status: 0 every\n"
-    "file gave a book (or was skipped), 1 some did not or the run was stopped,\n"
+    "Errors go to standard error, one line per failed or damaged book. A damaged\n"
+    "book (its file ends before its chapters do) is converted with the chapters\n"
+    "it holds whole and logged as incomplete, naming what it lacks. A stopped\n"
+    "book leaves nothing behind. Exit status: 0 every file gave a whole book (or\n"
+    "was skipped), 1 some did not, a book was damaged or the run was stopped,\n"
     "2 usage error or a save folder that cannot be created.\n";
 
 constexpr char kAnsiCodePageMeaning[] =
@@ -93,7 +98,7 @@ constexpr char kAnsiCodePageMeaning[] =
 // The long options; those without a short form have values from 256 on.
 enum LongOnly {
   kSet = 256, kFix, kFixPreset, kConfig, kNoConfig, kListSettings, kFrom, kSkipExisting,
-  kNoJad, kReport, kVersion,
+  kNoJad, kReport, kVersion, kNoPartial,
 };
 
 const option kLongOptions[] = {
@@ -110,6 +115,7 @@ const option kLongOptions[] = {
     {"from", required_argument, nullptr, kFrom},
     {"skip-existing", no_argument, nullptr, kSkipExisting},
     {"no-jad", no_argument, nullptr, kNoJad},
+    {"no-partial", no_argument, nullptr, kNoPartial},
     {"report", required_argument, nullptr, kReport},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -187,6 +193,7 @@ ConvertOptions ParseConvertOptions(int argc, char** argv) {
       case kFrom: options.FromFile = value; break;
       case kSkipExisting: options.SkipExisting = true; break;
       case kNoJad: options.NoJad = true; break;
+      case kNoPartial: options.NoPartial = true; break;
       case kReport: options.ReportFile = value; break;
       case ':': {
         // The option as written, without a value glued to it by "=".

@@ -22,6 +22,7 @@ struct ConvertOptions {
   bool NoConfig = false;
   bool SkipExisting = false;
   bool NoJad = false;
+  bool NoPartial = false;
   bool Quiet = false;
   std::string ReportFile;  // --report ("-": standard output)
   int Jobs = 0;            // -j; 0: the stored Jobs setting

@@ -34,6 +34,16 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
+namespace {
+
+std::string JsonNumbers(const std::vector<int>& numbers) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < numbers.size(); ++i) out += (i ? "," : "") + std::to_string(numbers[i]);
+  return out + "]";
+}
+
+}  // namespace
+
 std::string ReportLine(const std::string& source, const BookReport& report) {
   const auto orNull = [](const std::string& text) {
     return text.empty() ? std::string("null") : JsonString(text);
@@ -43,9 +53,13 @@ std::string ReportLine(const std::string& source, const BookReport& report) {
                 "\"chapters\":%d,\"bytes_read\":%" PRIu64 ",\"bytes_written\":%" PRIu64
                 ",\"seconds\":%.3f",
                 report.Chapters, report.BytesRead, report.BytesWritten, report.Seconds);
+  std::string damage;
+  if (report.How == BookReport::Status::Partial)
+    damage = ",\"missing_chapters\":" + JsonNumbers(report.MissingChapters) +
+             ",\"cut_chapters\":" + JsonNumbers(report.CutChapters);
   return "{\"source\":" + JsonString(source) + ",\"status\":\"" + StatusName(report.How) +
          "\",\"reason\":" + orNull(report.Reason) + ",\"output\":" + orNull(report.Output) + "," +
-         numbers + "}\n";
+         numbers + damage + "}\n";
 }
 
 }  // namespace velisto

@@ -14,7 +14,8 @@ namespace velisto {
 std::string JsonString(std::string_view text);
 
 // One line of the --report file: a JSON object with source, status, reason,
-// output, chapters, bytes_read, bytes_written and seconds.
+// output, chapters, bytes_read, bytes_written and seconds; for a partial
+// book also missing_chapters and cut_chapters, arrays of chapter numbers.
 std::string ReportLine(const std::string& source, const BookReport& report);
 
 }  // namespace velisto

@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
   ConversionRun run(view, StandardReaders(), &writer);
   run.SetJobs(JobsFor(options.Jobs > 0 ? options.Jobs : settings.Jobs));
   run.SetSkipExisting(options.SkipExisting);
+  run.SetNoPartial(options.NoPartial);
   CatchSignals();
   KeepFreedMemory();
   run.StartRun(options.SaveFolder, settings);
@@ -246,6 +247,7 @@ int main(int argc, char** argv) {
   }
   if (report && report != stdout) std::fclose(report);
   if (outcome.FolderFailed) return kExitUsage;
-  if (!outcome.Completed || outcome.FailedCount > 0 || troubles > 0) return kExitSomeFailed;
+  if (!outcome.Completed || outcome.FailedCount > 0 || outcome.PartialCount > 0 || troubles > 0)
+    return kExitSomeFailed;
   return kExitAllBooks;
 }

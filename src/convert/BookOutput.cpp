@@ -224,7 +224,10 @@ void BookOutput::WriteWaitingFiles() {
     bool failed = Failure().has_value();
     for (File& file : batch) {
       try {
-        if (!failed && running_()) failed = !Write(file);
+        if (!failed && running_())
+          failed = !Write(file);
+        else if (!failed)
+          MarkLeftForStop();
       } catch (const std::exception& error) {
         Fail(dynamic_cast<const std::bad_alloc*>(&error) ? InputFailure(kOutOfMemory)
                                                          : OutputFailure(error.what()));
@@ -250,6 +253,16 @@ void BookOutput::WriteWaitingFiles() {
     written.clear();
     if (writerWaiting_) room_.notify_one();
   }
+}
+
+void BookOutput::MarkLeftForStop() {
+  std::lock_guard lock(mutex_);
+  leftForStop_ = true;
+}
+
+bool BookOutput::LeftFilesForStop() {
+  std::lock_guard lock(mutex_);
+  return leftForStop_;
 }
 
 void BookOutput::FinishHelper() {

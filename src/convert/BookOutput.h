@@ -52,6 +52,7 @@ class BookOutput {
   // it) is not written.
   void EmitPiece(const std::string& name, TextBuffer& piece);
   void EndPieces(const std::string& name);
+  bool PiecesOpen() const { return piecesOpen_; }
   // An entry of the archive as it is to be stored: deflated, or as it stands.
   void EmitEntry(const std::string& name, std::string_view bytes, bool stored);
   // The time of the archive's later entries, in seconds since 1970 UTC.
@@ -65,6 +66,9 @@ class BookOutput {
   // False when something failed or the archive could not be written whole
   // (and so was not written); Failure() then says why.
   bool Close();
+  // True when the helper left files unwritten because the run was stopped:
+  // the output is then not the whole book, however far the writer got.
+  bool LeftFilesForStop();
 
   // What may wait for the helper before Emit waits in turn.
   static constexpr std::size_t kMaxWaitingBytes = 1u << 20;
@@ -102,6 +106,7 @@ class BookOutput {
   bool Behind();
   bool WorthWaking() const;
   void WriteWaitingFiles();
+  void MarkLeftForStop();
   void FinishHelper();
 
   std::string folder_;
@@ -127,6 +132,7 @@ class BookOutput {
   bool closing_ = false;
   bool helperIdle_ = false;
   bool writerWaiting_ = false;
+  bool leftForStop_ = false;
   std::optional<BookFailure> failure_;
   std::thread helper_;
 };

@@ -55,9 +55,13 @@ int WriterThreads(const ConversionSettings& settings, int bookThreads) {
   return looseFiles ? std::max(1, bookThreads - 1) : bookThreads;
 }
 
-std::string Summary(int total, int failed) {
+std::string Summary(int total, int failed, int partial) {
   char text[512];
-  std::snprintf(text, sizeof text, messages::kSummaryFormat, total, total - failed, failed);
+  if (partial > 0)
+    std::snprintf(text, sizeof text, messages::kSummaryWithPartialFormat, total,
+                  total - failed - partial, partial, failed);
+  else
+    std::snprintf(text, sizeof text, messages::kSummaryFormat, total, total - failed, failed);
   return AnsiFromUtf8(text);
 }
 
@@ -147,10 +151,11 @@ void ConversionRun::RunWorker() {
   RemoveStaleTempFiles(TempFolder());
   RemoveStaleStaging(saveFolder_);
 
-  const int failed = jobs_ > 1 ? ConvertInParallel() : ConvertOneByOne();
+  const Tally tally = jobs_ > 1 ? ConvertInParallel() : ConvertOneByOne();
   {
     std::lock_guard lock(outcomeMutex_);
-    outcome_.FailedCount = failed;
+    outcome_.FailedCount = tally.Failed;
+    outcome_.PartialCount = tally.Partial;
   }
 
   if (running_) {
@@ -160,7 +165,7 @@ void ConversionRun::RunWorker() {
       outcome_.Completed = true;
       outcome_.FileCount = total;
     }
-    view_.ShowMessage(Summary(total, failed));
+    view_.ShowMessage(Summary(total, tally.Failed, tally.Partial));
   }
   EndRun();
 }
@@ -193,7 +198,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   };
   const std::string folder = subfolder.empty() ? saveFolder_ : saveFolder_ + "/" + subfolder;
   const int writerThreads = WriterThreads(settings_, threads);
-  const WriteContext context{settings_, folder, running_, claims, order, writerThreads};
+  const WriteContext context{settings_, folder, running_, claims, order, writerThreads, noPartial_};
   if (skipExisting_ && writer_) {
     std::optional<HeldAsUtf8> held;
     if (WritesUnicode(settings_)) held.emplace(ByteTextCodePage(settings_));
@@ -213,6 +218,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
 
   bool stopped = false;
   std::optional<BookFailure> failure;
+  BookDamage::Summary damage;
   std::unique_ptr<TextBook> project;
   // Memory running out, or a thread that cannot be had, fails this book,
   // never the run: the first as the book's size asking too much, the other
@@ -237,6 +243,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
       if (written.How == WriteResult::End::Stopped) stopped = true;
       if (written.How == WriteResult::End::Failed) failure = std::move(written.Failure);
       report.Output = std::move(written.Output);
+      damage = std::move(written.Damage);
     }
   } catch (const std::bad_alloc&) {
     failure = InputFailure(kOutOfMemory);
@@ -264,16 +271,30 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     report.Reason = "stopped";
     return ended(BookReport::Status::Stopped);
   }
+  if (damage.Any()) {
+    log.Line(Ansi(messages::kPartialPrefix) + name + Ansi(messages::kPartialMiddle) +
+             Ansi(DamageLogText(damage).c_str()) + Ansi(messages::kPartialEnd));
+    log.Problem(DamageReason(damage));
+    report.Reason = DamageReason(damage);
+    report.MissingChapters = std::move(damage.Missing);
+    report.CutChapters = std::move(damage.Cut);
+    return ended(BookReport::Status::Partial);
+  }
   log.Line(Ansi(messages::kDonePrefix) + name + Ansi(messages::kDoneSuffix));
   return ended(BookReport::Status::Converted);
+}
+
+void ConversionRun::Tally::Count(BookReport::Status how) {
+  if (how == BookReport::Status::Failed) ++Failed;
+  if (how == BookReport::Status::Partial) ++Partial;
 }
 
 void ConversionRun::Warn(const std::string& text) {
   if (currentLog_) currentLog_->Problem(text);
 }
 
-int ConversionRun::ConvertOneByOne() {
-  int failed = 0;
+ConversionRun::Tally ConversionRun::ConvertOneByOne() {
+  Tally tally;
   for (int i = 0; i < view_.SourceCount(); ++i) {
     if (!running_) break;
     const std::string path = view_.SourcePath(i);
@@ -285,14 +306,15 @@ int ConversionRun::ConvertOneByOne() {
     currentLog_ = nullptr;
     view_.BookEnded(i, report);
     if (report.How == BookReport::Status::Stopped) break;
-    if (report.How == BookReport::Status::Failed) {
-      ++failed;
+    tally.Count(report.How);
+    {
       std::lock_guard lock(outcomeMutex_);
-      outcome_.FailedCount = failed;
+      outcome_.FailedCount = tally.Failed;
+      outcome_.PartialCount = tally.Partial;
     }
     view_.SetOverallPos(i + 1);
   }
-  return failed;
+  return tally;
 }
 
 namespace {
@@ -347,7 +369,7 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
 
 }  // namespace
 
-int ConversionRun::ConvertInParallel() {
+ConversionRun::Tally ConversionRun::ConvertInParallel() {
   std::vector<std::string> paths, subfolders;
   for (int i = 0; i < view_.SourceCount(); ++i) {
     paths.push_back(view_.SourcePath(i));
@@ -366,7 +388,7 @@ int ConversionRun::ConvertInParallel() {
   std::atomic<int> firstPending{0};  // the first book whose lines are not yet logged
   std::atomic<int> next{0};
   OutputClaims claims;
-  int failed = 0;
+  Tally tally;
   const int threads = std::min(jobs_, count);
   // Fewer books than jobs: each book may use the threads no worker takes.
   const int threadsPerBook = std::max(1, jobs_ / std::max(1, threads));
@@ -384,7 +406,7 @@ int ConversionRun::ConvertInParallel() {
       firstPending = first + 1;
       if (!book.Report) continue;
       const BookReport::Status how = book.Report->How;
-      if (how == BookReport::Status::Failed) ++failed;
+      tally.Count(how);
       if (how != BookReport::Status::Stopped) view_.SetOverallPos(first + 1);
     }
   };
@@ -426,7 +448,7 @@ int ConversionRun::ConvertInParallel() {
   }
   work();
   for (std::thread& worker : workers) worker.join();
-  return failed;
+  return tally;
 }
 
 void ConversionRun::EndRun() {

@@ -23,6 +23,7 @@ struct RunOutcome {
   bool Completed = false;     // went through the whole list and showed the summary
   int FileCount = 0;
   int FailedCount = 0;  // files that could not be converted
+  int PartialCount = 0;  // damaged files converted with their whole chapters only
 };
 
 // Where one book's log lines (ANSI) and problems (UTF-8) go: straight to the
@@ -67,6 +68,8 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   // Skips, before reading it, a book whose output exists under the first
   // name it would take: no log lines, and a report that says so.
   void SetSkipExisting(bool skip) { skipExisting_ = skip; }
+  // Fails a damaged book rather than writing the chapters it still holds.
+  void SetNoPartial(bool noPartial) { noPartial_ = noPartial; }
   // The Stop button: hides Stop, shows Run disabled and, while a run is
   // active, starts the stop routine on a thread of its own.
   void RequestStop();
@@ -119,10 +122,15 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   bool MakeSubfolder(const std::string& folder);
   // The reader the file's extension selects.
   ReadResult ReadBook(const std::string& path, ReaderServices& services);
-  // The list one book after the other, or `jobs_` at a time; both return
-  // the number of files that could not be converted.
-  int ConvertOneByOne();
-  int ConvertInParallel();
+  // The list one book after the other, or `jobs_` at a time; both count
+  // what ended as failed or partial in `tally`.
+  struct Tally {
+    int Failed = 0;
+    int Partial = 0;
+    void Count(BookReport::Status how);
+  };
+  Tally ConvertOneByOne();
+  Tally ConvertInParallel();
   void EndRun();
 
   RunView& view_;
@@ -146,6 +154,7 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   ConversionSettings settings_;
   int jobs_ = 1;
   bool skipExisting_ = false;
+  bool noPartial_ = false;
   std::mutex foldersMutex_;
   std::set<std::string> foldersMade_;  // sub-folders of the save folder made this run
   const BookLog* currentLog_ = nullptr;  // the book being converted one by one

@@ -36,8 +36,7 @@ WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubM
     return WriteResult::Failed(InputFailure(WithSystemError("cannot read the book again")));
 
   // The entries are compressed and written as for a ZIP of TXT files, on a
-  // helper when the book has one. Stopped, the book still gets its last
-  // entries, so everything handed on is written.
+  // helper when the book has one.
   BookOutput output("", kKindUtf8, helper, [] { return true; });
   if (!output.OpenArchive(path))
     return WriteResult::Failed(
@@ -58,11 +57,13 @@ WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubM
   if (!epub.Begin(sink, meta, settings.CoverPicture.Bytes())) return failed("cannot begin the book: ");
 
   std::uint64_t written = 0;
-  for (int i = 0; i < book.ChapterCount() && running(); ++i) {
+  int i = 0;
+  for (; i < book.ChapterCount() && running(); ++i) {
     const Chapter& chapter = *book.ChapterAt(i);
+    std::unique_ptr<EncodedText> content = book.TakeChapter(i);
+    if (book.Damage->IsMissing(i)) continue;  // nothing of it is left in the file
     std::unique_ptr<TextBuffer> text;
-    if (std::unique_ptr<EncodedText> content = book.TakeChapter(i))
-      text = PrepareChapterText(std::move(content), settings, &chapter);
+    if (content) text = PrepareChapterText(std::move(content), settings, &chapter);
     if (std::optional<BookFailure> failure = book.Failure()) {
       output.Fail(std::move(*failure));
       return failed("");
@@ -75,9 +76,14 @@ WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubM
     if (!epub.AddChapter(chapter.Title, text ? text->View() : std::string_view()))
       return failed("cannot write a chapter: ");
   }
+  // A book stopped before its last chapter is not finished at all.
+  if (i < book.ChapterCount()) {
+    output.Close();
+    return {WriteResult::End::Stopped, {}};
+  }
   if (!epub.Finish()) return failed("cannot finish the book: ");
   if (!output.Close()) return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write " + path)));
-  return {running() ? WriteResult::End::Written : WriteResult::End::Stopped, {}};
+  return {WriteResult::End::Written, {}};
 }
 
 }  // namespace velisto

@@ -53,4 +53,21 @@ std::string FileNameWithin(std::string_view utf8Prefix, std::string_view ansiSte
   return name;
 }
 
+std::string OutputCandidates::At(int k) const {
+  if (k == 0) return Base + Suffix;
+  const std::string number = "_" + std::to_string(k);
+  std::string base = Base;
+  const std::size_t slash = base.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  while (base.size() > nameStart &&
+         base.size() - nameStart + number.size() + Suffix.size() > kMaxFileNameBytes) {
+    char dropped;
+    do {
+      dropped = base.back();
+      base.pop_back();
+    } while (base.size() > nameStart && (static_cast<unsigned char>(dropped) & 0xC0) == 0x80);
+  }
+  return base + number + Suffix;
+}
+
 }  // namespace velisto

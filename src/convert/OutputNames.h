@@ -20,23 +20,25 @@ std::string SafeFileName(std::string_view ansiTitle);
 std::string FileNameWithin(std::string_view utf8Prefix, std::string_view ansiStem,
                            std::string_view utf8Suffix, std::string_view utf8CutMark = "");
 
-// The names a book's output may take: base + suffix, then base_1 + suffix
-// ... base_99 + suffix (paths UTF-8). The 99th is used when all are taken.
+// The names a book's output may take: base + suffix, then base_1 + suffix,
+// base_2 + suffix and on (paths UTF-8), so that no book ever has to take the
+// place of another. From base_100 on, the base is cut by a character or more
+// where the longer number would pass the file system's 255-byte limit.
 struct OutputCandidates {
   std::string Base;
   std::string Suffix;
 
-  static constexpr int kLast = 99;
-  std::string At(int k) const {
-    return k == 0 ? Base + Suffix : Base + "_" + std::to_string(k) + Suffix;
-  }
-  // The first k whose name taken(name) calls free; kLast when all are taken.
+  // Beyond this many, a save folder holds too many books of one name to
+  // number on; the book then fails rather than replace one.
+  static constexpr int kMost = 1000000;
+  std::string At(int k) const;
+  // The first k whose name taken(name) calls free; -1 when all kMost are taken.
   template <typename Taken>
   int FirstFree(Taken taken) const {
-    for (int k = 0; k < kLast; ++k) {
+    for (int k = 0; k < kMost; ++k) {
       if (!taken(At(k))) return k;
     }
-    return kLast;
+    return -1;
   }
 };
 

@@ -52,7 +52,7 @@ WriteResult WritePicturesAsCbz(const TextBook& project, const std::string& title
   if (!zip.Open(path, time)) return WriteResult::Failed(OutputFailure(zip.ErrorText()));
   std::size_t added = 0;
   for (const PicturePage& page : project.Pictures) {
-    if (!running()) break;
+    if (!running()) return {WriteResult::End::Stopped, {}};
     if (!zip.AddFromFile(PageName(added + 1, page.Kind), project.PictureSource, page.Offset,
                          page.Length))
       return WriteResult::Failed(OutputFailure(zip.ErrorText()));
@@ -60,7 +60,7 @@ WriteResult WritePicturesAsCbz(const TextBook& project, const std::string& title
   }
   if (!zip.AddBytes(kComicInfoEntry, ComicInfoXml(title, writer, added)) || !zip.Close())
     return WriteResult::Failed(OutputFailure(zip.ErrorText()));
-  return {running() ? WriteResult::End::Written : WriteResult::End::Stopped, {}};
+  return {WriteResult::End::Written, {}};
 }
 
 WriteResult WritePicturesAsEpub(const TextBook& project, const ConversionSettings& settings,
@@ -71,26 +71,20 @@ WriteResult WritePicturesAsEpub(const TextBook& project, const ConversionSetting
   EpubWriter epub;
   if (!epub.Begin(path, fixed, settings.CoverPicture.Bytes()))
     return WriteResult::Failed(OutputFailure("cannot create the book " + path + ": " + epub.ErrorText()));
-  std::size_t pages = 0;
   for (const PicturePage& page : project.Pictures) {
-    if (!running()) break;
-    ++pages;
+    if (!running()) {
+      epub.Discard();
+      return {WriteResult::End::Stopped, {}};
+    }
     const std::vector<std::uint8_t> picture = ReadPicture(project.PictureSource, page);
     if (picture.empty())
       return WriteResult::Failed(InputFailure("a picture could not be read again"));
     if (!epub.AddPicturePage(picture))
       return WriteResult::Failed(OutputFailure("cannot write " + path + ": " + epub.ErrorText()));
   }
-  // A book has at least one page: stopped before its first, there is none.
-  if (pages == 0) {
-    epub.Discard();
-    WriteResult stopped{WriteResult::End::Stopped, {}};
-    stopped.NothingWritten = true;
-    return stopped;
-  }
   if (!epub.Finish())
     return WriteResult::Failed(OutputFailure("cannot write " + path + ": " + epub.ErrorText()));
-  return {running() ? WriteResult::End::Written : WriteResult::End::Stopped, {}};
+  return {WriteResult::End::Written, {}};
 }
 
 }  // namespace velisto

@@ -22,19 +22,23 @@ struct WriteContext {
   // The threads this book may keep busy: more than one when the run has
   // processors to spare.
   int Threads = 1;
+  // A damaged book fails instead of being written with its whole chapters.
+  bool NoPartial = false;
 };
 
 // How the writing of one book ended.
 struct WriteResult {
   enum class End {
     Written,  // all of its output is in place under its final name
-    Stopped,  // the run was stopped: what was written before is in place, whole
+    Stopped,  // the run was stopped before the book was whole: nothing of it is left
     Failed,   // nothing of it is left under a final name
   };
   End How = End::Written;
   BookFailure Failure;  // when Failed
-  bool NothingWritten = false;  // Stopped before anything of the book was
-  std::string Output{};         // UTF-8 path of the output in place, when there is one
+  std::string Output{};  // UTF-8 path of the output in place, when there is one
+  // Written, but of a damaged book: what its file lacked, so its whole
+  // chapters only.
+  BookDamage::Summary Damage{};
 
   static WriteResult Failed(BookFailure failure) { return {End::Failed, std::move(failure)}; }
 };

@@ -146,18 +146,29 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
                : FileNameWithin("", bookTitle, ThreeDigits(seq + 1) + kTxt);
   };
 
+  bool stopped = false;
   for (int i = 0; i < count; ++i) {
-    if (!running() || output.Failure()) break;
+    if (!running()) {
+      stopped = true;
+      break;
+    }
+    if (output.Failure()) break;
     const Chapter& chapter = *book.ChapterAt(i);
+    std::unique_ptr<EncodedText> content = book.TakeChapter(i);
+    const bool last = i == count - 1;
+    // A chapter the book's file no longer holds is left out; a merged file
+    // that the book's last chapters would have joined still ends.
+    if (book.Damage->IsMissing(i)) {
+      if (last && output.PiecesOpen()) output.EndPieces(mergedName());
+      continue;
+    }
     std::unique_ptr<TextBuffer> text;
-    if (std::unique_ptr<EncodedText> content = book.TakeChapter(i))
-      text = PrepareChapterText(std::move(content), settings, &chapter);
+    if (content) text = PrepareChapterText(std::move(content), settings, &chapter);
     if (text && lf) WithLfBreaks(*text);
     if (std::optional<BookFailure> failure = book.Failure()) {
       output.Fail(std::move(*failure));
       break;
     }
-    const bool last = i == count - 1;
 
     // A chapter in the merged file: its title line, its text (up to a 0
     // byte) and a break, each a piece. A merged file never grows past what
@@ -238,7 +249,9 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
   const bool closed = output.Close();
   book.CloseProject();
   if (!closed) return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write")));
-  return {running() ? WriteResult::End::Written : WriteResult::End::Stopped, {}};
+  // Every chapter was handed on before a stop: the book is whole.
+  if (stopped || output.LeftFilesForStop()) return {WriteResult::End::Stopped, {}};
+  return {WriteResult::End::Written, {}};
 }
 
 std::string CannotCreate(const std::string& what, const std::string& path, const std::string& why) {
@@ -287,12 +300,12 @@ std::string OutputTitle(const ConversionSettings& settings, const std::string& s
 }
 
 // Gives the staged output its name: the chosen one, or, when another run
-// took that meanwhile, the next free one; the last is replaced when all are
-// taken. False when no name could be given (errno tells why).
+// took that meanwhile, the next free one. Nothing is ever replaced. False
+// when no name could be given (errno tells why).
 bool PlaceOutput(const std::string& staged, const OutputCandidates& names, int chosen,
                  const std::function<bool(const std::string&)>& claimedByOthers,
                  std::string& placed) {
-  for (int k = chosen; k < OutputCandidates::kLast; ++k) {
+  for (int k = chosen; k < OutputCandidates::kMost; ++k) {
     placed = names.At(k);
     if (k != chosen && claimedByOthers(placed)) continue;
     switch (PlaceStaged(staged, placed)) {
@@ -301,8 +314,24 @@ bool PlaceOutput(const std::string& staged, const OutputCandidates& names, int c
       case PlaceResult::Failed: return false;
     }
   }
-  placed = names.At(OutputCandidates::kLast);
-  return ReplaceWithStaged(staged, placed);
+  errno = EEXIST;
+  return false;
+}
+
+// A written book that its reader found damaged: kept with its whole
+// chapters, or failed when it has none or damaged books are not wanted.
+void JudgeDamage(const TextBook& project, const WriteContext& context, WriteResult& result) {
+  if (result.How != WriteResult::End::Written || !project.Damage->Any()) return;
+  BookDamage::Summary damage = project.Damage->Take();
+  const std::size_t units =
+      project.Pictures.empty() ? static_cast<std::size_t>(project.ChapterCount()) : project.Pictures.size();
+  const std::size_t lost = project.Pictures.empty() ? project.Damage->DamagedInProject() : 0;
+  if (units <= lost)
+    result = WriteResult::Failed(InputFailure(kNoReadableChapter));
+  else if (context.NoPartial)
+    result = WriteResult::Failed(InputFailure(DamageReason(damage)));
+  else
+    result.Damage = std::move(damage);
 }
 
 }  // namespace
@@ -341,6 +370,12 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   const OutputCandidates names = OutputNamesIn(context.SaveFolder, copy.BookTitle, suffix);
   const int chosen =
       names.FirstFree([&](const std::string& p) { return EntryExists(p) || claimed(p); });
+  if (chosen < 0) {
+    if (claims) claims->Pass(context.Order);
+    book.CloseProject();
+    return WriteResult::Failed(
+        OutputFailure("every name for it is taken in " + context.SaveFolder));
+  }
   const std::string place = names.At(chosen);
   if (claims) {
     claims->Claim(place);
@@ -389,19 +424,19 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
     result = WriteResult::Failed(OutputFailure(error.what()));
   }
   book.CloseProject();
+  JudgeDamage(project, context, result);
+  // Only a whole output ever takes a name: a stopped or failed book's goes.
   std::string placed;
-  if (result.NothingWritten) {
-    RemoveStaged(staged);
-    return result;
-  }
-  if (result.How != WriteResult::End::Failed &&
+  if (result.How == WriteResult::End::Written &&
       !PlaceOutput(staged, names, chosen, claimed, placed))
     result =
         WriteResult::Failed(OutputFailure(WithSystemError("cannot name the output " + placed)));
-  if (result.How == WriteResult::End::Failed)
+  if (result.How != WriteResult::End::Written) {
     RemoveStaged(staged);
-  else
-    result.Output = placed;
+    result.Output.clear();
+    return result;
+  }
+  result.Output = placed;
   return result;
 }
 

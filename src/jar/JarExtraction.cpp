@@ -74,8 +74,11 @@ bool JarBook::CopyChapters(TextBook& book, ConversionSettings& settings, ReaderP
       book.CloseProject();
       return Fail(kTooLarge);
     }
-    // An absent or unreadable entry is skipped; its step is still reported.
-    if (content) {
+    // An absent or unreadable entry is damage: the chapter is left out, and
+    // its step is still reported.
+    if (!content) {
+      book.Damage->LeftOut(static_cast<int>(i));
+    } else {
       heldBytes_ += static_cast<std::uint64_t>(content->Size());
       if (heldBytes_ > kMaxHeldBytes) {
         tooLarge_ = true;

@@ -113,6 +113,17 @@ std::uint64_t ChapterReach(const std::vector<std::uint32_t>& offsets,
   return std::max<std::uint64_t>(offsets[i], end);
 }
 
+BookDamage::ChapterState ChapterStateIn(const std::vector<std::uint32_t>& offsets,
+                                        std::optional<std::uint32_t> contentLength, std::size_t i,
+                                        std::uint64_t textLength) {
+  using State = BookDamage::ChapterState;
+  const std::uint64_t start = offsets[i];
+  if (start > textLength) return State::Missing;
+  const std::uint64_t reach = ChapterReach(offsets, contentLength, i);
+  if (reach == std::numeric_limits<std::uint64_t>::max() || reach <= textLength) return State::Whole;
+  return start == textLength ? State::Missing : State::Cut;
+}
+
 std::unique_ptr<EncodedText> StoredChapterText(const std::uint8_t* units, std::uint64_t size,
                                                std::uint64_t maxSize) {
   // Written at once into room for the longest form it may take, unless that

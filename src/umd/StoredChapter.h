@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "book/BookDamage.h"
 #include "text/EncodedText.h"
 
 namespace velisto::umd {
@@ -21,6 +22,14 @@ std::pair<std::uint64_t, std::uint64_t> ChapterSpan(const std::vector<std::uint3
 // span is the same for every text at least this long.
 std::uint64_t ChapterReach(const std::vector<std::uint32_t>& offsets,
                            std::optional<std::uint32_t> contentLength, std::size_t i);
+
+// Whether the text, textLength bytes in all, holds chapter i whole, cut in
+// the middle, or nothing of it. A chapter the book gives no room (an offset
+// falling back) is whole and empty; one that starts past the text's end is
+// missing.
+BookDamage::ChapterState ChapterStateIn(const std::vector<std::uint32_t>& offsets,
+                                        std::optional<std::uint32_t> contentLength, std::size_t i,
+                                        std::uint64_t textLength);
 
 // A chapter's size bytes of UTF-16LE units as a chapter is stored: FF FE
 // first, each paragraph separator turned into CR LF, and a 0 unit ending the

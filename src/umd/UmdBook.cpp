@@ -84,6 +84,7 @@ bool UmdBook::ReadMagicAndKindChunk() {
 std::uint32_t UmdBook::ReadU32() {
   std::uint8_t bytes[4] = {};
   const std::uint32_t got = stream_->Read(bytes, 1, 4);
+  if (got != 4) fileCut_ = true;
   return GetLittleEndian<std::uint32_t>(bytes, got);
 }
 
@@ -98,6 +99,7 @@ bool UmdBook::ReadChunk() {
   chunkData_.resize(read);
   chunkData_.push_back(0);
   chunkData_.push_back(0);
+  if (got != 4 || read != dataLength) fileCut_ = true;
   return got == 4;
 }
 
@@ -110,6 +112,12 @@ void UmdBook::RecordChunk() {
                               chunkData_.size() - 2);
   switch (chunkType_) {
     case kChunkKind:
+      // The kind identification read decides; a later chunk that says
+      // otherwise is damage, not a new kind half way through the book.
+      if (info_.Kind != kNotUmd && chunkData_[0] != info_.Kind) {
+        kindsDisagree_ = true;
+        break;
+      }
       info_.Kind = chunkData_[0];
       info_.HeaderNumber =
           GetLittleEndian<std::uint16_t>(chunkData_.data() + 1, data.size() > 1 ? data.size() - 1 : 0);
@@ -122,6 +130,9 @@ void UmdBook::RecordChunk() {
       break;
     case kChunkContentLength:
       info_.ContentLength = ChunkNumber();
+      break;
+    case kChunkEnd:
+      endSeen_ = true;
       break;
     case kChunkOffsets:
       info_.OffsetsCheck = ChunkNumber();
@@ -154,10 +165,12 @@ void UmdBook::ReadPayload(std::uint32_t length, std::vector<std::uint8_t>& paylo
   const std::int64_t n = std::max<std::int64_t>(0, std::min<std::int64_t>(length, left));
   payload.resize(static_cast<size_t>(n));
   if (n > 0) payload.resize(stream_->Read(payload.data(), 1, static_cast<std::uint32_t>(n)));
+  if (payload.size() < length) fileCut_ = true;
 }
 
 void UmdBook::SkipForward(std::uint32_t length) {
   const std::int64_t target = stream_->Tell() + length;
+  if (target > stream_->GetLength()) fileCut_ = true;
   stream_->Seek(std::min(target, stream_->GetLength()), ByteStream::kSeekSet);
 }
 
@@ -193,13 +206,17 @@ void UmdBook::SkipIndexBlock() { SkipForward(ReadBlockHead() / 4 * 4); }
 bool UmdBook::Parse(ByteStream* output) {
   info_ = UmdBookInfo{};
   tooLarge_ = false;
+  fileCut_ = endSeen_ = kindsDisagree_ = textCut_ = false;
   if (!stream_ || !ReadMagicAndKindChunk()) {
     Close();
     return false;
   }
   for (;;) {
     const int b = stream_->GetByte();
-    if ((b & 0xFF) == kEndByte) return true;
+    if ((b & 0xFF) == kEndByte) {
+      if (b >= 0) endSeen_ = true;  // an end byte, not the file stopping
+      return true;
+    }
     if (b != kChunkMarker) continue;
     ReadChunk();
     RecordChunk();
@@ -213,9 +230,12 @@ bool UmdBook::Parse(ByteStream* output) {
         break;
       case kChunkCover:
         ReadCoverBlock();
+        if (!endSeen_) endSeen_ = EndChunkFollows();
+        return true;
+      case kChunkContentIndex:
+        if (!endSeen_) endSeen_ = EndChunkFollows();
         return true;
       case kChunkEnd:
-      case kChunkContentIndex:
         return true;
       case kChunkPictureSection:
       case kChunkPictureSection2:
@@ -225,6 +245,30 @@ bool UmdBook::Parse(ByteStream* output) {
         break;
     }
   }
+}
+
+bool UmdBook::EndChunkFollows() {
+  for (;;) {
+    const int b = stream_->GetByte();
+    if (b < 0) return false;
+    if (b == kBlockMarker) {
+      ReadU32();  // check number
+      SkipForward(PayloadLength(ReadU32()));
+      if (fileCut_) return false;
+    } else if (b == kChunkMarker) {
+      ReadChunk();  // not recorded: the book's record is complete
+      if (fileCut_) return false;
+      if (chunkType_ == kChunkEnd) return true;
+    } else if (b == kEndByte) {
+      return true;
+    }
+  }
+}
+
+void UmdBook::NoteDamage(BookDamage& damage) const {
+  if (kindsDisagree_) damage.Note("its kind chunks disagree");
+  if (fileCut_ || !endSeen_) damage.Note("the file ends before its end chunk");
+  if (textCut_) damage.Note("a content block does not inflate");
 }
 
 // The loop shared by the content phase and the picture-section scan: blocks go
@@ -253,7 +297,7 @@ void UmdBook::ContentPhase(ByteStream* output) {
   WalkBlocks([&](std::uint32_t payload) {
     if (output) {
       ReadPayload(payload, blockPayload_);
-      InflateBlock(blockPayload_, *output);
+      if (!textCut_ && !InflateBlock(blockPayload_, *output)) textCut_ = true;
     } else {
       SkipForward(payload);
     }

@@ -60,6 +60,11 @@ class UmdBook : public BookReader {
   // True when the walk found more text than kMaxBookText: the book is too
   // large, and its text was cut there.
   bool TooLarge() const { return tooLarge_; }
+  // What the last walk found the file to lack: its end (the file stops
+  // before its end chunk, or within a chunk or block) or one mind about its
+  // kind (a later kind chunk says otherwise; the first one counts). Told to
+  // damage as notes.
+  void NoteDamage(BookDamage& damage) const;
 
   static constexpr std::uint64_t kMaxBookText = velisto::kMaxBookText;
 
@@ -102,7 +107,13 @@ class UmdBook : public BookReader {
   void WalkBlocks(const std::function<void(std::uint32_t payload)>& onBlock);
   void ContentPhase(ByteStream* output);
   void PictureScan();
-  void InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream& output);
+  // False when the block's stream did not inflate to its end: its text
+  // stops there, and no later block adds to the book's text.
+  bool InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream& output);
+  // After the walk stopped at the cover or a content index: whether an end
+  // chunk still follows, and the file does not stop inside a chunk or block
+  // before it.
+  bool EndChunkFollows();
   // The author, publisher and date the book's chunks give.
   BookDetails Details() const;
   std::string FallbackTitle() const;
@@ -117,6 +128,11 @@ class UmdBook : public BookReader {
   std::vector<std::uint8_t> blockPayload_;  // the content block being inflated
   std::uint64_t phaseWritten_ = 0;
   bool tooLarge_ = false;
+  // What the walk found missing (see NoteDamage).
+  bool fileCut_ = false;        // the file stops inside a chunk or block
+  bool endSeen_ = false;        // an end chunk (or end byte) was met
+  bool kindsDisagree_ = false;  // a later kind chunk names another kind
+  bool textCut_ = false;        // a content block did not inflate whole
   int openError_ = 0;
   std::string sourcePath_;  // UTF-8; empty when not opened from a file
 };

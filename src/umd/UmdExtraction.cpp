@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "book/TextBook.h"
 #include "settings/ConversionSettings.h"
@@ -47,14 +48,14 @@ std::shared_ptr<const std::uint8_t> TakeText(MemoryByteStream& text) {
 // stops at the content length (when the book gives one). Text beyond
 // kMaxBookText makes the book too large: one byte past it is inflated to
 // tell, and the walk's text stops there.
-void UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream& output) {
+bool UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream& output) {
   std::uint64_t total = static_cast<std::uint64_t>(std::max<std::int64_t>(0, output.GetLength()));
   std::uint64_t room = kMaxBookText + 1 > total ? kMaxBookText + 1 - total : 0;
   if (info_.ContentLength)
     room = std::min<std::uint64_t>(room, *info_.ContentLength > phaseWritten_
                                              ? *info_.ContentLength - phaseWritten_
                                              : 0);
-  if (room == 0 || payload.empty()) return;
+  if (room == 0 || payload.empty()) return true;
 
   // A book has a thousand blocks and more: one decompressor and one piece
   // buffer per thread serve them all.
@@ -85,15 +86,16 @@ void UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream&
     if (const auto produced =
             InflateZlibWhole(payload.data(), payload.size(), piece, kInflateChunk)) {
       keep(piece, *produced);
-      return;
+      return true;
     }
   }
   z_stream& z = inflater.stream;
+  // zlib fails to start only for want of memory, which is no damage of the book's.
   if (!inflater.ready) {
-    if (inflateInit(&z) != Z_OK) return;
+    if (inflateInit(&z) != Z_OK) throw std::bad_alloc();
     inflater.ready = true;
   } else if (inflateReset(&z) != Z_OK) {
-    return;
+    throw std::bad_alloc();
   }
   z.next_in = const_cast<Bytef*>(payload.data());
   z.avail_in = static_cast<uInt>(payload.size());
@@ -104,10 +106,15 @@ void UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream&
     z.next_out = piece;
     z.avail_out = static_cast<uInt>(kInflateChunk);
     status = inflate(&z, Z_NO_FLUSH);
+    if (status == Z_MEM_ERROR) throw std::bad_alloc();
     if (status == Z_BUF_ERROR && z.avail_out == kInflateChunk) break;  // no progress possible
     keep(piece, kInflateChunk - z.avail_out);
     if (status == Z_BUF_ERROR) status = Z_OK;  // output was full; go on
   }
+  // The text stopped short of the content length, or no more is wanted:
+  // what the block holds beyond is not the book's. Otherwise the stream
+  // must have come to its end.
+  return status == Z_STREAM_END || room == 0 || status == Z_OK;
 }
 
 std::unique_ptr<EncodedText> UmdBook::GetChapterText(int i, ByteStream* text) {
@@ -196,8 +203,9 @@ bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress, int thread
     // The pipe's walk of its own copy of the file inflates the text, while
     // the walk here only finds the chapters.
     Parse(nullptr);
+    NoteDamage(*book.Damage);
     if (info_.Kind == umd::kTextBook) {
-      pipe->FindChapters(info_.ChapterOffsets, info_.ContentLength, ChapterCount());
+      pipe->FindChapters(info_.ChapterOffsets, info_.ContentLength, ChapterCount(), book.Damage);
       AddChapters(book, progress,
                   [pipe](std::size_t i) { return pipe->StoredChapter(i, kMaxStoredChapter); });
       book.SetFailureCheck([pipe] { return pipe->Failure(); });
@@ -210,10 +218,15 @@ bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress, int thread
       Close();
       return false;
     }
+    NoteDamage(*book.Damage);
     if (info_.Kind == umd::kTextBook) {
       // The book keeps the whole text, and each chapter is written out of it
       // when the writer takes it.
       const std::uint64_t length = static_cast<std::uint64_t>(std::max<std::int64_t>(0, text.GetLength()));
+      for (std::size_t i = 0; i < ChapterCount(); ++i) {
+        const auto state = umd::ChapterStateIn(info_.ChapterOffsets, info_.ContentLength, i, length);
+        if (state != BookDamage::ChapterState::Whole) book.Damage->SetChapter(static_cast<int>(i), state);
+      }
       const std::shared_ptr<const std::uint8_t> whole = TakeText(text);
       AddChapters(book, progress,
                   [whole, length, offsets = info_.ChapterOffsets,

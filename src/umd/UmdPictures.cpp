@@ -23,6 +23,7 @@ bool UmdBook::ExtractPictures(TextBook& book) {
   {
     const HeldAsUtf8 utf8(SourceCodePage());
     Parse(nullptr);
+    NoteDamage(*book.Damage);
     details = Details();
     book.PictureTitle =
         info_.Title.empty() ? Utf8FromFileName(FileTitleOf(sourcePath_)) : info_.Title;
@@ -43,6 +44,11 @@ bool UmdBook::ExtractPictures(TextBook& book) {
     const bool whole = length > 0 && length <= kMaxPictureBytes && position >= 0 &&
                        position <= fileLength && length <= fileLength - position;
     const ImageKind kind = whole ? info_.PictureKinds[i] : ImageKind::None;
+    // A picture the file stops inside is lost to damage; one of no known
+    // kind is only left out.
+    if (length <= kMaxPictureBytes && position >= 0 && length > 0 &&
+        (position > fileLength || length > fileLength - position))
+      book.Damage->SetChapter(static_cast<int>(i), BookDamage::ChapterState::Missing);
     if (kind == ImageKind::None) {
       ++picturesLeftOut_;
       continue;

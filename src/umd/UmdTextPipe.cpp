@@ -87,7 +87,9 @@ UmdTextPipe::UmdTextPipe(std::unique_ptr<ByteStream> file)
 }
 
 void UmdTextPipe::FindChapters(std::vector<std::uint32_t> offsets,
-                               std::optional<std::uint32_t> contentLength, std::size_t chapters) {
+                               std::optional<std::uint32_t> contentLength, std::size_t chapters,
+                               std::shared_ptr<BookDamage> damage) {
+  damage_ = std::move(damage);
   offsets_ = std::move(offsets);
   contentLength_ = contentLength;
   chapters = std::min(chapters, offsets_.size());
@@ -123,6 +125,7 @@ void UmdTextPipe::Walk() {
   Publish();
   if (outOfMemory) failed_ = true;
   if (!abandoned_ && walker_.TooLarge()) tooLarge_ = true;
+  if (!abandoned_ && !outOfMemory && damage_) walker_.NoteDamage(*damage_);
   walked_ = true;
   grown_.notify_one();
 }
@@ -226,6 +229,10 @@ std::unique_ptr<EncodedText> UmdTextPipe::StoredChapter(std::size_t i, std::uint
     chapterWaits_ = false;
   }
   if (failed_) return nullptr;
+  if (walked_ && damage_) {
+    const BookDamage::ChapterState state = umd::ChapterStateIn(offsets_, contentLength_, i, length_);
+    if (state != BookDamage::ChapterState::Whole) damage_->SetChapter(static_cast<int>(i), state);
+  }
   const auto [start, end] = umd::ChapterSpan(offsets_, contentLength_, i, length_);
   const std::uint8_t* units = HeldAt(start);
   // The text stays where it is while the chapter is made from it, without

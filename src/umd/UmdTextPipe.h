@@ -35,8 +35,10 @@ class UmdTextPipe {
 
   // Where the book's first `chapters` chapters lie: the offsets and content
   // length a walk of the file found. Told once, before a chapter is asked for.
+  // Chapters the text turns out to hold only in part, or not at all, and
+  // blocks that do not inflate, are told to damage when given.
   void FindChapters(std::vector<std::uint32_t> offsets, std::optional<std::uint32_t> contentLength,
-                    std::size_t chapters);
+                    std::size_t chapters, std::shared_ptr<BookDamage> damage = nullptr);
   // Chapter i (below `chapters`) in its stored form; null when that is
   // larger than maxSize or the memory ran out.
   std::unique_ptr<EncodedText> StoredChapter(std::size_t i, std::uint64_t maxSize);
@@ -75,7 +77,8 @@ class UmdTextPipe {
   UmdBook walker_;
   std::vector<std::uint32_t> offsets_;
   std::optional<std::uint32_t> contentLength_;
-  std::vector<std::uint64_t> laterStart_;  // [i]: the lowest offset of the chapters after i
+  std::vector<std::uint64_t> laterStart_;
+  std::shared_ptr<BookDamage> damage_;  // [i]: the lowest offset of the chapters after i
 
   std::mutex mutex_;
   std::condition_variable grown_;  // a chapter waits for the text it needs

@@ -194,6 +194,15 @@ bool WaitFor(Pred pred) {
   return false;
 }
 
+// The names in a folder (none when it is not there).
+std::vector<std::string> EntriesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(folder, error))
+    names.push_back(e.path().filename().string());
+  return names;
+}
+
 // The staging folder or archive a run writes the book into, if there is one.
 std::string StagedOutput(const std::string& folder) {
   std::error_code error;  // the folder may not be there yet, a file gone again
@@ -203,54 +212,69 @@ std::string StagedOutput(const std::string& folder) {
   return "";
 }
 
-TEST_F(FaultsEndToEndTest, CtrlCWhileWritingKeepsWholeFilesLogsTheBookStoppedAndLeavesNoTemporaryOnes) {
-  test::WriteFileBytes(dir / "big.umd", Book(3000, 300));
-  ASSERT_EQ(Convert(Args("ref", true, {"big.umd"})).ExitCode, 0);
-  const Files reference = FilesIn(dir / "ref/big");
-  ASSERT_EQ(reference.size(), 3000u);
-  for (bool loose : {true, false}) {
-    // The signal may land just before the writer begins; then there is no
-    // output at all, and the book is tried again.
-    bool stoppedPartWay = false;
-    for (int attempt = 0; attempt < 5 && !stoppedPartWay; ++attempt) {
-      SCOPED_TRACE(std::string(loose ? "folder" : "zip") + " attempt " + std::to_string(attempt));
+// A book stopped part way, by Ctrl-C or SIGTERM at several points of its
+// writing, leaves nothing under any final name, so that a retry with
+// --skip-existing converts it again rather than trusting a short copy.
+TEST_F(FaultsEndToEndTest, AStoppedBookLeavesNothingAndARetryConvertsItWhole) {
+  // Large enough that its chapters take longer to write than a stop takes
+  // to be seen.
+  test::WriteFileBytes(dir / "big.umd", Book(8000, 400));
+  const struct {
+    const char* Name;
+    std::vector<std::string> Settings;
+    const char* Output;  // below the save folder
+  } forms[] = {
+      {"folder", {"--set", "TextCompress=1"}, "big"},
+      {"zip", {}, "big.umd.zip"},
+      {"epub", {"--set", "OutputFormat=1"}, "big.umd.epub"},
+  };
+  const auto contents = [](const std::string& path) {
+    return std::filesystem::is_directory(path) ? FilesIn(path) : ZipFiles(path);
+  };
+  for (const auto& form : forms) {
+    std::vector<std::string> args = form.Settings;
+    args.insert(args.end(), {"-o", "ref", "big.umd"});
+    ASSERT_EQ(Convert(args).ExitCode, 0);
+    const Files reference = contents(dir / (std::string("ref/") + form.Output));
+    ASSERT_GE(reference.size(), 8000u);
+    int stoppedPartWay = 0;
+    for (int attempt = 0; attempt < 8 && stoppedPartWay < 2; ++attempt) {
+      SCOPED_TRACE(std::string(form.Name) + " attempt " + std::to_string(attempt));
       TempDir run;
-      RunningProgram program(VELISTO_CONVERT_BIN, Args(run / "out", loose, {dir / "big.umd"}),
-                             dir.Path(), options);
-      // Stop once the writer has begun: its staging folder holds a file, or
-      // the archive's spool is there (made for its first entry).
-      ASSERT_TRUE(WaitFor([&] {
-        if (loose) {
-          const std::string staged = StagedOutput(run / "out");
-          return !staged.empty() && !FilesIn(staged).empty();
-        }
-        std::error_code error;
-        for (const auto& e : std::filesystem::directory_iterator(dir / "tmp/VELISTO", error)) {
-          if (e.path().filename().string().rfind("SPL", 0) == 0) return true;
-        }
-        return false;
-      }));
-      program.Signal(SIGINT);
+      const std::string out = run / "out";
+      std::vector<std::string> runArgs = form.Settings;
+      runArgs.insert(runArgs.end(),
+                     {"-o", out, "--report", run / "report.jsonl", dir / "big.umd"});
+      RunningProgram program(VELISTO_CONVERT_BIN, runArgs, dir.Path(), options);
+      // Stop once the writer has begun (its staging name is there), a little
+      // later at each attempt.
+      ASSERT_TRUE(WaitFor([&] { return !StagedOutput(out).empty(); }));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
+      program.Signal(attempt % 2 ? SIGTERM : SIGINT);
       const ProgramResult r = program.Wait();
-      EXPECT_EQ(r.ExitCode, 1) << r.Err;
-      EXPECT_NE(r.Out.find("\n用户中断！"), std::string::npos) << r.Out;
-      const std::string zip = run / "out/big.umd.zip";
-      const Files written = loose                          ? FilesIn(run / "out/big")
-                            : std::filesystem::exists(zip) ? ZipFiles(zip)
-                                                           : Files{};
-      for (const auto& [name, bytes] : written) {
-        ASSERT_TRUE(reference.count(name)) << "unexpected file " << name;
-        EXPECT_EQ(bytes, reference.at(name)) << name << " is not whole";
-      }
+      const std::string report = test::ReadFileBytes(run / "report.jsonl");
       EXPECT_EQ(TempLeftovers(), std::vector<std::string>{});
-      EXPECT_EQ(StagedOutput(run / "out"), "") << "nothing left under a staging name";
-      stoppedPartWay = !written.empty() && written.size() < reference.size();
-      if (stoppedPartWay) {
-        EXPECT_NE(r.Out.find("处理 big.umd\n NO!用户中止!\n"), std::string::npos) << r.Out;
-        EXPECT_EQ(r.Out.find(" OK!"), std::string::npos) << r.Out;
+      EXPECT_EQ(StagedOutput(out), "") << "nothing left under a staging name";
+      const std::string placed = out + "/" + form.Output;
+      if (r.Out.find(" OK!") != std::string::npos) {
+        // The signal came after the last chapter: the book is whole.
+        EXPECT_EQ(contents(placed), reference);
+        continue;
       }
+      ++stoppedPartWay;
+      EXPECT_EQ(r.ExitCode, 1) << r.Err;
+      EXPECT_NE(r.Out.find("处理 big.umd\n NO!用户中止!\n"), std::string::npos) << r.Out;
+      EXPECT_NE(report.find("\"status\":\"stopped\""), std::string::npos) << report;
+      EXPECT_EQ(EntriesIn(out), std::vector<std::string>{}) << "no output under any name";
+
+      std::vector<std::string> retry = form.Settings;
+      retry.insert(retry.end(), {"--skip-existing", "-o", out, dir / "big.umd"});
+      const ProgramResult again = Convert(retry);
+      EXPECT_EQ(again.ExitCode, 0) << again.Out << again.Err;
+      EXPECT_NE(again.Out.find(" OK!big.umd"), std::string::npos) << again.Out;
+      EXPECT_EQ(contents(placed), reference);
     }
-    EXPECT_TRUE(stoppedPartWay) << (loose ? "folder" : "zip");
+    EXPECT_GE(stoppedPartWay, 1) << form.Name << ": the book was never stopped part way";
   }
 }
 

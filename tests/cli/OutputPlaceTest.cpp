@@ -121,9 +121,9 @@ TEST_F(OutputPlaceTest, ANameAnythingHasIsTaken) {
   EXPECT_EQ(test::ReadFileBytes(dir / "elsewhere.txt"), "keep");
 }
 
-// With book ... book_98 taken, book_99 is used again; a symlink there is
-// replaced, never written through.
-TEST_F(OutputPlaceTest, TheLastNameIsReplacedWithoutFollowingASymlink) {
+// With book ... book_99 taken, by archives, folders and symlinks alike, the
+// numbering goes on: nothing is replaced, filled or written through.
+TEST_F(OutputPlaceTest, WithTheFirstHundredNamesTakenTheNumberingGoesOn) {
   for (bool loose : {true, false}) {
     SCOPED_TRACE(loose ? "folder" : "zip");
     TempDir run;
@@ -139,45 +139,49 @@ TEST_F(OutputPlaceTest, TheLastNameIsReplacedWithoutFollowingASymlink) {
     }
     fs::create_directories(run / "target");
     test::WriteFileBytes(run / "target/静夜思.txt", "the target's own");
-    const std::string last = out + "/book_99" + suffix;
-    fs::create_symlink(loose ? run / "target" : run / "target/静夜思.txt", last);
+    fs::create_symlink(loose ? run / "target" : run / "target/静夜思.txt", out + "/book_99" + suffix);
 
     std::vector<std::string> args = {"-o", out, dir / "book.umd"};
     if (loose) args.insert(args.begin(), {"--set", "TextCompress=1"});
     const ProgramResult r = Convert(args);
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
     EXPECT_EQ(FilesIn(run / "target"), (Files{{"静夜思.txt", "the target's own"}}));
-    EXPECT_FALSE(fs::is_symlink(last));
-    EXPECT_EQ(loose ? FilesIn(last) : ZipFiles(last), kPoems);
-    EXPECT_EQ(Names(out).size(), 100u);
+    EXPECT_TRUE(fs::is_symlink(out + "/book_99" + suffix));
+    const std::string placed = out + "/book_100" + suffix;
+    EXPECT_EQ(loose ? FilesIn(placed) : ZipFiles(placed), kPoems);
+    EXPECT_EQ(Names(out).size(), 101u);
+    if (!loose) {
+      EXPECT_EQ(test::ReadFileBytes(out + "/book_98" + suffix), "old");
+    }
   }
 }
 
-// A folder in the last place with a folder where a chapter's file goes:
-// nothing of the book goes in, and it fails.
-TEST_F(OutputPlaceTest, TheLastFolderTakenFailsWholeWhenAFileCannotGoIn) {
+// Numbers past 99 take more room: a name already at the file system's limit
+// is cut by a character more, never made too long to be written.
+TEST_F(OutputPlaceTest, NumbersPastNinetyNineStillFitTheNameLimit) {
+  std::string stem;
+  for (int i = 0; i < 81; ++i) stem += "长";  // 243 bytes
+  fs::copy_file(dir / "book.umd", dir / (stem + ".umd"));
   const std::string out = dir / "out";
-  for (int k = 0; k < 100; ++k)
-    fs::create_directories(out + "/book" + (k ? "_" + std::to_string(k) : ""));
-  fs::create_directories(out + "/book_99/春晓.txt");
-  const ProgramResult r = Convert({"--set", "TextCompress=1", "-o", "out", "book.umd"});
-  EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_THAT(r.Out, HasSubstr(" NO!写入失败!\n"));
-  EXPECT_THAT(Names(out + "/book_99"), ElementsAre("春晓.txt")) << "nothing moved in";
-  EXPECT_EQ(Names(out).size(), 100u) << "no staging left";
-}
-
-TEST_F(OutputPlaceTest, TheLastFolderTakenIsFilledAsBefore) {
-  const std::string out = dir / "out";
-  for (int k = 0; k < 100; ++k)
-    fs::create_directories(out + "/book" + (k ? "_" + std::to_string(k) : ""));
-  test::WriteFileBytes(out + "/book_99/mine.txt", "the user's");
-  test::WriteFileBytes(out + "/book_99/春晓.txt", "old");
-  const ProgramResult r = Convert({"--set", "TextCompress=1", "-o", "out", "book.umd"});
+  fs::create_directories(out);
+  ASSERT_EQ(Convert({"-o", "out", stem + ".umd"}).ExitCode, 0);
+  const std::vector<std::string> first = Names(out);
+  ASSERT_EQ(first.size(), 1u);
+  for (int k = 1; k <= 99; ++k) {
+    std::string name = first[0];
+    name.insert(name.size() - std::string(".umd.zip").size(), "_" + std::to_string(k));
+    test::WriteFileBytes(out + "/" + name, "old");
+  }
+  const ProgramResult r = Convert({"-o", "out", stem + ".umd"});
   EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-  Files expected = kPoems;
-  expected["mine.txt"] = "the user's";
-  EXPECT_EQ(FilesIn(out + "/book_99"), expected);
+  const std::vector<std::string> names = Names(out);
+  ASSERT_EQ(names.size(), 101u);
+  std::vector<std::string> numbered;
+  for (const std::string& name : names)
+    if (name.find("_100.umd.zip") != std::string::npos) numbered.push_back(name);
+  ASSERT_EQ(numbered.size(), 1u);
+  EXPECT_LE(numbered[0].size(), 255u);
+  EXPECT_EQ(ZipFiles(out + "/" + numbered[0]), kPoems);
 }
 
 // Two batches into one folder at the same time: every book of both is kept

@@ -208,10 +208,11 @@ TEST_F(TxtWriterTest, ZipOutputHoldsTheFilesInOrderAndFreeNamesAreFound) {
   const auto entries = ZipEntries(save + "/Book_1.JAR.zip");
   EXPECT_THAT(entries, ElementsAre(Pair("静夜思.txt", AnsiFromUtf8("床前")), Pair("A.txt", "a")));
 
-  // With Book_1 to Book_99 taken, the 99th is used again.
+  // With Book_1 to Book_99 taken, the numbering goes on and replaces none.
   for (int k = 2; k <= 99; ++k) test::WriteFileBytes(save + "/Book_" + std::to_string(k) + ".JAR.zip", "old");
   Write(MakeProject(dir, {{"B", "b"}}), "/books/Book.JAR");
-  EXPECT_THAT(ZipEntries(save + "/Book_99.JAR.zip"), ElementsAre(Pair("B.txt", "b")));
+  EXPECT_THAT(ZipEntries(save + "/Book_100.JAR.zip"), ElementsAre(Pair("B.txt", "b")));
+  EXPECT_EQ(test::ReadFileBytes(save + "/Book_99.JAR.zip"), "old");
 }
 
 TEST_F(TxtWriterTest, FolderOutputFindsAFreeFolder) {

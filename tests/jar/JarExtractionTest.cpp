@@ -147,7 +147,7 @@ TEST(JarExtractionTest, DescriptorValuesStayOnOneLine) {
       << jad;
 }
 
-TEST(JarExtractionTest, AbsentChapterEntriesAreSkippedWithTheirStep) {
+TEST(JarExtractionTest, AbsentChapterEntriesAreLeftOutAsDamageWithTheirStep) {
   TempDir dir;
   auto entries = test::JarEntries(TwoChapters(5));
   entries.erase(std::remove_if(entries.begin(), entries.end(),
@@ -162,6 +162,8 @@ TEST(JarExtractionTest, AbsentChapterEntriesAreSkippedWithTheirStep) {
   EXPECT_THAT(services.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
   ASSERT_EQ(book.ChapterCount(), 1);
   EXPECT_EQ(ChapterUtf8(book, 0), "丁");
+  EXPECT_THAT(project->Damage->Take().Missing, ElementsAre(1));
+  EXPECT_EQ(project->Damage->DamagedInProject(), 0u) << "nothing of it in the project";
 }
 
 TEST(JarExtractionTest, FilesThatAreNoJarBookGiveNothing) {

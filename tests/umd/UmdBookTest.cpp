@@ -17,6 +17,7 @@ using test::U32;
 using test::UmdBuilder;
 using test::Utf16Le;
 using test::Zlib;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 std::string Gbk(const char* utf8) { return AnsiFromUtf8(utf8); }
@@ -214,14 +215,19 @@ TEST(UmdContentTest, BlockThatExpandsFarMoreThanSixTimesIsInflatedWhole) {
   EXPECT_EQ(w.Text(), text);
 }
 
-TEST(UmdContentTest, DamagedBlocksAddOnlyTextThatWasReallyInflated) {
+// A block that does not inflate ends the book's text: what later blocks
+// hold would lie at the wrong places of the chapters.
+TEST(UmdContentTest, DamagedBlocksEndTheTextWithWhatWasReallyInflated) {
   const std::string first = Utf16Le("甲乙");
   const std::string second = Utf16Le("丙丁");
   std::string truncated = Zlib(Utf16Le(std::string(5000, 'b')));
   truncated.resize(truncated.size() / 2);
   Walked w(BookWithContent({Zlib(first), "not zlib at all", Zlib(second)}, U32(1000), {0}));
   ASSERT_TRUE(w.parsed);
-  EXPECT_EQ(w.Text(), first + second);
+  EXPECT_EQ(w.Text(), first);
+  BookDamage damage;
+  w.book.NoteDamage(damage);
+  EXPECT_THAT(damage.Take().Notes, Contains("a content block does not inflate"));
 
   Walked cut(BookWithContent({truncated}, U32(100000), {0}));
   ASSERT_TRUE(cut.parsed);
