@@ -320,11 +320,13 @@ bool PlaceOutput(const std::string& staged, const OutputCandidates& names, int c
 
 // A written book that its reader found damaged: kept with its whole
 // chapters, or failed when it has none or damaged books are not wanted.
-void JudgeDamage(const TextBook& project, const WriteContext& context, WriteResult& result) {
+// chapters: the book's chapters as the writer had them.
+void JudgeDamage(const TextBook& project, int chapters, const WriteContext& context,
+                 WriteResult& result) {
   if (result.How != WriteResult::End::Written || !project.Damage->Any()) return;
   BookDamage::Summary damage = project.Damage->Take();
   const std::size_t units =
-      project.Pictures.empty() ? static_cast<std::size_t>(project.ChapterCount()) : project.Pictures.size();
+      project.Pictures.empty() ? static_cast<std::size_t>(chapters) : project.Pictures.size();
   const std::size_t lost = project.Pictures.empty() ? project.Damage->DamagedInProject() : 0;
   if (units <= lost)
     result = WriteResult::Failed(InputFailure(kNoReadableChapter));
@@ -424,7 +426,7 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
     result = WriteResult::Failed(OutputFailure(error.what()));
   }
   book.CloseProject();
-  JudgeDamage(project, context, result);
+  JudgeDamage(project, book.ChapterCount(), context, result);
   // Only a whole output ever takes a name: a stopped or failed book's goes.
   std::string placed;
   if (result.How == WriteResult::End::Written &&

@@ -124,6 +124,15 @@ BookDamage::ChapterState ChapterStateIn(const std::vector<std::uint32_t>& offset
   return start == textLength ? State::Missing : State::Cut;
 }
 
+std::pair<std::uint64_t, std::uint64_t> KeptSpan(const std::vector<std::uint32_t>& offsets,
+                                                 std::optional<std::uint32_t> contentLength,
+                                                 std::size_t i, std::uint64_t textLength) {
+  auto [start, end] = ChapterSpan(offsets, contentLength, i, textLength);
+  if (ChapterStateIn(offsets, contentLength, i, textLength) == BookDamage::ChapterState::Cut)
+    end = start + ((end - start) & ~std::uint64_t{1});
+  return {start, end};
+}
+
 std::unique_ptr<EncodedText> StoredChapterText(const std::uint8_t* units, std::uint64_t size,
                                                std::uint64_t maxSize) {
   // Written at once into room for the longest form it may take, unless that

@@ -31,6 +31,12 @@ BookDamage::ChapterState ChapterStateIn(const std::vector<std::uint32_t>& offset
                                         std::optional<std::uint32_t> contentLength, std::size_t i,
                                         std::uint64_t textLength);
 
+// ChapterSpan, with a chapter the text holds only in part ending on its last
+// whole UTF-16 unit: a cut chapter never ends in half a character.
+std::pair<std::uint64_t, std::uint64_t> KeptSpan(const std::vector<std::uint32_t>& offsets,
+                                                 std::optional<std::uint32_t> contentLength,
+                                                 std::size_t i, std::uint64_t textLength);
+
 // A chapter's size bytes of UTF-16LE units as a chapter is stored: FF FE
 // first, each paragraph separator turned into CR LF, and a 0 unit ending the
 // chapter; an odd last byte pairs with 0. Null when the stored form would be

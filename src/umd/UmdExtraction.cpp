@@ -231,7 +231,7 @@ bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress, int thread
       AddChapters(book, progress,
                   [whole, length, offsets = info_.ChapterOffsets,
                    contentLength = info_.ContentLength](std::size_t i) {
-                    const auto [start, end] = umd::ChapterSpan(offsets, contentLength, i, length);
+                    const auto [start, end] = umd::KeptSpan(offsets, contentLength, i, length);
                     return umd::StoredChapterText(whole.get() + start, end - start,
                                                   kMaxStoredChapter);
                   });

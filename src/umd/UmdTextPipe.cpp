@@ -233,7 +233,7 @@ std::unique_ptr<EncodedText> UmdTextPipe::StoredChapter(std::size_t i, std::uint
     const BookDamage::ChapterState state = umd::ChapterStateIn(offsets_, contentLength_, i, length_);
     if (state != BookDamage::ChapterState::Whole) damage_->SetChapter(static_cast<int>(i), state);
   }
-  const auto [start, end] = umd::ChapterSpan(offsets_, contentLength_, i, length_);
+  const auto [start, end] = umd::KeptSpan(offsets_, contentLength_, i, length_);
   const std::uint8_t* units = HeldAt(start);
   // The text stays where it is while the chapter is made from it, without
   // the lock: the walk only adds to it past its end meanwhile.

@@ -2,6 +2,7 @@
 // form written one unit at a time.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
@@ -68,6 +69,41 @@ TEST(StoredChapterTest, TheLimitHoldsToTheByte) {
   const std::string stored = StoredOneByOne(units);
   EXPECT_EQ(Stored(units, stored.size()), stored);
   EXPECT_EQ(Stored(units, stored.size() - 1), "<null>");
+}
+
+}  // namespace
+}  // namespace velisto::umd
+
+namespace velisto::umd {
+namespace {
+
+// Where the text of a book whose file stops early leaves each chapter.
+TEST(ChapterStateTest, ChaptersAreWholeCutOrMissingByWhereTheTextEnds) {
+  using State = BookDamage::ChapterState;
+  const std::vector<std::uint32_t> offsets = {0, 10, 20, 20, 15};
+  const struct {
+    std::optional<std::uint32_t> ContentLength;
+    std::uint64_t TextLength;
+    std::vector<State> Expected;
+  } cases[] = {
+      {30, 30, {State::Whole, State::Whole, State::Whole, State::Whole, State::Whole}},
+      // The fourth chapter gives itself no room and the fifth falls back:
+      // whole, and empty, as long as the text reaches them.
+      {30, 25, {State::Whole, State::Whole, State::Whole, State::Whole, State::Cut}},
+      {30, 20, {State::Whole, State::Whole, State::Whole, State::Whole, State::Cut}},
+      {30, 14, {State::Whole, State::Cut, State::Missing, State::Missing, State::Missing}},
+      {30, 10, {State::Whole, State::Missing, State::Missing, State::Missing, State::Missing}},
+      {30, 0, {State::Missing, State::Missing, State::Missing, State::Missing, State::Missing}},
+      // Without a content length the last chapter runs to wherever the text ends.
+      {std::nullopt, 16, {State::Whole, State::Cut, State::Missing, State::Missing, State::Whole}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text of " + std::to_string(c.TextLength));
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+      EXPECT_EQ(ChapterStateIn(offsets, c.ContentLength, i, c.TextLength), c.Expected[i]) << i;
+  }
+  // A cut chapter ends on a whole unit.
+  EXPECT_EQ(KeptSpan(offsets, 30, 1, 15), (std::pair<std::uint64_t, std::uint64_t>{10, 14}));
 }
 
 }  // namespace

@@ -352,3 +352,46 @@ TEST(UmdContentTest, PictureSectionRecordsItsBlocks) {
 
 }  // namespace
 }  // namespace velisto
+
+namespace velisto {
+namespace {
+
+// What the walk notes about a file that lacks something, whatever it is.
+TEST(UmdDamageTest, TheWalkNotesAFileThatEndsEarlyOrNamesTwoKinds) {
+  test::UmdSource source;
+  source.Chapters = {{"一", "甲乙"}, {"二", "丙丁"}};
+  const std::string whole = test::WriteUmd(source);
+  source.Cover = "\xFF\xD8\xFF cover";
+  const std::string withCover = test::WriteUmd(source);
+  const std::string end = "the file ends before its end chunk";
+  std::string secondKind = whole;
+  secondKind.insert(secondKind.size() - 9, UmdBuilder().Chunk(1, std::string("\x02\x00\x00", 3)).Bytes());
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Notes;
+  } cases[] = {
+      {"whole", whole, {}},
+      {"whole with a cover", withCover, {}},
+      {"an end byte for the end chunk", whole.substr(0, whole.size() - 9) + "\xFF", {}},
+      {"no end chunk", whole.substr(0, whole.size() - 9), {end}},
+      {"half an end chunk", whole.substr(0, whole.size() - 4), {end}},
+      {"cover without end chunk", withCover.substr(0, withCover.size() - 9), {end}},
+      {"cut in the cover", withCover.substr(0, withCover.size() - 12), {end}},
+      {"cut in the text", whole.substr(0, whole.size() / 2), {end}},
+      {"a later kind chunk", secondKind, {"its kind chunks disagree"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Walked w(c.Bytes);
+    ASSERT_EQ(w.opened, 1);
+    ASSERT_TRUE(w.parsed);
+    EXPECT_EQ(w.book.Info().Kind, 1) << "the first kind chunk decides";
+    BookDamage damage;
+    w.book.NoteDamage(damage);
+    EXPECT_EQ(damage.Take().Notes, c.Notes);
+  }
+}
+
+}  // namespace
+}  // namespace velisto
