@@ -12,6 +12,7 @@
 
 #include "FuzzTarget.h"
 #include "convert/ConversionRun.h"
+#include "convert/RunMessages.h"
 #include "convert/TxtWriter.h"
 #include "platform/Staging.h"
 #include "settings/RegistryStore.h"
@@ -76,8 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> log = view.Log();
   const velisto::RunOutcome outcome = run.Outcome();
   if (log.size() != 2 || !outcome.Completed) std::abort();
-  const bool converted = log[1].rfind(" OK!", 0) == 0;
-  if (outcome.FailedCount != (converted ? 0 : 1)) std::abort();
+  // A damaged book converted with its whole chapters has an output too.
+  const bool partial = log[1].rfind(velisto::messages::kPartialPrefix, 0) == 0;
+  const bool converted = log[1].rfind(" OK!", 0) == 0 || partial;
+  if (outcome.FailedCount != (converted ? 0 : 1) || outcome.PartialCount != (partial ? 1 : 0))
+    std::abort();
   std::size_t placed = 0;
   for (const auto& entry : fs::directory_iterator(save)) {
     if (entry.path().filename().string().rfind(".velisto-", 0) == 0) std::abort();

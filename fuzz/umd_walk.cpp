@@ -38,13 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same bytes in a file, walked through the file stream.
   velisto::test::WriteFileBytes(ScratchFile(), std::string(reinterpret_cast<const char*>(data), size));
   velisto::UmdBook fromFile;
-  // (The walk may meet a later kind chunk; identification reads the first.)
   if (fromFile.OpenFile(ScratchFile()) != kind) std::abort();
   velisto::MemoryByteStream fileText;
   fileText.Create();
   fromFile.Parse(&fileText);
   if (fileText.GetLength() != text.GetLength() ||
       !std::equal(fileText.Data(), fileText.Data() + fileText.GetLength(), text.Data()))
+    std::abort();
+  // The kind identification read holds through the walk (a later kind chunk
+  // that says otherwise is noted as damage), and both walks find the same.
+  velisto::BookDamage inMemory, inFile;
+  book.NoteDamage(inMemory);
+  fromFile.NoteDamage(inFile);
+  if (book.Info().Kind != kind || fromFile.Info().Kind != kind ||
+      inMemory.Take().Notes != inFile.Take().Notes)
     std::abort();
 
   // The pipe's walk on a thread gives the chapters the walk into memory gives,

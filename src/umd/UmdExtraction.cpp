@@ -120,8 +120,8 @@ bool UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream&
 std::unique_ptr<EncodedText> UmdBook::GetChapterText(int i, ByteStream* text) {
   if (i < 0 || static_cast<size_t>(i) >= info_.ChapterOffsets.size() || !text) return nullptr;
   const auto [start, end] =
-      umd::ChapterSpan(info_.ChapterOffsets, info_.ContentLength, static_cast<size_t>(i),
-                       static_cast<std::uint64_t>(std::max<std::int64_t>(0, text->GetLength())));
+      umd::KeptSpan(info_.ChapterOffsets, info_.ContentLength, static_cast<size_t>(i),
+                    static_cast<std::uint64_t>(std::max<std::int64_t>(0, text->GetLength())));
   std::vector<std::uint8_t> bytes(end - start);
   std::uint32_t got = 0;
   if (end > start && text->Seek(static_cast<std::int64_t>(start), ByteStream::kSeekSet))

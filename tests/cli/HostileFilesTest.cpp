@@ -590,12 +590,19 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
   return files;
 }
 
+// How the books of a run ended, as its log tells.
+struct Logged {
+  int Converted = 0;  // whole
+  int Partial = 0;    // damaged, with their whole chapters
+};
+
 // The log of a run over names: each file's two lines, in order, then the
-// summary. Gives how many were converted.
-int ExpectEachFileLoggedOnce(const std::string& out, const std::vector<std::string>& names,
-                             Outcome expect) {
+// summary. A damaged book converted with the chapters it holds whole counts
+// as neither converted nor refused; Either allows it.
+Logged ExpectEachFileLoggedOnce(const std::string& out, const std::vector<std::string>& names,
+                                Outcome expect) {
   std::size_t at = 0;
-  int converted = 0;
+  Logged logged;
   const std::string refused = " NO!不支持格式或为图片集!\n";
   const std::string notWritten = " NO!写入失败!\n";
   for (const std::string& name : names) {
@@ -603,21 +610,25 @@ int ExpectEachFileLoggedOnce(const std::string& out, const std::vector<std::stri
     EXPECT_EQ(out.compare(at, processing.size(), processing), 0) << "at " << name << ":\n" << out;
     at += processing.size();
     const std::string ok = " OK!" + name + "处理完毕! \n";
+    const std::string partial = " 残缺!" + name + "处理完毕!（不完整：";
     if (expect != Outcome::Refused && out.compare(at, ok.size(), ok) == 0) {
       at += ok.size();
-      ++converted;
+      ++logged.Converted;
     } else if (expect != Outcome::Converted && out.compare(at, refused.size(), refused) == 0) {
       at += refused.size();
     } else if (expect == Outcome::Either && out.compare(at, notWritten.size(), notWritten) == 0) {
       at += notWritten.size();
+    } else if (expect == Outcome::Either && out.compare(at, partial.size(), partial) == 0) {
+      at = out.find('\n', at) + 1;
+      ++logged.Partial;
     } else {
       ADD_FAILURE() << "not the outcome expected for " << name << ":\n" << out;
-      return converted;
+      return logged;
     }
   }
   const std::string summary = "完成，";
   EXPECT_EQ(out.compare(at, summary.size(), summary), 0) << out;
-  return converted;
+  return logged;
 }
 
 class HostileFilesTest : public ::testing::TestWithParam<HostileCase> {};
@@ -647,9 +658,10 @@ TEST_P(HostileFilesTest, EachFileConvertsOrIsRefusedTruthfullyAndNothingIsLeftBe
 
   ASSERT_FALSE(r.TimedOut);
   ASSERT_EQ(r.Signal, 0) << r.Err;
-  const int converted = ExpectEachFileLoggedOnce(r.Out, names, c.Expect);
+  const Logged logged = ExpectEachFileLoggedOnce(r.Out, names, c.Expect);
+  const int converted = logged.Converted + logged.Partial;
   const int failed = static_cast<int>(names.size()) - converted;
-  EXPECT_EQ(r.ExitCode, failed == 0 ? 0 : 1) << r.Err;
+  EXPECT_EQ(r.ExitCode, failed + logged.Partial == 0 ? 0 : 1) << r.Err;
   EXPECT_NE(r.Out.find("格式不支持或为图片集(UMD)：" + std::to_string(failed) + "\n"),
             std::string::npos)
       << r.Out;
@@ -658,10 +670,10 @@ TEST_P(HostileFilesTest, EachFileConvertsOrIsRefusedTruthfullyAndNothingIsLeftBe
   for (std::size_t from = 0, end; (end = r.Err.find('\n', from)) != std::string::npos;
        from = end + 1)
     errLines.push_back(r.Err.substr(from, end - from));
-  EXPECT_EQ(static_cast<int>(errLines.size()), failed) << r.Err;
+  EXPECT_EQ(static_cast<int>(errLines.size()), failed + logged.Partial) << r.Err;
   for (const std::string& line : errLines) {
     EXPECT_EQ(line.rfind("velisto-convert: in/", 0), 0u) << line;
-    if (c.Reasons.empty()) continue;
+    if (c.Reasons.empty() || line.find(": damaged: ") != std::string::npos) continue;
     bool given = false;
     for (const std::string& reason : c.Reasons)
       given = given || (line.size() >= reason.size() &&
