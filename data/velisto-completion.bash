@@ -50,7 +50,7 @@ _velisto_convert() {
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '-o --output -j --jobs --set --fix --fix-preset
-      --config --no-config --list-settings --from --skip-existing --no-jad
+      --config --no-config --list-settings --from --skip-existing --no-partial --no-jad
       --report -q --quiet -h --help --version' -- "$cur"))
     return
   fi

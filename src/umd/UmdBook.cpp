@@ -268,7 +268,8 @@ bool UmdBook::EndChunkFollows() {
 void UmdBook::NoteDamage(BookDamage& damage) const {
   if (kindsDisagree_) damage.Note("its kind chunks disagree");
   if (fileCut_ || !endSeen_) damage.Note("the file ends before its end chunk");
-  if (textCut_) damage.Note("a content block does not inflate");
+  // A block the file stops inside cannot inflate either; the end says it all.
+  if (textCut_ && !fileCut_) damage.Note("a content block does not inflate");
 }
 
 // The loop shared by the content phase and the picture-section scan: blocks go

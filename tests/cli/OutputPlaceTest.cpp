@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,28 @@ TEST_F(OutputPlaceTest, WithTheFirstHundredNamesTakenTheNumberingGoesOn) {
       EXPECT_EQ(test::ReadFileBytes(out + "/book_98" + suffix), "old");
     }
   }
+}
+
+// 120 books of one name from 120 folders, listed with --from into one save
+// folder at four at a time: 120 outputs, each its own book.
+TEST_F(OutputPlaceTest, SameNamedBooksFromManyFoldersAllKeepTheirOutput) {
+  constexpr int kBooks = 120;
+  std::string list;
+  for (int i = 0; i < kBooks; ++i) {
+    const std::string folder = dir / ("lib/" + std::to_string(i));
+    fs::create_directories(folder);
+    test::WriteFileBytes(folder + "/book.umd", test::WriteUmd(Poems("书" + std::to_string(i), 1)));
+    list += folder + "/book.umd\n";
+  }
+  test::WriteFileBytes(dir / "list.txt", list);
+  const ProgramResult r = Convert({"-j", "4", "--from", "list.txt", "-o", "out"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  const std::vector<std::string> names = Names(dir / "out");
+  ASSERT_EQ(names.size(), static_cast<size_t>(kBooks));
+  std::set<std::string> books;
+  for (const std::string& name : names) books.insert(ZipFiles(dir / ("out/" + name)).at("书名.txt"));
+  EXPECT_EQ(books.size(), static_cast<size_t>(kBooks)) << "every book once, none replaced";
+  EXPECT_TRUE(fs::exists(dir / "out/book_119.umd.zip"));
 }
 
 // Numbers past 99 take more room: a name already at the file system's limit
