@@ -52,7 +52,7 @@ complete_line() {
 # then the completions, each after a ";"
 cases=(
   "velisto-convert --ou;--output"
-  "velisto-convert --no-;--no-config;--no-partial;--no-jad"
+  "velisto-convert --no-;--no-config;--no-jad;--no-partial"
   "velisto-convert book.umd --s;--set;--skip-existing"
   "velisto-convert --li;--list-settings"
   "velisto-convert --set Text;TextFormat=;TextMerge="
