@@ -145,6 +145,24 @@ TEST_F(DamagedBooksTest, DamageInsideTheFileIsFoundToo) {
   const std::size_t middle = spoilt.size() / 2;
   for (std::size_t i = middle; i < middle + 64; ++i) spoilt[i] = static_cast<char>(spoilt[i] ^ 0x5A);
 
+  // One content block gone from the middle: the text comes out short of
+  // its length, and the chapters past it cannot be whole.
+  std::string gap = whole;
+  {
+    const auto lengthAt = [&](std::size_t at) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(gap[at])) |
+             static_cast<std::size_t>(static_cast<unsigned char>(gap[at + 1])) << 8 |
+             static_cast<std::size_t>(static_cast<unsigned char>(gap[at + 2])) << 16;
+    };
+    std::size_t at = gap.find(std::string("#\x84\x00", 3));
+    ASSERT_NE(at, std::string::npos);
+    at += 9;                    // the titles chunk
+    at += lengthAt(at + 5);     // its block
+    for (int block = 0; block < 2; ++block) at += lengthAt(at + 5) + 9;  // a block, a type 10 chunk
+    ASSERT_EQ(gap[at], '$');
+    gap.erase(at, lengthAt(at + 5) + 9);
+  }
+
   const struct {
     const char* Name;
     std::string Bytes;
@@ -152,6 +170,7 @@ TEST_F(DamagedBooksTest, DamageInsideTheFileIsFoundToo) {
     bool AllChapters;
   } cases[] = {
       {"no end chunk", withoutEndChunk(whole), "the file ends before its end chunk", true},
+      {"a block gone", gap, " missing", false},
       {"kinds disagree", disagreeing, "its kind chunks disagree", true},
       {"spoilt block", spoilt, "a content block does not inflate", false},
   };
