@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "cli/JsonLinesReport.h"
 #include "cli/Printable.h"
@@ -77,14 +78,23 @@ void ConsoleRunView::BookEnded(int i, const BookReport& report) {
   }
   if (!report_) return;
   ReportUnstartedUpTo(i, {BookReport::Status::Stopped, kNotStartedReason});
-  std::fputs(ReportLine(sources_[i].Path, report).c_str(), report_);
-  std::fflush(report_);
+  WriteReport(ReportLine(sources_[i].Path, report));
+  FlushReport();
   reported_ = i + 1;
 }
 
 void ConsoleRunView::ReportUnstartedUpTo(int i, const BookReport& rest) {
-  for (; reported_ < i; ++reported_)
-    std::fputs(ReportLine(sources_[reported_].Path, rest).c_str(), report_);
+  for (; reported_ < i; ++reported_) WriteReport(ReportLine(sources_[reported_].Path, rest));
+}
+
+// errno is taken at the failing call: anything later (a terminal's ioctl)
+// would leave another error there.
+void ConsoleRunView::WriteReport(const std::string& line) {
+  if (std::fputs(line.c_str(), report_) == EOF && reportError_ == 0) reportError_ = errno;
+}
+
+void ConsoleRunView::FlushReport() {
+  if (std::fflush(report_) == EOF && reportError_ == 0) reportError_ = errno;
 }
 
 bool ConsoleRunView::Finish(const BookReport& rest) {
@@ -92,7 +102,9 @@ bool ConsoleRunView::Finish(const BookReport& rest) {
   EraseBars();
   if (!report_) return true;
   ReportUnstartedUpTo(static_cast<int>(sources_.size()), rest);
-  return std::fflush(report_) == 0 && !std::ferror(report_);
+  FlushReport();
+  if (std::ferror(report_) && reportError_ == 0) reportError_ = EIO;
+  return reportError_ == 0;
 }
 
 void ConsoleRunView::PrintLine(const std::string& ansi, bool message) {

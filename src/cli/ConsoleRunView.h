@@ -39,13 +39,20 @@ class ConsoleRunView : public RunView {
 
   // After the run: reports the sources it did not reach as `rest` (their
   // status and reason) and erases the bars. False when the report could not
-  // be written whole.
+  // be written whole; ReportError then tells why.
   bool Finish(const BookReport& rest);
+  // The errno of the report's first failed write or flush, taken when it
+  // failed; 0 while none has.
+  int ReportError() const { return reportError_; }
 
  private:
   // Report lines up to (not including) source i for the sources the run
   // never started, as `rest`.
   void ReportUnstartedUpTo(int i, const BookReport& rest);
+  // A report line written, and the report flushed; the first failure's
+  // errno is kept in reportError_.
+  void WriteReport(const std::string& line);
+  void FlushReport();
   // One log line, or a message of several lines.
   void PrintLine(const std::string& ansi, bool message = false);
   void DrawBars();
@@ -63,6 +70,7 @@ class ConsoleRunView : public RunView {
   int fileRange_ = 0, filePos_ = 0, overallRange_ = 0, overallPos_ = 0;
   std::FILE* report_;
   int reported_ = 0;  // the sources up to here have their report line
+  int reportError_ = 0;
 };
 
 }  // namespace velisto

@@ -59,7 +59,8 @@ constexpr char kUsage[] =
     "                        setting; 0 there: one per processor); the log keeps the\n"
     "                        list's order\n"
     "      --from FILE       also converts the files FILE lists, one path a line\n"
-    "                        (- for standard input)\n"
+    "                        (a regular file, or - for standard input); a line\n"
+    "                        holding a NUL byte fails as a book\n"
     "      --skip-existing   skips a book whose output under its first name exists\n"
     "      --no-partial      fails a damaged book instead of converting the\n"
     "                        chapters it still holds whole\n"
@@ -74,7 +75,8 @@ constexpr char kUsage[] =
     "                        TextCompress=1 (folders), TextMerge=3 (all in one),\n"
     "                        PictureBooks=1, AnsiCodePage=950 (Big5); repeatable\n"
     "      --list-settings   lists every setting with its value, range and meaning\n"
-    "      --config FILE     reads the settings from FILE instead\n"
+    "      --config FILE     reads the settings from FILE instead (a regular file\n"
+    "                        of at most 1 MiB)\n"
     "      --no-config       starts from the first-start defaults instead\n"
     "      --fix RULE        cleans up every chapter with a fix rule, in the syntax\n"
     "                        of velisto-fix -r (CODE[,NAME=VALUE]...); repeatable\n"
@@ -85,12 +87,14 @@ constexpr char kUsage[] =
     "  -h, --help            shows this help\n"
     "      --version         shows the version\n"
     "\n"
-    "Errors go to standard error, one line per failed or damaged book. A damaged\n"
-    "book (its file ends before its chapters do) is converted with the chapters\n"
-    "it holds whole and logged as incomplete, naming what it lacks. A stopped\n"
-    "book leaves nothing behind. Exit status: 0 every file gave a whole book (or\n"
-    "was skipped), 1 some did not, a book was damaged or the run was stopped,\n"
-    "2 usage error or a save folder that cannot be created.\n";
+    "Errors go to standard error, one line per failed or damaged book, per folder\n"
+    "or entry below a FOLDER that cannot be read, and for a report that cannot be\n"
+    "written. A damaged book (its file ends before its chapters do) is converted\n"
+    "with the chapters it holds whole and logged as incomplete, naming what it\n"
+    "lacks. A stopped book leaves nothing behind. Exit status: 0 every file gave\n"
+    "a whole book (or was skipped), 1 some did not, a book was damaged, one of\n"
+    "those errors came or the run was stopped, 2 usage error (an unreadable\n"
+    "--config or --from file among them) or a save folder that cannot be created.\n";
 
 constexpr char kAnsiCodePageMeaning[] =
     "code page of ANSI output and of old books' byte texts: 936 GBK, 950 Big5";
@@ -157,7 +161,10 @@ std::string ConvertUsage(const std::string& settingsFile) {
   }
   text += "\n" + Wrapped("Settings are read from " + settingsFile +
                               " (the desktop program's settings) unless --config or"
-                              " --no-config is given.",
+                              " --no-config is given. When that file is not a regular"
+                              " file or is larger than 1 MiB, it is not read: a warning"
+                              " says so and the run starts from the first-start"
+                              " defaults.",
                           0);
   return text;
 }

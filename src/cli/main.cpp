@@ -9,8 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
@@ -21,6 +20,7 @@
 #include "convert/ConversionRun.h"
 #include "convert/TxtWriter.h"
 #include "platform/ProcessMemory.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsFile.h"
 #include "platform/Staging.h"
 #include "platform/TempFiles.h"
@@ -74,10 +74,14 @@ bool LoadBaseSettings(const velisto::ConvertOptions& options, velisto::Conversio
     return true;
   }
   const std::string file = options.ConfigFile.empty() ? SettingsFilePath() : options.ConfigFile;
-  if (!options.ConfigFile.empty() && !ReadSettingsFile(file)) {
-    const std::string why = UnreadableFileReason(file);
-    error = "--config " + file + ": " + (why.empty() ? "not a Velisto settings file" : why);
-    return false;
+  // --config's file must be read whole; the stored one reads as defaults
+  // when it cannot be (the store warns when it refuses it).
+  if (!options.ConfigFile.empty()) {
+    const SettingsFileRead read = LoadSettingsFile(file);
+    if (read.State != SettingsFileState::Read) {
+      error = "--config " + file + ": " + read.Reason;
+      return false;
+    }
   }
   RegistryStore store(file);
   store.BaseKey = kVelistoBaseKey;
@@ -106,22 +110,39 @@ bool GatherSources(const velisto::ConvertOptions& options, std::vector<velisto::
     books.insert(books.end(), scan.Books.begin(), scan.Books.end());
   }
   if (options.FromFile.empty()) return true;
-  std::ifstream file;
+  // A path is opened without waiting and refused unless it is a regular
+  // file: a FIFO named there would block the run for ever.
+  std::FILE* in = stdin;
   if (options.FromFile != "-") {
-    const std::string why = UnreadableFileReason(options.FromFile);
-    file.open(options.FromFile, std::ios::binary);
-    if (!why.empty() || !file) {
-      error = "--from " + options.FromFile + ": " + (why.empty() ? std::strerror(errno) : why);
+    const int fd = OpenRegularFile(options.FromFile);
+    in = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (!in) {
+      const int why = errno;
+      if (fd >= 0) close(fd);
+      error = "--from " + options.FromFile + ": " +
+              (why == EISDIR  ? "a folder, not a list"
+               : why == EINVAL ? "not a regular file"
+                               : std::strerror(why));
       return false;
     }
   }
-  std::istream& in = options.FromFile == "-" ? std::cin : file;
-  for (std::string line; std::getline(in, line);) {
+  // Lines are taken as they are, NUL bytes included: a line holding one
+  // names no file, and its book fails before anything is opened.
+  char* buffer = nullptr;
+  size_t capacity = 0;
+  for (ssize_t length; (length = getline(&buffer, &capacity, in)) >= 0;) {
+    std::string line(buffer, static_cast<size_t>(length));
+    if (!line.empty() && line.back() == '\n') line.pop_back();
     if (!line.empty() && line.back() == '\r') line.pop_back();  // a list made on Windows
     if (!line.empty()) books.push_back({line, ""});
   }
-  if (in.bad()) {
-    error = "--from " + options.FromFile + ": cannot be read to its end";
+  const int readError = errno;
+  std::free(buffer);
+  const bool whole = std::feof(in) && !std::ferror(in);
+  if (in != stdin) std::fclose(in);
+  if (!whole) {
+    error = WithSystemError("--from " + options.FromFile + ": cannot be read to its end",
+                            readError);
     return false;
   }
   return true;
@@ -241,11 +262,14 @@ int main(int argc, char** argv) {
   const BookReport rest = outcome.FolderFailed
                               ? BookReport{BookReport::Status::Failed, folderError}
                               : BookReport{BookReport::Status::Stopped, kNotStartedReason};
-  if (!view.Finish(rest)) {
-    Complain("--report " + options.ReportFile + ": " + std::strerror(errno));
+  // The report's error is the one its failing write, flush or close gave.
+  int reportError = view.Finish(rest) ? 0 : view.ReportError();
+  if (report && report != stdout && std::fclose(report) != 0 && reportError == 0)
+    reportError = errno;
+  if (reportError != 0) {
+    Complain("--report " + options.ReportFile + ": " + std::strerror(reportError));
     troubles++;
   }
-  if (report && report != stdout) std::fclose(report);
   if (outcome.FolderFailed) return kExitUsage;
   if (!outcome.Completed || outcome.FailedCount > 0 || outcome.PartialCount > 0 || troubles > 0)
     return kExitSomeFailed;

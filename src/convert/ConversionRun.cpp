@@ -29,6 +29,7 @@ namespace {
 
 constexpr char kTempFolderName[] = "VELISTO";
 constexpr char kTempProjectPrefix[] = "DNX";
+constexpr char kNulInPathReason[] = "the path holds a NUL byte";
 
 // The size of the file at path, when it can be opened for reading.
 std::uint64_t SizeOfReadable(const std::string& path) {
@@ -196,6 +197,16 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return report;
   };
+  // A path holding a NUL byte (a line of a list) names no file: as a C
+  // string it would be the shorter path before the NUL, which is never opened.
+  if (path.find('\0') != std::string::npos) {
+    std::string shown = FileNameOf(path);
+    std::replace(shown.begin(), shown.end(), '\0', '?');
+    log.Line(Ansi(messages::kProcessing) + AnsiFromFileName(shown));
+    log.Line(Ansi(messages::kNotSupported));
+    log.Problem(report.Reason = kNulInPathReason);
+    return ended(BookReport::Status::Failed);
+  }
   const std::string folder = subfolder.empty() ? saveFolder_ : saveFolder_ + "/" + subfolder;
   const int writerThreads = WriterThreads(settings_, threads);
   const WriteContext context{settings_, folder, running_, claims, order, writerThreads, noPartial_};

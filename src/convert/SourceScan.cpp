@@ -56,6 +56,12 @@ SourceScan FindBooksBelow(const std::string& folder, const ReaderTable& readers)
       const std::string path = relative.empty() ? name : relative + "/" + name;
       std::error_code typeError;
       const fs::file_status own = it->symlink_status(typeError);
+      if (typeError) {
+        // An entry whose kind cannot be learnt (its path is too long, say)
+        // is neither taken nor passed over without a word.
+        scan.Problems.push_back(Utf8FromFileName(Joined(folder, path)) + ": " + typeError.message());
+        continue;
+      }
       if (fs::is_directory(own)) {
         pending.push_back(path);
       } else if (readers.count(ReaderExtension(name)) &&
@@ -63,7 +69,9 @@ SourceScan FindBooksBelow(const std::string& folder, const ReaderTable& readers)
         found.push_back(path);
       }
     }
-    if (error) scan.Problems.push_back("cannot read the folder " + here + ": " + error.message());
+    if (error)
+      scan.Problems.push_back("cannot read the folder " + Utf8FromFileName(here) + ": " +
+                              error.message());
   }
   std::sort(found.begin(), found.end());
   for (const std::string& path : found) {

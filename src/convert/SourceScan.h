@@ -17,7 +17,9 @@ struct FoundBook {
 
 struct SourceScan {
   std::vector<FoundBook> Books;
-  std::vector<std::string> Problems;  // UTF-8, one line each: folders that could not be read
+  // UTF-8, one line each: folders that could not be read, and entries whose
+  // kind could not be learnt ("PATH: REASON")
+  std::vector<std::string> Problems;
 };
 
 // Every file below folder whose extension a reader of readers knows (case

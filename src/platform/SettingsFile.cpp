@@ -1,13 +1,19 @@
 #include "platform/SettingsFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
-#include "platform/ReplaceFile.h"
 #include "platform/FileSystem.h"
+#include "platform/RegularFile.h"
+#include "platform/ReplaceFile.h"
 
 namespace velisto {
 namespace {
@@ -90,23 +96,91 @@ std::string SettingsFilePath() {
   return base + "/velisto/settings.reg";
 }
 
-std::optional<SettingsKeys> ReadSettingsFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+namespace {
+
+// The file's bytes, read from a descriptor that never waits (a FIFO is
+// refused before any read), when it is a regular file of at most
+// kMaxSettingsFileBytes; else why not.
+SettingsFileState ReadSmallRegularFile(const std::string& path, std::string& text,
+                                       std::string& reason) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == EISDIR) {
+      reason = "a folder, not a settings file";
+      return SettingsFileState::Refused;
+    }
+    if (error == EINVAL) {
+      reason = "not a regular file";
+      return SettingsFileState::Refused;
+    }
+    reason = std::strerror(error);
+    return SettingsFileState::CannotOpen;
+  }
+  struct stat info {};
+  SettingsFileState state = SettingsFileState::Read;
+  if (fstat(fd, &info) != 0) {
+    reason = std::strerror(errno);
+    state = SettingsFileState::CannotRead;
+  } else if (static_cast<std::uint64_t>(info.st_size) > kMaxSettingsFileBytes) {
+    state = SettingsFileState::Refused;
+  } else {
+    // Room for one byte more than fstat told, up to one more than the
+    // limit: a file that grew since is read on, and one past the limit is
+    // seen so.
+    constexpr size_t kMost = kMaxSettingsFileBytes + 1;
+    text.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t got = 0;
+    while (got < kMost) {
+      if (got == text.size()) text.resize(std::min(kMost, text.size() * 2));
+      const ssize_t n = read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        reason = std::strerror(errno);
+        state = SettingsFileState::CannotRead;
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    if (state == SettingsFileState::Read && got > kMaxSettingsFileBytes)
+      state = SettingsFileState::Refused;
+  }
+  close(fd);
+  if (state == SettingsFileState::Refused) {
+    reason = "larger than 1 MiB";
+    text.clear();
+  }
+  return state;
+}
+
+// The file's text parsed into keys (only `onlyKey`'s when given, the rest
+// still checked); false when it is not in the format.
+bool ParseSettings(const std::string& text, const std::string* onlyKey, SettingsKeys& keys) {
+  size_t next = 0;
+  // The next line without its line break, as std::getline splits; false
+  // at the end of the text.
   std::string line;
-  if (!std::getline(in, line)) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line != kHeader) return std::nullopt;
-  SettingsKeys keys;
-  std::string key;
-  bool inKey = false;
-  while (std::getline(in, line)) {
+  const auto nextLine = [&]() {
+    if (next >= text.size()) return false;
+    size_t end = text.find('\n', next);
+    if (end == std::string::npos) end = text.size();
+    line.assign(text, next, end - next);
+    next = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  };
+  if (!nextLine() || line != kHeader) return false;
+  std::string key;
+  bool inKey = false, kept = false;
+  while (nextLine()) {
     if (line.empty()) continue;
     if (line.front() == '[') {
-      if (line.back() != ']' || line.size() < 3) return std::nullopt;
-      key = line.substr(1, line.size() - 2);
-      keys[key];
+      if (line.back() != ']' || line.size() < 3) return false;
+      key.assign(line, 1, line.size() - 2);
+      kept = !onlyKey || key == *onlyKey;
+      if (kept) keys[key];
       inKey = true;
       continue;
     }
@@ -115,11 +189,31 @@ std::optional<SettingsKeys> ReadSettingsFile(const std::string& path) {
     SettingValue value;
     if (!inKey || !Unquote(line, pos, name) || pos >= line.size() || line[pos] != '=' ||
         !ParseValue(line.substr(pos + 1), value))
-      return std::nullopt;
-    keys[key][name] = value;
+      return false;
+    if (kept) keys[key][name] = std::move(value);
   }
-  if (in.bad()) return std::nullopt;
-  return keys;
+  return true;
+}
+
+}  // namespace
+
+SettingsFileRead LoadSettingsFile(const std::string& path, const std::string* onlyKey) {
+  SettingsFileRead read;
+  std::string text;
+  read.State = ReadSmallRegularFile(path, text, read.Reason);
+  if (read.State != SettingsFileState::Read) return read;
+  if (!ParseSettings(text, onlyKey, read.Keys)) {
+    read.Keys.clear();
+    read.State = SettingsFileState::Malformed;
+    read.Reason = "not a Velisto settings file";
+  }
+  return read;
+}
+
+std::optional<SettingsKeys> ReadSettingsFile(const std::string& path) {
+  SettingsFileRead read = LoadSettingsFile(path);
+  if (read.State != SettingsFileState::Read) return std::nullopt;
+  return std::move(read.Keys);
 }
 
 bool WriteSettingsFile(const std::string& path, const SettingsKeys& keys) {

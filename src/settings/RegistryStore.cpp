@@ -1,9 +1,35 @@
 #include "settings/RegistryStore.h"
 
+#include <errno.h>
+
+#include <cstdio>
+
 #include "platform/SettingsFile.h"
 #include "text/CodePages.h"
 
 namespace velisto {
+namespace {
+
+// A text as it may go to a terminal: control characters (C0, DEL, and C1
+// in UTF-8) become "?".
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (c < 0x20 || c == 0x7F) {
+      out += '?';
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      out += '?';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 RegistryStore::RegistryStore(std::string filePath) : filePath_(std::move(filePath)) {}
 
@@ -11,27 +37,37 @@ std::string RegistryStore::KeyOf(const std::string& section) const {
   return section.empty() ? CurrentKey : CurrentKey + "\\" + section;
 }
 
+std::optional<SettingValue> RegistryStore::Find(const std::string& section,
+                                                const std::string& name) {
+  const std::string key = KeyOf(section);
+  const SettingsFileRead read = LoadSettingsFile(filePath_, &key);
+  if (read.State == SettingsFileState::Refused) TellRefused(read.Reason);
+  if (read.State != SettingsFileState::Read) return std::nullopt;
+  const auto values = read.Keys.find(key);
+  if (values == read.Keys.end()) return std::nullopt;
+  const auto value = values->second.find(name);
+  if (value == values->second.end()) return std::nullopt;
+  return value->second;
+}
+
+void RegistryStore::TellRefused(const std::string& reason) {
+  if (toldRefused_) return;
+  toldRefused_ = true;
+  std::fprintf(stderr, "%s: warning: %s: %s; the default settings are used\n",
+               program_invocation_short_name, Printable(filePath_).c_str(), reason.c_str());
+}
+
 int RegistryStore::ReadInt(const std::string& section, const std::string& name, int fallback) {
-  const std::optional<SettingsKeys> keys = ReadSettingsFile(filePath_);
-  if (!keys) return fallback;
-  const auto key = keys->find(KeyOf(section));
-  if (key == keys->end()) return fallback;
-  const auto value = key->second.find(name);
-  if (value == key->second.end() || value->second.Type != SettingValue::Kind::Number)
-    return fallback;
-  return static_cast<int>(value->second.Number);
+  const std::optional<SettingValue> value = Find(section, name);
+  if (!value || value->Type != SettingValue::Kind::Number) return fallback;
+  return static_cast<int>(value->Number);
 }
 
 std::string RegistryStore::ReadPath(const std::string& section, const std::string& name,
                                     const std::string& fallback) {
-  const std::optional<SettingsKeys> keys = ReadSettingsFile(filePath_);
-  if (!keys) return fallback;
-  const auto key = keys->find(KeyOf(section));
-  if (key == keys->end()) return fallback;
-  const auto value = key->second.find(name);
-  if (value == key->second.end() || value->second.Type != SettingValue::Kind::Text)
-    return fallback;
-  return value->second.Text;
+  const std::optional<SettingValue> value = Find(section, name);
+  if (!value || value->Type != SettingValue::Kind::Text) return fallback;
+  return value->Text;
 }
 
 std::string RegistryStore::ReadString(const std::string& section, const std::string& name,
@@ -44,8 +80,15 @@ std::string RegistryStore::ReadString(const std::string& section, const std::str
 
 int RegistryStore::Write(const std::string& section, const std::string& name,
                          const SettingValue& value) {
-  // A missing or malformed file is replaced by one holding this value.
-  SettingsKeys keys = ReadSettingsFile(filePath_).value_or(SettingsKeys{});
+  // A missing or malformed file is replaced by one holding this value; one
+  // that was refused unread (not a regular file, or too large) is left as
+  // it is.
+  SettingsFileRead read = LoadSettingsFile(filePath_);
+  if (read.State == SettingsFileState::Refused) {
+    TellRefused(read.Reason);
+    return 0;
+  }
+  SettingsKeys& keys = read.Keys;
   keys[KeyOf(section)][name] = value;
   return WriteSettingsFile(filePath_, keys) ? 1 : 0;
 }

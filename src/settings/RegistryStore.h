@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "settings/SettingsReader.h"
 
 namespace velisto {
+
+struct SettingValue;
 
 inline constexpr char kVelistoBaseKey[] = "Software\\DarnixSoft\\Velisto";
 
@@ -13,6 +16,10 @@ inline constexpr char kVelistoBaseKey[] = "Software\\DarnixSoft\\Velisto";
 // plus a section ("" names CurrentKey itself). A value of the wrong type reads
 // as the default; writes report 1 or 0 and callers need not check them.
 // Every operation reads the file anew and every write replaces it atomically.
+// A file that is not a regular file, or is larger than 1 MiB, is never read
+// nor replaced: every value reads as its default, every write reports 0, and
+// the first time the store meets it, a warning goes to standard error
+// ("PROGRAM: warning: PATH: REASON; the default settings are used").
 class RegistryStore : public SettingsReader {
  public:
   explicit RegistryStore(std::string filePath);
@@ -36,9 +43,14 @@ class RegistryStore : public SettingsReader {
 
  private:
   std::string KeyOf(const std::string& section) const;
+  // The value stored under the section, if the file holds one.
+  std::optional<SettingValue> Find(const std::string& section, const std::string& name);
+  // The warning of a refused file, once.
+  void TellRefused(const std::string& reason);
   int Write(const std::string& section, const std::string& name, const struct SettingValue& value);
 
   std::string filePath_;
+  bool toldRefused_ = false;
 };
 
 }  // namespace velisto

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/SettingsFile.h"
@@ -148,6 +152,80 @@ TEST_F(RegistryStoreTest, ProducerNamesOnceStoredAreKept) {
   maker.Producers = "maker";
   LoadSettings(maker, store, true);
   EXPECT_EQ(maker.Producers, "Alice");
+}
+
+// The file is opened without waiting and looked at before a byte is read:
+// what is not a regular file, or is larger than 1 MiB, is refused, and a
+// store never replaces what it refused.
+TEST(SettingsFileTest, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+  TempDir dir;
+  const std::string header = "Velisto settings 1\n[Software\\A]\n\"N\"=dword:00000001\n";
+  test::WriteFileBytes(dir / "full.reg", header + std::string((1 << 20) - header.size(), '\n'));
+  test::WriteFileBytes(dir / "over.reg", header + std::string((1 << 20) + 1 - header.size(), '\n'));
+  test::WriteFileBytes(dir / "line.reg", "Velisto settings 1\n[");
+  ASSERT_EQ(truncate((dir / "line.reg").c_str(), off_t{300} << 20), 0);
+  ASSERT_EQ(mkfifo((dir / "fifo.reg").c_str(), 0600), 0);
+  test::WriteFileBytes(dir / "other.reg", "not ours");
+  const struct {
+    std::string path;
+    SettingsFileState state;
+    const char* reason;
+  } cases[] = {
+      {dir / "full.reg", SettingsFileState::Read, ""},
+      {dir / "over.reg", SettingsFileState::Refused, "larger than 1 MiB"},
+      {dir / "line.reg", SettingsFileState::Refused, "larger than 1 MiB"},
+      {dir / "fifo.reg", SettingsFileState::Refused, "not a regular file"},
+      {dir.Path(), SettingsFileState::Refused, "a folder, not a settings file"},
+      {"/dev/zero", SettingsFileState::Refused, "not a regular file"},
+      {dir / "missing.reg", SettingsFileState::CannotOpen, "No such file or directory"},
+      {dir / "other.reg", SettingsFileState::Malformed, "not a Velisto settings file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const SettingsFileRead read = LoadSettingsFile(c.path);
+    EXPECT_EQ(read.State, c.state);
+    EXPECT_EQ(read.Reason, c.reason);
+    EXPECT_EQ(read.Keys.size(), c.state == SettingsFileState::Read ? 1u : 0u);
+  }
+  const std::string other = "Software\\B";
+  EXPECT_TRUE(LoadSettingsFile(dir / "full.reg", &other).Keys.empty()) << "only the key asked";
+}
+
+TEST(SettingsFileTest, AStoreNeitherReadsNorReplacesARefusedFileAndWarnsOnce) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo.reg", large = dir / "large.reg", folder = dir / "folder";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  RegistryStore writer(large);
+  writer.BaseKey = kVelistoBaseKey;
+  ConversionSettings saved;
+  saved.TextMergeSize = 64;
+  SaveSettings(saved, writer);
+  const std::string valid = test::ReadFileBytes(large);
+  test::WriteFileBytes(large, valid + std::string((1 << 20) + 1 - valid.size(), '\n'));
+  std::filesystem::create_directory(folder);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {fifo, "not a regular file"}, {large, "larger than 1 MiB"},
+      {folder, "a folder, not a settings file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    RegistryStore store(c.path);
+    store.BaseKey = kVelistoBaseKey;
+    ::testing::internal::CaptureStderr();
+    ConversionSettings loaded;
+    LoadSettings(loaded, store, true);
+    EXPECT_EQ(loaded.TextMergeSize, 10) << "the default";
+    EXPECT_EQ(store.WriteInt("TxtInfo", "TextMergeSize", 5), 0);
+    SaveSettings(saved, store);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, std::string(program_invocation_short_name) + ": warning: " + c.path + ": " +
+                        c.reason + "; the default settings are used\n");
+  }
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+  EXPECT_EQ(std::filesystem::file_size(large), (1u << 20) + 1) << "left as it was";
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST(StoredSettingsCliTest, ConvertStartsFromStoredSettingsAndSetOverrides) {
