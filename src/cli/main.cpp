@@ -127,24 +127,44 @@ bool GatherSources(const velisto::ConvertOptions& options, std::vector<velisto::
     }
   }
   // Lines are taken as they are, NUL bytes included: a line holding one
-  // names no file, and its book fails before anything is opened.
-  char* buffer = nullptr;
-  size_t capacity = 0;
-  for (ssize_t length; (length = getline(&buffer, &capacity, in)) >= 0;) {
-    std::string line(buffer, static_cast<size_t>(length));
-    if (!line.empty() && line.back() == '\n') line.pop_back();
+  // names no file, and its book fails before anything is opened. A line
+  // longer than any path could be makes no list, and is never held whole.
+  constexpr std::size_t kMostLineBytes = 1 << 20;
+  std::string line;
+  bool tooLong = false;
+  const auto take = [&] {
     if (!line.empty() && line.back() == '\r') line.pop_back();  // a list made on Windows
     if (!line.empty()) books.push_back({line, ""});
+    line.clear();
+  };
+  char chunk[1 << 16];
+  for (std::size_t got; !tooLong && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
+    for (std::size_t at = 0; at < got && !tooLong;) {
+      const char* end = static_cast<const char*>(std::memchr(chunk + at, '\n', got - at));
+      const std::size_t length = end ? static_cast<std::size_t>(end - chunk) - at : got - at;
+      tooLong = line.size() + length > kMostLineBytes;
+      if (tooLong) break;
+      line.append(chunk + at, length);
+      at += length;
+      if (end) {
+        take();
+        ++at;
+      }
+    }
   }
   const int readError = errno;
-  std::free(buffer);
-  const bool whole = std::feof(in) && !std::ferror(in);
+  const bool whole = !tooLong && std::feof(in) && !std::ferror(in);
   if (in != stdin) std::fclose(in);
+  if (tooLong) {
+    error = "--from " + options.FromFile + ": a line longer than 1 MiB";
+    return false;
+  }
   if (!whole) {
     error = WithSystemError("--from " + options.FromFile + ": cannot be read to its end",
                             readError);
     return false;
   }
+  take();  // a last line without its line break
   return true;
 }
 

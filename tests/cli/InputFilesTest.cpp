@@ -148,6 +148,8 @@ TEST_F(InputFilesTest, AStoredSettingsFileRefusedUnreadGivesAWarningAndTheDefaul
 TEST_F(InputFilesTest, AFromListMustBeARegularFileOrStandardInput) {
   Book("in/a.umd");
   Fifo("fifo.txt");
+  // A sparse 300 MB of NUL bytes after the first line: no line of a list.
+  SparseFile("long.txt", "in/a.umd\n", off_t{300} << 20);
   const struct {
     const char* list;
     const char* reason;
@@ -156,6 +158,7 @@ TEST_F(InputFilesTest, AFromListMustBeARegularFileOrStandardInput) {
       {"in", "a folder, not a list"},
       {"/dev/zero", "not a regular file"},
       {"missing.txt", "No such file or directory"},
+      {"long.txt", "a line longer than 1 MiB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);
