@@ -131,9 +131,9 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
   // The cover, when asked for and a picture readers can show, goes first.
   if (settings.TextCover == 1) {
     const std::span cover = settings.CoverPicture.Bytes();
-    const ImageKind kind = ImageKindOf(cover);
-    if (IsCommonPicture(kind))
-      output.EmitEntry("cover" + std::string(ImageExtension(kind)),
+    const ImageKind picture = ImageKindOf(cover);
+    if (IsCommonPicture(picture))
+      output.EmitEntry("cover" + std::string(ImageExtension(picture)),
                        {reinterpret_cast<const char*>(cover.data()), cover.size()}, true);
   }
   int inFile = 0;

@@ -93,9 +93,9 @@ std::unique_ptr<EncodedText> TextBuffer::Encode(int kind, const void* header, in
       // header: a large text is not held a third time on its way. A header
       // of odd length leaves no room aligned for units: then through a copy.
       EncodedText& units = *out;
-      const std::int32_t header = units.Size();
+      const std::int32_t before = units.Size();
       units.Insert(0, "\xFF\xFE", 2);
-      const std::int32_t start = 2 + header;
+      const std::int32_t start = 2 + before;
       if (start % 2 != 0) {
         AppendUtf16Units(units, DecodeToUtf16(text, kCodePageAnsi), false);
         break;

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         Book{"JarMobilet", "song-lyrics-mobilet.jar", "", {}, "zh-CN"},
         Book{"CoverAndCharactersOutsideGbk", "wide.umd", test::WriteUmd(WideBookWithCover()),
              {"--set", "CodePageOut=traditional"}, "zh-TW"}),
-    [](const ::testing::TestParamInfo<Book>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Book>& row) { return row.param.name; });
 
 TEST(EpubOutputCoverTest, TheCoverAndEveryCharacterReachTheBook) {
   TempDir run;

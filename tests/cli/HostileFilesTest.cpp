@@ -749,8 +749,8 @@ TEST(MergedOutputTest, AMergedFileLargerThanTheMemoryLimitConvertsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileFilesTest, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) {
-                           std::string name = info.param.Name;
+                         [](const auto& row) {
+                           std::string name = row.param.Name;
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;

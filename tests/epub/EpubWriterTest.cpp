@@ -288,8 +288,8 @@ TEST_P(EpubWriterBook, HoldsItsChaptersAndPassesEpubcheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EpubBooks, EpubWriterBook, testing::ValuesIn(Books()),
-                         [](const testing::TestParamInfo<BookCase>& info) {
-                           return info.param.Name;
+                         [](const testing::TestParamInfo<BookCase>& row) {
+                           return row.param.Name;
                          });
 
 // Sets TZ for a while, for the writer must not depend on the local time.

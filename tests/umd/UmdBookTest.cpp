@@ -24,7 +24,7 @@ std::string Gbk(const char* utf8) { return AnsiFromUtf8(utf8); }
 
 // Opens the bytes and walks them, collecting the text.
 struct Walked {
-  explicit Walked(std::string bytes) : bytes(std::move(bytes)) {
+  explicit Walked(std::string file) : bytes(std::move(file)) {
     text.Create();
     opened = book.OpenMemory(this->bytes.data(), static_cast<std::int32_t>(this->bytes.size()));
     if (opened) parsed = book.Parse(&text);
