@@ -380,9 +380,9 @@ int ConversionRun::ConvertInParallel() {
     const ThreadRefusals refused = RefusedThreadStarts();
     if (refusalTold || refused.Count == refusedBefore.Count) return;
     refusalTold = true;
-    view_.ReportProblem("", WithSystemError("the system would not start another thread",
-                                            refused.Error) +
-                                "; the books go on with the threads there are");
+    view_.ReportProblem(
+        "", WithSystemError("the system would not start another thread", refused.Error) +
+                "; the books go on with the threads there are");
   };
 
   // Logs the ended books at the head of the list, in list order, each with

@@ -68,7 +68,7 @@ struct SpoolPiece {
 };
 
 zip_int64_t HandleSpoolPiece(SpoolPiece* piece, void* data, zip_uint64_t length,
-                            zip_source_cmd_t command) {
+                             zip_source_cmd_t command) {
   switch (command) {
     case ZIP_SOURCE_OPEN:
       // The spool is written through a buffer: what it holds goes to the
@@ -449,6 +449,7 @@ bool ZipArchive::AddSpooled(std::string_view name, const SpooledBytes& spooled,
   piece->contentSize = spooled.ContentSize;
   piece->crc = spooled.Crc;
   zip_error_init(&piece->error);
+  ZipCallbackTroubleHere() = {};
   zip_source_t* source = zip_source_function(archive_, ReadSpoolPiece, piece);
   if (!source) {
     zip_error_fini(&piece->error);

@@ -25,12 +25,12 @@ namespace velisto {
 // stored (old makers wrote GBK without the flag), never through CP437; while
 // texts are held as UTF-8, such a name is decoded from the source code page.
 //
-// Memory running out, in libzip, in zlib within it, in the callbacks libzip
-// makes here or here, throws std::bad_alloc from Open, the entries' calls
-// and ExtractEntry, as any allocation does; an archive being written is then
-// never written, as when an entry could not be added. Close, Discard and the
-// destructor never throw: Close returns false, and OutOfMemory() says so.
-// No exception ever passes through libzip.
+// Memory running out (in libzip, in zlib within it, in the callbacks it
+// makes into this code, or in this code) throws std::bad_alloc from Open, the
+// entries' calls and ExtractEntry, as any allocation does; an archive being
+// written is then never written, as when an entry could not be added. Close,
+// Discard and the destructor never throw: Close returns false, and
+// OutOfMemory() says so. No exception ever passes through libzip.
 class ZipArchive {
  public:
   enum class Mode { Create, ReadOnly, ReadWrite };
