@@ -15,8 +15,8 @@ namespace velisto {
 // UTF-8, one per line; each problem goes to `err` as one line
 // "velisto-convert: PATH: TEXT" ("velisto-convert: TEXT" for the run's own);
 // two progress bars (this file, the whole run) are drawn on `err` when it is
-// a terminal and bars are wanted. Control
-// characters of file names never reach a terminal: there they show as "?".
+// a terminal and bars are wanted. Control characters of file names never
+// reach a terminal: there they show as "?".
 // With a report file, every source gets a line there (JsonLinesReport).
 class ConsoleRunView : public RunView {
  public:

@@ -15,7 +15,8 @@ namespace velisto {
 // limit: EAGAIN) is no failure of the work it was for; the caller does that
 // work on a thread it has.
 
-// A refused start, as StartThread counts it, and the tests' way to cause one.
+// StartThread's parts: whether a test refuses this start (which is then
+// counted), and the count of a start the system refused.
 bool ThreadStartRefusedForTesting();
 void CountRefusedThreadStart(int error);
 

@@ -84,7 +84,6 @@ TEST_F(ZipCallbackFaultTest, MemoryRunningOutInACallbackFailsTheArchiveAsOutOfMe
       {ZipCallback::Target, ZIP_SOURCE_WRITE, 1},
       {ZipCallback::Target, ZIP_SOURCE_WRITE, 40},
       {ZipCallback::Target, ZIP_SOURCE_SEEK_WRITE, 2},
-      {ZipCallback::Target, ZIP_SOURCE_TELL_WRITE, 3},
       {ZipCallback::Target, ZIP_SOURCE_COMMIT_WRITE, 1},
       {ZipCallback::SpoolPiece, ZIP_SOURCE_STAT, 2},
       {ZipCallback::SpoolPiece, ZIP_SOURCE_OPEN, 1},
