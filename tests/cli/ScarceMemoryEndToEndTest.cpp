@@ -103,18 +103,18 @@ TEST(ScarceMemoryEndToEndTest, ManyBooksAtATimeUnderAMemoryLimitConvertWholeOrFa
   options.TimeLimitSeconds = 120;
 
   // What each book gives without the limit.
-  const ProgramResult reference =
-      test::RunProgram(VELISTO_CONVERT_BIN,
-                       {"--no-config", "--no-jad", "-q", "-j", "4", "-o", "ref", "--report",
-                        "ref.jsonl", "in"},
-                       dir.Path(), options);
+  const ProgramResult reference = test::RunProgram(
+      VELISTO_CONVERT_BIN,
+      {"--no-config", "--no-jad", "-q", "-j", "4", "-o", "ref", "--report", "ref.jsonl", "in"},
+      dir.Path(), options);
   ASSERT_EQ(reference.ExitCode, 0) << reference.Err;
   int lines = 0;
   const std::map<std::string, ReportLine> expected = ReadReport(dir / "ref.jsonl", lines);
   ASSERT_EQ(expected.size(), static_cast<std::size_t>(kBooks));
   std::filesystem::create_directories(dir / "in20");
   for (int i = 0; i < 20; ++i) {
-    const std::string name = std::filesystem::path(std::next(expected.begin(), i)->first).filename();
+    const std::string name =
+        std::filesystem::path(std::next(expected.begin(), i)->first).filename();
     std::filesystem::copy_file(dir / ("in/" + name), dir / ("in20/" + name));
   }
 

@@ -13,8 +13,8 @@
 
 #include "convert/ConversionRun.h"
 #include "convert/TxtWriter.h"
-#include "support/Faults.h"
 #include "support/FakeRunView.h"
+#include "support/Faults.h"
 #include "support/JarWriter.h"
 #include "support/OutputFiles.h"
 #include "support/TempDir.h"
@@ -172,8 +172,8 @@ TEST_F(ScarceResourcesTest, MemoryRunningOutInTheArchiveFailsThatBookAloneAsOutO
   };
   for (const auto& c : cases) {
     for (const int jobs : {1, 12}) {
-      SCOPED_TRACE(testing::Message() << "format " << c.format << ", command " << c.command
-                                      << ", jobs " << jobs);
+      SCOPED_TRACE(testing::Message()
+                   << "format " << c.format << ", command " << c.command << ", jobs " << jobs);
       test::FakeRunView had(Books());
       const auto expected = Convert(had, jobs, Settings(c.format));
       ASSERT_EQ(expected.size(), 3u);
