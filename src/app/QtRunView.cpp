@@ -103,7 +103,7 @@ void QtRunView::ReportProblem(const std::string& path, const std::string& text) 
   OnWindowThread([&] {
     QListWidgetItem* line = widgets_.Log->item(widgets_.Log->count() - 1);
     if (!line) return;
-    const QString problem = QString::fromStdString(path + ": " + text);
+    const QString problem = QString::fromStdString(path.empty() ? text : path + ": " + text);
     const QString tip = line->toolTip();
     line->setToolTip(tip.isEmpty() ? problem : tip + "\n" + problem);
   });

@@ -60,10 +60,13 @@ void ConsoleRunView::ShowMessage(const std::string& text) {
 void ConsoleRunView::ReportProblem(const std::string& path, const std::string& text) {
   std::lock_guard lock(mutex_);
   EraseBars();
-  // A name in GBK bytes shows as its characters.
-  std::fprintf(err_, "velisto-convert: %s: %s\n",
-               PrintableOnTerminal(Utf8FromFileName(path)).c_str(),
-               PrintableOnTerminal(text).c_str());
+  // A name in GBK bytes shows as its characters; the run's own trouble has none.
+  if (path.empty())
+    std::fprintf(err_, "velisto-convert: %s\n", PrintableOnTerminal(text).c_str());
+  else
+    std::fprintf(err_, "velisto-convert: %s: %s\n",
+                 PrintableOnTerminal(Utf8FromFileName(path)).c_str(),
+                 PrintableOnTerminal(text).c_str());
   std::fflush(err_);
   DrawBars();
 }

@@ -13,9 +13,10 @@ namespace velisto {
 
 // The run's view on a console: log lines and message texts go to `out` in
 // UTF-8, one per line; each problem goes to `err` as one line
-// "velisto-convert: PATH: TEXT"; two progress bars (this file, the whole
-// run) are drawn on `err` when it is a terminal and bars are wanted. Control
-// characters of file names never reach a terminal: there they show as "?".
+// "velisto-convert: PATH: TEXT" ("velisto-convert: TEXT" for the run's own);
+// two progress bars (this file, the whole run) are drawn on `err` when it is
+// a terminal and bars are wanted. Control characters of file names never
+// reach a terminal: there they show as "?".
 // With a report file, every source gets a line there (JsonLinesReport).
 class ConsoleRunView : public RunView {
  public:

@@ -3,13 +3,16 @@
 #include <iterator>
 #include <new>
 
+#include "platform/ThreadStart.h"
 #include "text/TextKind.h"
 
 namespace velisto {
 
 BookOutput::BookOutput(std::string folder, int kind, bool helper, std::function<bool()> running)
     : folder_(std::move(folder)), kind_(kind), running_(std::move(running)) {
-  if (helper) helper_ = std::thread([this] { WriteWaitingFiles(); });
+  // A helper the system will not start leaves the writing to the writer's
+  // thread, as when the book has none.
+  if (helper) helper_ = StartThread([this] { WriteWaitingFiles(); });
 }
 
 BookOutput::~BookOutput() { FinishHelper(); }
@@ -90,7 +93,7 @@ void BookOutput::Hand(File file) {
     return;
   }
   if (!helper_.joinable()) {
-    Write(file);
+    WriteCaught(file);
     return;
   }
   const auto size = static_cast<std::size_t>(file.Content->Size());
@@ -205,6 +208,35 @@ bool BookOutput::Write(File& file) {
   return false;
 }
 
+// What was thrown, as the book's failure: memory running out is its own
+// reason, whatever ran out of it.
+BookFailure BookOutput::CaughtFailure() noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::exception& error) {
+    try {
+      return OutputFailure(error.what());
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      return OutputFailure("cannot write the book");
+    } catch (...) {
+    }
+  }
+  return InputFailure(kOutOfMemory);
+}
+
+bool BookOutput::WriteCaught(File& file) {
+  try {
+    return Write(file);
+  } catch (...) {
+    Fail(CaughtFailure());
+    return false;
+  }
+}
+
 // The helper takes all the files waiting at once and writes them in order.
 void BookOutput::WriteWaitingFiles() {
   std::deque<File> batch;
@@ -225,12 +257,11 @@ void BookOutput::WriteWaitingFiles() {
     for (File& file : batch) {
       try {
         if (!failed && running_())
-          failed = !Write(file);
+          failed = !WriteCaught(file);
         else if (!failed)
           MarkLeftForStop();
-      } catch (const std::exception& error) {
-        Fail(dynamic_cast<const std::bad_alloc*>(&error) ? InputFailure(kOutOfMemory)
-                                                         : OutputFailure(error.what()));
+      } catch (...) {  // running_ threw: as WriteCaught would have it
+        Fail(CaughtFailure());
         failed = true;
       }
       bytes += static_cast<std::size_t>(file.Content->Size());
@@ -282,7 +313,9 @@ bool BookOutput::Close() {
     return false;
   }
   if (!archive_ || archive_->Close()) return true;
-  Fail(OutputFailure("cannot write the archive: " + archive_->ErrorText()));
+  Fail(archive_->OutOfMemory()
+           ? InputFailure(kOutOfMemory)
+           : OutputFailure("cannot write the archive: " + archive_->ErrorText()));
   return false;
 }
 

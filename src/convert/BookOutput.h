@@ -24,11 +24,14 @@ namespace velisto {
 // compressed) on a thread of their own while the writer prepares the next
 // chapters, and the writer's thread helps compress when the helper falls
 // behind; either way they are written in the order they were given, and
-// Close waits for all of them.
+// Close waits for all of them. A helper the system will not start (see
+// StartThread) leaves the files to the writer's thread: the same files.
 //
 // The first failure (a file that cannot be written, the memory gone, the
 // book's output past kMaxBookOutput) is kept; nothing more is written after
-// it, and an archive is then not written at all.
+// it, and an archive is then not written at all. Memory running out while
+// writing, in libzip or here, is kOutOfMemory, never a file that cannot be
+// written.
 class BookOutput {
  public:
   // folder (UTF-8, with a trailing "/") receives loose files; kind is the
@@ -100,6 +103,10 @@ class BookOutput {
   void Compress(File& file) const;
   // False when the file could not be written; the failure is kept.
   bool Write(File& file);
+  // Write, with what it throws kept as the failure.
+  bool WriteCaught(File& file);
+  // The exception being handled as a failure.
+  static BookFailure CaughtFailure() noexcept;
   // Write for the parts of a file of pieces.
   bool WritePiece(File& file);
   HeldFolder* Folder();

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "convert/ChapterText.h"
@@ -19,6 +18,7 @@
 #include "platform/CodePageNames.h"
 #include "platform/Staging.h"
 #include "platform/TempFiles.h"
+#include "platform/ThreadStart.h"
 #include "text/CodePages.h"
 #include "text/FileNameText.h"
 #include "platform/FileSystem.h"
@@ -231,9 +231,9 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   std::optional<BookFailure> failure;
   BookDamage::Summary damage;
   std::unique_ptr<TextBook> project;
-  // Memory running out, or a thread that cannot be had, fails this book,
-  // never the run: the first as the book's size asking too much, the other
-  // as output that could not be made.
+  // Memory running out fails this book, never the run, as the book's size
+  // asking too much. (A helper thread that cannot be had fails nothing: the
+  // book does without it.)
   try {
     // Books written as Unicode keep every character: their texts are held as
     // UTF-8 from the reading on.
@@ -404,6 +404,20 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   // Fewer books than jobs: each book may use the threads no worker takes.
   const int threadsPerBook = std::max(1, jobs_ / std::max(1, threads));
 
+  // Thread starts the system refused, the run's workers' or the books'
+  // helpers': the run says so once, as a problem of no one book, and goes on
+  // with the threads it has. Called with logMutex held.
+  const ThreadRefusals refusedBefore = RefusedThreadStarts();
+  bool refusalTold = false;
+  const auto tellRefusal = [&] {
+    const ThreadRefusals refused = RefusedThreadStarts();
+    if (refusalTold || refused.Count == refusedBefore.Count) return;
+    refusalTold = true;
+    view_.ReportProblem(
+        "", WithSystemError("the system would not start another thread", refused.Error) +
+                "; the books go on with the threads there are");
+  };
+
   // Logs the ended books at the head of the list, in list order, each with
   // its lines together. Called with logMutex held.
   const auto logEnded = [&] {
@@ -412,6 +426,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
       for (const std::string& line : book.Lines) view_.AddLogLine(line);
       for (const std::string& text : book.Problems) view_.ReportProblem(paths[first], text);
       if (book.Report) view_.BookEnded(first, *book.Report);
+      tellRefusal();
       // The file bar follows the next book from here on, once this one's
       // end has been shown on it.
       firstPending = first + 1;
@@ -438,6 +453,8 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
         try {
           book.Report =
               ConvertBook(paths[i], subfolders[i], i, threadsPerBook, services, &claims, log);
+        } catch (const std::bad_alloc&) {
+          book.Report = BookReport{BookReport::Status::Failed, kOutOfMemory};
         } catch (const std::exception& error) {
           book.Report = BookReport{BookReport::Status::Failed, error.what()};
         }
@@ -452,10 +469,20 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   };
 
   std::vector<std::thread> workers;
-  // A thread the system will not give leaves its share to the others.
+  // A worker the system will not start leaves its share to the others; so
+  // does one there is no room to keep.
   try {
-    for (int t = 1; t < threads; ++t) workers.emplace_back(work);
-  } catch (const std::system_error&) {
+    workers.reserve(static_cast<std::size_t>(threads - 1));
+  } catch (const std::bad_alloc&) {
+  }
+  for (int t = 1; t < threads && workers.size() < workers.capacity(); ++t) {
+    std::thread worker = StartThread(work);
+    if (!worker.joinable()) break;
+    workers.push_back(std::move(worker));
+  }
+  {
+    std::lock_guard lock(logMutex);
+    tellRefusal();
   }
   work();
   for (std::thread& worker : workers) worker.join();

@@ -33,7 +33,8 @@ class RunView {
   virtual void SetButtonState(RunButton button, bool enabled, bool visible) = 0;
   // What went wrong with one source file, for the user: why it failed, or a
   // trouble beside it that did not fail it. path and text are UTF-8; the
-  // view shows them as they are told, beside the file's log lines.
+  // view shows them as they are told, beside the file's log lines. An empty
+  // path is a trouble of the run as a whole (threads it could not start).
   virtual void ReportProblem(const std::string& path, const std::string& text) = 0;
   // The i-th source's book has ended, after its log lines and problems; books
   // end in list order. A book the run never started (it was stopped first)

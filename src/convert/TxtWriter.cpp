@@ -421,8 +421,7 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   } catch (const std::bad_alloc&) {
     result = WriteResult::Failed(InputFailure(kOutOfMemory));
   } catch (const std::exception& error) {
-    // A helper thread the system would not give, and the like: the staged
-    // output goes all the same.
+    // Whatever else stopped the writing: the staged output goes all the same.
     result = WriteResult::Failed(OutputFailure(error.what()));
   }
   book.CloseProject();

@@ -1,5 +1,6 @@
 #include "epub/EpubWriter.h"
 
+#include <new>
 #include <optional>
 
 #include "epub/EpubDocuments.h"
@@ -180,6 +181,8 @@ bool EpubWriter::Finish() {
     return true;
   }
   const bool closed = zip_.Close();
+  // Memory that ran out fails the book as it does wherever else it runs out.
+  if (!closed && zip_.OutOfMemory()) throw std::bad_alloc();
   if (!closed) error_ = "cannot write the book: " + zip_.ErrorText();
   titles_.clear();
   pictures_.clear();

@@ -59,7 +59,8 @@ class EpubWriter {
   // closes the archive. A book without chapters gets one empty chapter named
   // after the book; a fixed-layout book without pages is not written. false
   // with ErrorText() when anything could not be written (here or before), or
-  // there are no pages: then nothing is left at the path.
+  // there are no pages: then nothing is left at the path. Memory running out
+  // throws std::bad_alloc, as in ZipArchive.
   bool Finish();
   // Drops the book without writing anything.
   void Discard();

@@ -40,20 +40,26 @@ struct ConverterCloser {
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
+// Called from within ICU, which no exception may cross: it calls ICU's C
+// functions alone and throws nothing.
 void QuestionMarkToUnicode(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                           UConverterCallbackReason reason, UErrorCode* err) {
+                           UConverterCallbackReason reason, UErrorCode* err) noexcept {
   if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
   *err = U_ZERO_ERROR;
   const UChar question = u'?';
   ucnv_cbToUWriteUChars(args, &question, 1, 0, err);
 }
 
+// Null for a code page ICU does not know; memory running out throws
+// std::bad_alloc, so that it is not taken for that.
 ConverterPtr OpenConverter(int codePage) {
   UErrorCode err = U_ZERO_ERROR;
   ConverterPtr converter(ucnv_open(IcuName(codePage).c_str(), &err));
+  if (err == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
   if (U_FAILURE(err) || !converter) return nullptr;
   ucnv_setSubstChars(converter.get(), "?", 1, &err);
   ucnv_setToUCallBack(converter.get(), QuestionMarkToUnicode, nullptr, nullptr, nullptr, &err);
+  if (err == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
   if (U_FAILURE(err)) return nullptr;
   return converter;
 }

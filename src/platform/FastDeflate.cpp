@@ -19,9 +19,11 @@ struct CompressorFree {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
+// Each thread keeps one, made when first wanted: memory that ran out then
+// fails that call alone, and the next one tries again.
 libdeflate_compressor* Compressor() {
-  thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
-      libdeflate_alloc_compressor(kLevel));
+  thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
+  if (!compressor) compressor.reset(libdeflate_alloc_compressor(kLevel));
   if (!compressor) throw std::bad_alloc();
   return compressor.get();
 }
@@ -31,8 +33,8 @@ struct DecompressorFree {
 };
 
 libdeflate_decompressor* Decompressor() {
-  thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
-      libdeflate_alloc_decompressor());
+  thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor;
+  if (!decompressor) decompressor.reset(libdeflate_alloc_decompressor());
   if (!decompressor) throw std::bad_alloc();
   return decompressor.get();
 }

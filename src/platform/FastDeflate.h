@@ -11,14 +11,15 @@ namespace velisto {
 // buffer is reused), for AddEntry to take as compressed ahead: several times
 // faster than zlib's streaming deflate at its default level and no larger
 // than it, give or take 1%, on the texts books hold (GBK, UTF-16, UTF-8).
-// Any thread.
+// Any thread. Memory running out throws std::bad_alloc (so does the next).
 void DeflateWhole(const void* bytes, std::size_t size, ZipArchive::Deflated& out);
 
 // One whole zlib stream inflated with libdeflate into out, which has room
 // for capacity bytes: the number of bytes it gave, or nothing when the
 // stream is damaged or gives more than capacity (zlib's inflate, which keeps
 // what came before the damage, is then the way). Bytes after the stream's
-// end are ignored, as zlib ignores them. Any thread.
+// end are ignored, as zlib ignores them. Any thread; memory running out
+// throws std::bad_alloc.
 std::optional<std::size_t> InflateZlibWhole(const void* bytes, std::size_t size, void* out,
                                             std::size_t capacity);
 

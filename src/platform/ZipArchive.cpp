@@ -11,14 +11,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "platform/Charsets.h"
 #include "platform/FastDeflate.h"
 #include "platform/RegularFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/TempFiles.h"
+#include "platform/ZipCallbacks.h"
 #include "platform/ZipFileTarget.h"
 
 namespace velisto {
@@ -63,8 +67,8 @@ struct SpoolPiece {
   zip_error_t error;
 };
 
-zip_int64_t ReadSpoolPiece(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-  auto* piece = static_cast<SpoolPiece*>(state);
+zip_int64_t HandleSpoolPiece(SpoolPiece* piece, void* data, zip_uint64_t length,
+                             zip_source_cmd_t command) {
   switch (command) {
     case ZIP_SOURCE_OPEN:
       // The spool is written through a buffer: what it holds goes to the
@@ -124,6 +128,40 @@ zip_int64_t ReadSpoolPiece(void* state, void* data, zip_uint64_t length, zip_sou
   }
 }
 
+// Called by libzip: nothing thrown gets past here.
+zip_int64_t ReadSpoolPiece(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* piece = static_cast<SpoolPiece*>(state);
+  return GuardZipCallback(ZipCallback::SpoolPiece, command, &piece->error,
+                          [&] { return HandleSpoolPiece(piece, data, length, command); });
+}
+
+// Whether libzip failed for want of memory: its own, zlib's inside it, or a
+// callback's here. Takes what the callbacks on this thread caught.
+bool OutOfMemoryIn(const zip_error_t* error) {
+  ZipCallbackTrouble& trouble = ZipCallbackTroubleHere();
+  const bool callback = trouble.OutOfMemory;
+  trouble.OutOfMemory = false;
+  const int code = error ? zip_error_code_zip(error) : ZIP_ER_OK;
+  return callback || code == ZIP_ER_MEMORY ||
+         (code == ZIP_ER_ZLIB && zip_error_code_system(error) == Z_MEM_ERROR);
+}
+
+bool OutOfMemoryIn(int code) { return OutOfMemoryIn(nullptr) || code == ZIP_ER_MEMORY; }
+
+// Why libzip failed, for the user: what a callback threw, else libzip's text.
+std::string ZipFailureText(zip_error_t* error) {
+  std::exception_ptr thrown = std::exchange(ZipCallbackTroubleHere().Thrown, nullptr);
+  if (thrown) {
+    try {
+      std::rethrow_exception(thrown);
+    } catch (const std::exception& caught) {
+      return caught.what();
+    } catch (...) {
+    }
+  }
+  return zip_error_strerror(error);
+}
+
 }  // namespace
 
 // zlib's streaming deflate, for an entry that is never held whole.
@@ -162,7 +200,7 @@ std::string FoldEntryName(std::string_view name) {
   return out;
 }
 
-ZipArchive::~ZipArchive() { Close(); }
+ZipArchive::~ZipArchive() { Close(); }  // Close never throws
 
 namespace {
 
@@ -180,15 +218,20 @@ std::string ZipErrorText(int code) {
 bool ZipArchive::Open(const std::string& path, Mode mode) {
   Close();
   error_.clear();
+  outOfMemory_ = false;
+  ZipCallbackTroubleHere() = {};
   int error = 0;
+  bool outOfMemory = false;
   if (mode == Mode::ReadOnly) {
     const int fd = OpenRegularFile(path);
     if (fd < 0) {
+      outOfMemory = errno == ENOMEM;
       error_ = std::strerror(errno);
     } else {
       archive_ = zip_fdopen(fd, 0, &error);
       if (!archive_) {
         close(fd);
+        outOfMemory = OutOfMemoryIn(error);
         error_ = ZipErrorText(error);
       }
     }
@@ -199,12 +242,20 @@ bool ZipArchive::Open(const std::string& path, Mode mode) {
     archive_ = target ? zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &why) : nullptr;
     if (!archive_) {
       if (target) zip_source_free(target);
-      error_ = zip_error_strerror(&why);
+      outOfMemory = OutOfMemoryIn(&why);
+      try {
+        error_ = ZipFailureText(&why);
+      } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+      }
     }
     zip_error_fini(&why);
   } else {
     archive_ = zip_open(path.c_str(), 0, &error);
-    if (!archive_) error_ = ZipErrorText(error);
+    if (!archive_) {
+      outOfMemory = OutOfMemoryIn(error);
+      error_ = ZipErrorText(error);
+    }
   }
   path_ = path;
   created_ = mode == Mode::Create;
@@ -212,6 +263,10 @@ bool ZipArchive::Open(const std::string& path, Mode mode) {
   entryTimeSet_ = false;
   namesIndexed_ = false;
   names_.clear();
+  if (outOfMemory) {
+    outOfMemory_ = true;
+    throw std::bad_alloc();
+  }
   return archive_ != nullptr;
 }
 
@@ -258,14 +313,25 @@ bool ZipArchive::ExtractEntry(std::int64_t index, std::vector<std::uint8_t>& out
   if (!archive_ || index < 0) return false;
   zip_stat_t info;
   zip_stat_init(&info);
-  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &info) != 0) return false;
+  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &info) != 0) {
+    if (OutOfMemoryIn(zip_get_error(archive_))) throw std::bad_alloc();
+    return false;
+  }
   if ((info.valid & ZIP_STAT_SIZE) && info.size > maxSize) {
     if (tooLarge) *tooLarge = true;
     return false;
   }
 
-  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
-  if (!file) return false;
+  struct FileClose {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+  };
+  const std::unique_ptr<zip_file_t, FileClose> opened(
+      zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0));
+  zip_file_t* const file = opened.get();
+  if (!file) {
+    if (OutOfMemoryIn(zip_get_error(archive_))) throw std::bad_alloc();
+    return false;
+  }
   const std::size_t expected = (info.valid & ZIP_STAT_SIZE) ? info.size : 0;
   out.resize(expected);
   std::size_t got = 0;
@@ -281,13 +347,13 @@ bool ZipArchive::ExtractEntry(std::int64_t index, std::vector<std::uint8_t>& out
     }
     const zip_int64_t n = zip_fread(file, out.data() + got, out.size() - got);
     if (n < 0) {
+      if (OutOfMemoryIn(zip_file_get_error(file))) throw std::bad_alloc();
       ok = false;
       break;
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  zip_fclose(file);
   if (got > maxSize && tooLarge) *tooLarge = true;
   if (!ok || got > maxSize) {
     out.clear();
@@ -298,6 +364,7 @@ bool ZipArchive::ExtractEntry(std::int64_t index, std::vector<std::uint8_t>& out
 }
 
 bool ZipArchive::DeleteEntry(std::int64_t index) {
+  const FailOnThrow guard{*this};
   if (!archive_ || index < 0) return false;
   if (zip_delete(archive_, static_cast<zip_uint64_t>(index)) != 0) return false;
   namesIndexed_ = false;
@@ -339,10 +406,11 @@ void ZipArchive::Deflate(const void* bytes, std::size_t size, Deflated& out) {
 
 bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t size,
                           Compression compression, const Deflated* ahead) {
+  const FailOnThrow guard{*this};
   if (!archive_) return false;
   if (size == 0) {
     zip_source_t* source = zip_source_buffer(archive_, nullptr, 0, 0);
-    if (!source) return Fail(zip_strerror(archive_));
+    if (!source) return FailInZip();
     return AddSource(name, source, compression);
   }
   // A large entry is deflated as it is spooled, never needing room for all
@@ -381,11 +449,12 @@ bool ZipArchive::AddSpooled(std::string_view name, const SpooledBytes& spooled,
   piece->contentSize = spooled.ContentSize;
   piece->crc = spooled.Crc;
   zip_error_init(&piece->error);
+  ZipCallbackTroubleHere() = {};
   zip_source_t* source = zip_source_function(archive_, ReadSpoolPiece, piece);
   if (!source) {
     zip_error_fini(&piece->error);
     delete piece;
-    return Fail(zip_strerror(archive_));
+    return FailInZip();
   }
   return AddSource(name, source, compression);
 }
@@ -396,26 +465,27 @@ bool ZipArchive::AddSource(std::string_view name, zip_source_t* source, Compress
   const zip_int64_t index =
       zip_file_add(archive_, stored.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
   if (index < 0) {
-    const std::string why = zip_strerror(archive_);
     zip_source_free(source);
-    return Fail(why);
+    return FailInZip();
   }
   zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index),
                            compression == Compression::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                            compression == Compression::Store ? 0 : kDeflateLevel);
   if (entryTimeSet_ && zip_file_set_dostime(archive_, static_cast<zip_uint64_t>(index),
                                             entryDosTime_, entryDosDate_, 0) != 0)
-    return Fail(zip_strerror(archive_));
+    return FailInZip();
   if (namesIndexed_) names_.emplace(FoldEntryName(EntryName(index)), index);
   return true;
 }
 
 bool ZipArchive::StartStreamedEntry() {
+  const FailOnThrow guard{*this};
   if (!archive_) return false;
   streamed_.reset(new Streamed);
-  if (deflateInit2(&streamed_->Stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8,
-                   Z_DEFAULT_STRATEGY) != Z_OK)
-    return Fail("cannot start deflating an entry");
+  const int status = deflateInit2(&streamed_->Stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8,
+                                  Z_DEFAULT_STRATEGY);
+  if (status == Z_MEM_ERROR) FailForMemory();
+  if (status != Z_OK) return Fail("cannot start deflating an entry");
   streamed_->Ready = true;
   streamed_->Start = spoolSize_;
   return true;
@@ -443,6 +513,7 @@ bool ZipArchive::DeflateStreamed(const void* bytes, std::size_t size, int flush)
 }
 
 bool ZipArchive::AppendStreamed(const void* bytes, std::size_t size) {
+  const FailOnThrow guard{*this};
   if (!streamed_ || !streamed_->Ready) return false;
   streamed_->ContentSize += size;
   streamed_->Crc = static_cast<std::uint32_t>(
@@ -457,6 +528,7 @@ bool ZipArchive::AppendStreamed(const void* bytes, std::size_t size) {
 }
 
 bool ZipArchive::EndStreamedEntry(std::string_view name) {
+  const FailOnThrow guard{*this};
   if (!streamed_ || !streamed_->Ready) return false;
   const bool finished = DeflateStreamed(nullptr, 0, Z_FINISH);
   const std::unique_ptr<Streamed, StreamedFree> done = std::move(streamed_);
@@ -482,49 +554,84 @@ void ZipArchive::SetEntryTime(std::int64_t secondsSince1970) {
 }
 
 bool ZipArchive::Fail(const std::string& why) {
-  if (!failed_) error_ = why;
+  const bool first = !failed_;
   failed_ = true;
+  if (first) error_ = why;
   return false;
 }
 
-bool ZipArchive::Close() {
+void ZipArchive::FailForMemory() {
+  if (!failed_) error_ = "out of memory";
+  failed_ = outOfMemory_ = true;
+  throw std::bad_alloc();
+}
+
+bool ZipArchive::FailInZip() {
+  zip_error_t* error = zip_get_error(archive_);
+  if (OutOfMemoryIn(error)) FailForMemory();
+  return Fail(ZipFailureText(error));
+}
+
+ZipArchive::FailOnThrow::~FailOnThrow() {
+  if (std::uncaught_exceptions() > exceptions) archive.failed_ = true;
+}
+
+bool ZipArchive::Close() noexcept {
   if (!archive_) return true;
+  try {
+    return CloseArchive();
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+  } catch (...) {
+  }
+  // Whatever was thrown came before libzip freed the archive, or after the
+  // archive was let go of: what is open is dropped.
+  Discard();
+  if (outOfMemory_) error_.assign("out of memory");
+  return false;
+}
+
+bool ZipArchive::CloseArchive() {
   if (failed_) {
     // An archive that lacks an entry it was given is never written.
-    const std::string why = error_;
     Discard();
-    error_ = why;
     return false;
   }
   if (spool_ && std::fflush(spool_) != 0) {
-    const std::string why = "cannot write the temporary folder: " + std::string(std::strerror(errno));
+    const int error = errno;
     Discard();
-    error_ = why;
+    outOfMemory_ = error == ENOMEM;
+    error_ = "cannot write the temporary folder: " + std::string(std::strerror(error));
     return false;
   }
   const bool empty = created_ && zip_get_num_entries(archive_, 0) == 0;
-  const bool closed = zip_close(archive_) == 0;
-  if (!closed) {
-    error_ = zip_strerror(archive_);
-    zip_discard(archive_);
+  ZipCallbackTroubleHere() = {};
+  if (zip_close(archive_) != 0) {
+    // Still open: told why, then dropped (also when the telling throws).
+    zip_error_t* error = zip_get_error(archive_);
+    outOfMemory_ = OutOfMemoryIn(error);
+    error_ = outOfMemory_ ? "out of memory" : ZipFailureText(error);
+    Discard();
+    return false;
   }
-  archive_ = nullptr;
+  archive_ = nullptr;  // freed by zip_close
   DropSpool();
   names_.clear();
   namesIndexed_ = false;
-  if (closed && empty) {
+  if (empty) {
     // libzip writes no file for an archive without entries; an empty book
     // still gets a valid archive.
     if (ReplaceFile(path_,
                     {std::string_view(reinterpret_cast<const char*>(kEmptyZip), sizeof kEmptyZip)}))
       return true;
+    outOfMemory_ = errno == ENOMEM;
     error_ = std::strerror(errno);
     return false;
   }
-  return closed;
+  return true;
 }
 
-void ZipArchive::Discard() {
+void ZipArchive::Discard() noexcept {
   if (archive_) zip_discard(archive_);
   archive_ = nullptr;
   failed_ = false;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ namespace velisto {
 // flagged UTF-8 in the archive is converted first, any other name is taken as
 // stored (old makers wrote GBK without the flag), never through CP437; while
 // texts are held as UTF-8, such a name is decoded from the source code page.
+//
+// Memory running out (in libzip, in zlib within it, in the callbacks it
+// makes into this code, or in this code) throws std::bad_alloc from Open, the
+// entries' calls and ExtractEntry, as any allocation does; an archive being
+// written is then never written, as when an entry could not be added. Close,
+// Discard and the destructor never throw: Close returns false, and
+// OutOfMemory() says so. No exception ever passes through libzip.
 class ZipArchive {
  public:
   enum class Mode { Create, ReadOnly, ReadWrite };
@@ -38,7 +46,7 @@ class ZipArchive {
   ZipArchive() = default;
   ZipArchive(const ZipArchive&) = delete;
   ZipArchive& operator=(const ZipArchive&) = delete;
-  // Closes an archive still open, writing its changes.
+  // Closes an archive still open, writing its changes; never throws.
   ~ZipArchive();
 
   // path is UTF-8. Create replaces an existing file at Close(). ReadOnly
@@ -94,11 +102,13 @@ class ZipArchive {
   // written whole, and then nothing is written: the file on disk stays as it
   // was. An archive in which an entry could not be added is not written
   // either. An archive created without entries is written as an empty ZIP.
-  bool Close();
+  bool Close() noexcept;
   // Closes without writing any change.
-  void Discard();
+  void Discard() noexcept;
   // Why the last Open, AddEntry or Close failed, for the user (UTF-8).
   const std::string& ErrorText() const { return error_; }
+  // Whether that was memory running out (then ErrorText is "out of memory").
+  bool OutOfMemory() const { return outOfMemory_; }
 
  private:
   void IndexNames();
@@ -119,14 +129,25 @@ class ZipArchive {
   };
   bool DeflateStreamed(const void* bytes, std::size_t size, int flush);
   void DropSpool();
+  bool CloseArchive();
   // Records why an entry could not be added: libzip's text, or errno's.
   bool Fail(const std::string& why);
+  // Fail for the archive's libzip error; memory running out throws.
+  bool FailInZip();
+  [[noreturn]] void FailForMemory();
+  // Fails the archive when the call it guards throws.
+  struct FailOnThrow {
+    ZipArchive& archive;
+    int exceptions = std::uncaught_exceptions();
+    ~FailOnThrow();
+  };
 
   zip_t* archive_ = nullptr;
   std::string path_;
   bool created_ = false;
   bool failed_ = false;  // an entry could not be added
   std::string error_;
+  bool outOfMemory_ = false;
   bool namesIndexed_ = false;
   std::unordered_map<std::string, std::int64_t> names_;  // folded name -> first index
   bool entryTimeSet_ = false;

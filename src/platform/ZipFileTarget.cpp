@@ -10,6 +10,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Staging.h"
+#include "platform/ZipCallbacks.h"
 
 namespace velisto {
 namespace {
@@ -23,6 +24,8 @@ class FileTarget {
     Abandon();
     zip_error_fini(&error_);
   }
+
+  zip_error_t* Error() { return &error_; }
 
   zip_int64_t Handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
     switch (command) {
@@ -72,16 +75,17 @@ class FileTarget {
     return false;
   }
 
+  // The buffer is had before the file is made: no memory for it leaves
+  // nothing behind.
   bool Begin() {
     Abandon();
+    buffer_.reserve(kWriteAt);
     fd_ = OpenStagedFile(ParentPath(path_), temp_);
     if (fd_ < 0) {
       temp_.clear();
       return Fail(ZIP_ER_TMPOPEN);
     }
     at_ = end_ = held_ = 0;
-    buffer_.clear();
-    buffer_.reserve(kWriteAt);
     return true;
   }
 
@@ -158,8 +162,11 @@ class FileTarget {
   zip_error_t error_;
 };
 
+// Called by libzip: nothing thrown gets past here.
 zip_int64_t HandleTarget(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-  return static_cast<FileTarget*>(state)->Handle(data, length, command);
+  auto* target = static_cast<FileTarget*>(state);
+  return GuardZipCallback(ZipCallback::Target, command, target->Error(),
+                          [&] { return target->Handle(data, length, command); });
 }
 
 }  // namespace

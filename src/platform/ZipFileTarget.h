@@ -16,7 +16,9 @@ namespace velisto {
 // written a MiB at a time, and a header that is rewritten is still in it.
 //
 // The source never reads: an archive opened through it starts empty
-// (ZIP_CREATE). Null when it cannot be made (error tells why).
+// (ZIP_CREATE). Nothing thrown leaves its callback: memory running out fails
+// the command with ZIP_ER_MEMORY (see ZipCallbacks.h). Null when it cannot
+// be made (error tells why).
 zip_source_t* NewZipFileTarget(const std::string& path, zip_error_t* error);
 
 }  // namespace velisto

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/ThreadStart.h"
 #include "umd/InflateTarget.h"
 #include "umd/StoredChapter.h"
 
@@ -101,7 +102,9 @@ void UmdTextPipe::FindChapters(std::vector<std::uint32_t> offsets,
 UmdTextPipe::~UmdTextPipe() { StopWalk(); }
 
 void UmdTextPipe::StartWalk() {
-  walk_ = std::thread([this] { Walk(); });
+  walkHere_ = false;  // before the walk's thread reads it
+  walk_ = StartThread([this] { Walk(); });
+  if (!walk_.joinable()) walkHere_ = true;
 }
 
 void UmdTextPipe::StopWalk() {
@@ -146,7 +149,8 @@ void UmdTextPipe::Publish() {
 std::uint8_t* UmdTextPipe::Room(std::size_t size) {
   std::unique_lock lock(mutex_);
   Publish();
-  if (length_ >= SaturatingAdd(askedUpTo_, kAheadBytes)) {
+  // Walked here, the text is walked whole before any chapter is made of it.
+  if (!walkHere_ && length_ >= SaturatingAdd(askedUpTo_, kAheadBytes)) {
     walkWaitsAhead_ = true;
     asked_.wait(lock, [&] { return abandoned_ || failed_ || !FarAhead(); });
     walkWaitsAhead_ = false;
@@ -219,6 +223,13 @@ std::unique_ptr<EncodedText> UmdTextPipe::StoredChapter(std::size_t i, std::uint
     StartWalk();
   }
   askedUpTo_ = std::max(askedUpTo_, reach);
+  if (walkHere_ && !walked_) {
+    // No thread for the walk: it runs here, through the whole text, as the
+    // walk into memory of a book without threads to spare does.
+    lock.unlock();
+    Walk();
+    lock.lock();
+  }
   if (walkWaitsAhead_ && !FarAhead()) asked_.notify_one();
   if (length_ < reach && !walked_ && !failed_) {
     // Waits for a little more than this chapter needs, so that the next

@@ -24,10 +24,13 @@ namespace velisto {
 //
 // The thread walks the file as UmdBook::Parse does, so the text is the one a
 // walk into memory gives. A chapter asked for after the text it needs was let
-// go of (out of order, or a second time) walks the file again.
+// go of (out of order, or a second time) walks the file again. When the
+// system will not start the thread (see StartThread), the first chapter
+// asked for walks the whole text on its own thread instead, into memory: the
+// same chapters.
 class UmdTextPipe {
  public:
-  // file is the book's own stream. The walk starts at once.
+  // file is the book's own stream. The walk starts at once, on its thread.
   explicit UmdTextPipe(std::unique_ptr<ByteStream> file);
   UmdTextPipe(const UmdTextPipe&) = delete;
   UmdTextPipe& operator=(const UmdTextPipe&) = delete;
@@ -102,6 +105,7 @@ class UmdTextPipe {
   bool chapterWaits_ = false;            // a chapter waits for more text
   bool reading_ = false;                 // a chapter is made from the text held
   bool walked_ = false;                  // the walk has ended: length_ is the whole text
+  bool walkHere_ = false;                // no thread for the walk: chapters walk it
   bool failed_ = false;                  // the memory ran out
   bool tooLarge_ = false;                // the walk found more text than a book may hold
   std::atomic<bool> abandoned_ = false;  // the text is no longer wanted: the walk ends

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "convert/BookOutput.h"
+#include "support/Faults.h"
 #include "support/TempDir.h"
 #include "text/TextKind.h"
 
@@ -182,6 +183,67 @@ TEST(BookOutputTest, AFileOfPiecesIsItsPiecesInOrderWhateverItsSize) {
           }
         }
       }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velisto
+
+namespace velisto {
+namespace {
+
+// A helper the system will not start: the writer's thread writes the files,
+// the same files, and the refusal is counted.
+TEST(BookOutputTest, AHelperTheSystemRefusesLeavesTheSameFilesToTheWritersThread) {
+  for (bool archive : {true, false}) {
+    SCOPED_TRACE(archive ? "archive" : "folder");
+    TempDir alone, refused;
+    const Files expected = WriteBook(alone.Path(), archive, false);
+    const std::uint64_t before = RefusedThreadStarts().Count;
+    {
+      const test::ThreadRefusal refusal;
+      EXPECT_EQ(WriteBook(refused.Path(), archive, true), expected);
+    }
+    EXPECT_EQ(RefusedThreadStarts().Count, before + 1);
+  }
+}
+
+// Memory running out inside libzip's callbacks, as the archive is written
+// at Close or an entry is added, fails the book as out of memory (not as an
+// output that cannot be written), with a helper or without, and leaves no
+// archive; the next book is written.
+TEST(BookOutputTest, MemoryRunningOutInTheArchivesCallbacksFailsTheBookAsOutOfMemory) {
+  const struct {
+    ZipCallback callback;
+    zip_source_cmd_t command;
+  } cases[] = {
+      {ZipCallback::Target, ZIP_SOURCE_BEGIN_WRITE},
+      {ZipCallback::Target, ZIP_SOURCE_WRITE},
+      {ZipCallback::SpoolPiece, ZIP_SOURCE_READ},
+  };
+  for (const auto& c : cases) {
+    for (bool helper : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.command << (helper ? " helper" : " alone"));
+      TempDir dir;
+      {
+        const test::ZipCallbackFault fault(c.callback, c.command);
+        BookOutput output("", kKindAnsi, helper, [] { return true; });
+        ASSERT_TRUE(output.OpenArchive(dir / "book.zip"));
+        TextBuffer content;
+        for (unsigned i = 0; i < 5; ++i) {
+          content.Assign(Text(100 << 10, i));
+          output.Emit("c" + std::to_string(i) + ".txt", content);
+        }
+        EXPECT_FALSE(output.Close());
+        EXPECT_EQ(fault.TimesThrown(), 1);
+        const std::optional<BookFailure> failure = output.Failure();
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->Reason, kOutOfMemory);
+        EXPECT_EQ(failure->Cause, FailureCause::Input) << "logged as memory, not as writing";
+      }
+      EXPECT_FALSE(std::filesystem::exists(dir / "book.zip"));
+      EXPECT_EQ(WriteBook(dir.Path(), true, helper).size(), 12u);
     }
   }
 }

@@ -1,11 +1,13 @@
 // The text pipe against the walk into memory: every chapter it gives must be
-// the chapter read from the whole text, in whatever order they are asked for.
+// the chapter read from the whole text, in whatever order they are asked for,
+// and whether or not the system starts the walk's thread.
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <random>
 
 #include "streams/MemoryByteStream.h"
+#include "support/Faults.h"
 #include "support/UmdWriter.h"
 #include "umd/UmdBook.h"
 #include "umd/UmdTextPipe.h"
@@ -105,16 +107,23 @@ TEST(UmdTextPipeTest, GivesTheChaptersTheWholeTextGivesInAnyOrder) {
     std::vector<size_t> reversed(inOrder.rbegin(), inOrder.rend());
     std::vector<size_t> twice;
     for (size_t i : inOrder) twice.insert(twice.end(), {i, i});
-    for (const std::vector<size_t>* order : {&inOrder, &reversed, &twice}) {
-      UmdTextPipe pipe(std::make_unique<MemoryByteStream>(const_cast<char*>(bytes.data()),
-                                                          static_cast<std::int32_t>(bytes.size())));
-      pipe.FindChapters(offsets, whole.Info().ContentLength, chapters);
-      for (size_t i : *order) {
-        const std::unique_ptr<EncodedText> expected =
-            whole.GetChapterText(static_cast<int>(i), &wholeText);
-        const std::unique_ptr<EncodedText> given = pipe.StoredChapter(i, kAnySize);
-        ASSERT_TRUE(expected && given) << "chapter " << i;
-        ASSERT_EQ(given->View(), expected->View()) << "chapter " << i;
+    // Threads refused: none, every one, or the first walk's alone (a walk
+    // again, for a chapter asked for out of order, then has its thread).
+    for (const int refused : {0, kRefuseEveryStart, 1}) {
+      for (const std::vector<size_t>* order : {&inOrder, &reversed, &twice}) {
+        SCOPED_TRACE(testing::Message() << "refused " << refused << ", order " << order->size()
+                                        << (order == &reversed ? " reversed" : ""));
+        const test::ThreadRefusal refusal(refused);
+        UmdTextPipe pipe(std::make_unique<MemoryByteStream>(
+            const_cast<char*>(bytes.data()), static_cast<std::int32_t>(bytes.size())));
+        pipe.FindChapters(offsets, whole.Info().ContentLength, chapters);
+        for (size_t i : *order) {
+          const std::unique_ptr<EncodedText> expected =
+              whole.GetChapterText(static_cast<int>(i), &wholeText);
+          const std::unique_ptr<EncodedText> given = pipe.StoredChapter(i, kAnySize);
+          ASSERT_TRUE(expected && given) << "chapter " << i;
+          ASSERT_EQ(given->View(), expected->View()) << "chapter " << i;
+        }
       }
     }
   }
