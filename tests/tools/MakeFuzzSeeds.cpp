@@ -97,6 +97,26 @@ int main(int argc, char** argv) {
        std::string("\x04\0\0\0\0", 5) + static_cast<char>(settingsFile.size()) + '\0' +
            settingsFile + umd);
 
+  // The new output choices: flags byte 0 bit 3 LF breaks; byte 1 bit 7 the
+  // high bit of TextFormat; byte 4 bits 5, 6, 7 EPUB, picture books, cover.
+  test::UmdSource covered = Book();
+  covered.Cover = test::Png();
+  const std::string coveredUmd = test::WriteUmd(covered);
+  Seed(dir, "convert_book", "seed-umd-epub-cover", std::string("\0\0\0\0\x20\0\0", 7) + coveredUmd);
+  Seed(dir, "convert_book", "seed-umd-utf8-lf-cover-folder",
+       std::string("\x08\x82\0\0\x80\0\0", 7) + coveredUmd);
+  Seed(dir, "convert_book", "seed-jar-epub-fixed", std::string("\x01\0\0\0\x38\0\0", 7) + jarBytes);
+  test::UmdSource album = Book();
+  album.Kind = 2;
+  album.Cover = test::Jpeg();
+  album.Pictures = {test::Png(), test::Jpeg(), test::Gif()};
+  Seed(dir, "convert_book", "seed-pictures-cbz", std::string("\0\0\0\0\x40\0\0", 7) + test::WriteUmd(album));
+  Seed(dir, "convert_book", "seed-pictures-fixed-epub",
+       std::string("\0\0\0\0\x60\0\0", 7) + test::WriteUmd(album));
+  album.Pictures.push_back(test::Bmp());
+  Seed(dir, "convert_book", "seed-pictures-epub-unshown-cbz",
+       std::string("\0\0\0\0\x60\0\0", 7) + test::WriteUmd(album));
+
   Seed(dir, "text_kind", "seed-detect-utf16", std::string("\0\xFF\xFE" "a\0b\0", 7));
   Seed(dir, "text_kind", "seed-length-header", std::string("\x07\xFF\xFE" "0000000002\r\0\n\0a\0", 19));
   Seed(dir, "text_kind", "seed-gbk", "\x01" + AnsiFromUtf8("中文 abc"));
