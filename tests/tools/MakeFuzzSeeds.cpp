@@ -1,6 +1,9 @@
 // Writes the fuzz targets' seed corpora from the test fixtures' writers.
 // Usage: make-fuzz-seeds FUZZ_CORPUS_DIR
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "support/JarWriter.h"
@@ -18,6 +21,27 @@ void Seed(const std::string& dir, const std::string& target, const std::string& 
           const std::string& bytes) {
   std::filesystem::create_directories(dir + "/" + target);
   test::WriteFileBytes(dir + "/" + target + "/" + name, bytes);
+}
+
+// Pieces joined by a separator byte that none of them may hold.
+std::string Joined(std::initializer_list<std::string> pieces, char separator) {
+  std::string joined;
+  for (const std::string& piece : pieces) {
+    if (piece.find(separator) != std::string::npos) {
+      std::fprintf(stderr, "a seed's piece holds its separator\n");
+      std::exit(1);
+    }
+    if (&piece != pieces.begin()) joined += separator;
+    joined += piece;
+  }
+  return joined;
+}
+
+// The epub_writer target's header: flags and the modification time.
+std::string EpubHeader(bool fixedLayout, std::int64_t modified) {
+  std::string header(1, fixedLayout ? '\1' : '\0');
+  for (int i = 0; i < 8; ++i) header += static_cast<char>(static_cast<std::uint64_t>(modified) >> (8 * i));
+  return header;
 }
 
 test::UmdSource Book() {
@@ -116,6 +140,30 @@ int main(int argc, char** argv) {
   album.Pictures.push_back(test::Bmp());
   Seed(dir, "convert_book", "seed-pictures-epub-unshown-cbz",
        std::string("\0\0\0\0\x60\0\0", 7) + test::WriteUmd(album));
+
+  // epub_writer: header, then title, creator, publisher, date, language,
+  // identifier, cover, and chapter titles and texts (or pictures) by turns.
+  constexpr char kPiece = '\x1E';
+  Seed(dir, "epub_writer", "seed-text-book",
+       EpubHeader(false, 1700000000) +
+           Joined({"书名", "作者", "出版社", "2007-5-3", "zh-CN", "urn:uuid:0b4c4d3a", test::Png(),
+                   "第一章", "一行\r\n二行\n\n三行\r四行", "", "无题之章"},
+                  kPiece));
+  Seed(dir, "epub_writer", "seed-hostile-texts",
+       EpubHeader(false, -1) +
+           Joined({"]]>&<\"'", "\xFF\xC0\x80\xED\xA0\x80", "\x01\x7F\xC2\x85\xE2\x80\xA8",
+                   "2007年", "zh-TW", "&amp;", test::Bmp(), "\xEF\xBF\xBE\xEF\xBB\xBF",
+                   "a]]>b&c<d\xE2\x80\xA9" "e\x0B\xF4\x90\x80\x80", "\t \xE3\x80\x80", "\r\n\r"},
+                  kPiece));
+  Seed(dir, "epub_writer", "seed-fixed-layout",
+       EpubHeader(true, 315532800) +
+           Joined({"画集", "", "", "2007-02-30", "zh", "id", test::Jpeg(), test::Png(), test::Gif(),
+                   test::Bmp(), "no picture"},
+                  kPiece));
+  Seed(dir, "epub_writer", "seed-no-chapters",
+       EpubHeader(false, 0) + Joined({" ", "", "", "2007", "en-US", "x", ""}, kPiece));
+  Seed(dir, "epub_writer", "seed-no-language-tag",
+       EpubHeader(false, 0) + Joined({"t", "", "", "", "zh_CN", "x"}, kPiece));
 
   Seed(dir, "text_kind", "seed-detect-utf16", std::string("\0\xFF\xFE" "a\0b\0", 7));
   Seed(dir, "text_kind", "seed-length-header", std::string("\x07\xFF\xFE" "0000000002\r\0\n\0a\0", 19));
