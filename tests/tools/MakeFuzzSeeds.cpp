@@ -11,6 +11,8 @@
 #include "support/Pictures.h"
 #include "support/UmdWriter.h"
 #include "book/ProjectIndex.h"
+#include "settings/RegistryStore.h"
+#include "settings/SettingsLayout.h"
 #include "text/CodePages.h"
 
 namespace {
@@ -164,6 +166,25 @@ int main(int argc, char** argv) {
        EpubHeader(false, 0) + Joined({" ", "", "", "2007", "en-US", "x", ""}, kPiece));
   Seed(dir, "epub_writer", "seed-no-language-tag",
        EpubHeader(false, 0) + Joined({"t", "", "", "", "zh_CN", "x"}, kPiece));
+
+  // settings_file: what a save of the defaults writes, and files by hand.
+  {
+    test::TempDir scratch;
+    RegistryStore store(scratch / "settings.reg");
+    store.BaseKey = kVelistoBaseKey;
+    SaveSettings(ConversionSettings(), store);
+    Seed(dir, "settings_file", "seed-defaults", test::ReadFileBytes(store.FilePath()));
+  }
+  const std::string config = "[Software\\DarnixSoft\\Velisto\\Config\\";
+  Seed(dir, "settings_file", "seed-texts",
+       "Velisto settings 1\r\n" + config + "General]\r\n\"Producers\"=\"我 \\\"M\\\\\\n\"\r\n"
+       "\"CodePageOut\"=\"big5\"\r\n\"Blob\"=hex:01,02\r\n" +
+           config + "SavePath]\r\n\"SavePath\"=\"/tmp/书\\r\"\r\n" + config +
+           "Fixtext]\r\n\"FixRules\"=\"181,Text1=a|b,Text2=x|y,Separator=|\\n115\"\r\n");
+  Seed(dir, "settings_file", "seed-wrong-types",
+       "Velisto settings 1\n\n" + config + "TxtInfo]\n\"TextFormat\"=\"2\"\n\"TextMerge\"=dword:ffffffff\n" +
+           config + "General]\n\"CodePageIn\"=dword:00000001\n\"Jobs\"=hex(b):01\n"
+           "\"ProducersEmail\"=\"MAKER@example.com\"\n[Other]\n\"\"=\"\"\n");
 
   Seed(dir, "text_kind", "seed-detect-utf16", std::string("\0\xFF\xFE" "a\0b\0", 7));
   Seed(dir, "text_kind", "seed-length-header", std::string("\x07\xFF\xFE" "0000000002\r\0\n\0a\0", 19));
