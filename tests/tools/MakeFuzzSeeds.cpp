@@ -11,6 +11,7 @@
 #include "support/Pictures.h"
 #include "support/UmdWriter.h"
 #include "book/ProjectIndex.h"
+#include "fix/FixPresets.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsLayout.h"
 #include "text/CodePages.h"
@@ -185,6 +186,25 @@ int main(int argc, char** argv) {
        "Velisto settings 1\n\n" + config + "TxtInfo]\n\"TextFormat\"=\"2\"\n\"TextMerge\"=dword:ffffffff\n" +
            config + "General]\n\"CodePageIn\"=dword:00000001\n\"Jobs\"=hex(b):01\n"
            "\"ProducersEmail\"=\"MAKER@example.com\"\n[Other]\n\"\"=\"\"\n");
+
+  // cli_options: arguments joined by NUL bytes.
+  Seed(dir, "cli_options", "seed-convert",
+       Joined({"-o", "out", "-j", "2", "--set", "TextFormat=2", "--set=OutputFormat=1", "-q",
+               "book.umd", "folder"},
+              '\0'));
+  Seed(dir, "cli_options", "seed-fix-rules",
+       Joined({"--fix-preset", FixPresets().front().Name, "--fix",
+               "181,Text1=a|b,Text2=x|y,Separator=|", "--no-jad", "--skip-existing", "--",
+               "-book.jar"},
+              '\0'));
+  Seed(dir, "cli_options", "seed-code-page-texts",
+       Joined({"--set", "AnsiCodePage=950", "--set", "BookTitle=書名", "--set", "TextMerge=9",
+               "--list-settings"},
+              '\0'));
+  Seed(dir, "cli_options", "seed-config-report",
+       Joined({"--config=my.reg", "--report", "-", "--from", "-", "-oout", "-qj3"}, '\0'));
+  Seed(dir, "cli_options", "seed-velisto-fix",
+       Joined({"--utf8", "-r", "115", "-r", "181,Text1=a\\,b,Text2=c", "file.txt"}, '\0'));
 
   Seed(dir, "text_kind", "seed-detect-utf16", std::string("\0\xFF\xFE" "a\0b\0", 7));
   Seed(dir, "text_kind", "seed-length-header", std::string("\x07\xFF\xFE" "0000000002\r\0\n\0a\0", 19));
