@@ -1,6 +1,9 @@
 // Writes the fuzz targets' seed corpora from the test fixtures' writers.
 // Usage: make-fuzz-seeds FUZZ_CORPUS_DIR
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "support/JarWriter.h"
@@ -8,6 +11,9 @@
 #include "support/Pictures.h"
 #include "support/UmdWriter.h"
 #include "book/ProjectIndex.h"
+#include "fix/FixPresets.h"
+#include "settings/RegistryStore.h"
+#include "settings/SettingsLayout.h"
 #include "text/CodePages.h"
 
 namespace {
@@ -18,6 +24,27 @@ void Seed(const std::string& dir, const std::string& target, const std::string& 
           const std::string& bytes) {
   std::filesystem::create_directories(dir + "/" + target);
   test::WriteFileBytes(dir + "/" + target + "/" + name, bytes);
+}
+
+// Pieces joined by a separator byte that none of them may hold.
+std::string Joined(std::initializer_list<std::string> pieces, char separator) {
+  std::string joined;
+  for (const std::string& piece : pieces) {
+    if (piece.find(separator) != std::string::npos) {
+      std::fprintf(stderr, "a seed's piece holds its separator\n");
+      std::exit(1);
+    }
+    if (&piece != pieces.begin()) joined += separator;
+    joined += piece;
+  }
+  return joined;
+}
+
+// The epub_writer target's header: flags and the modification time.
+std::string EpubHeader(bool fixedLayout, std::int64_t modified) {
+  std::string header(1, fixedLayout ? '\1' : '\0');
+  for (int i = 0; i < 8; ++i) header += static_cast<char>(static_cast<std::uint64_t>(modified) >> (8 * i));
+  return header;
 }
 
 test::UmdSource Book() {
@@ -96,6 +123,88 @@ int main(int argc, char** argv) {
   Seed(dir, "convert_book", "seed-settings-file",
        std::string("\x04\0\0\0\0", 5) + static_cast<char>(settingsFile.size()) + '\0' +
            settingsFile + umd);
+
+  // The new output choices: flags byte 0 bit 3 LF breaks; byte 1 bit 7 the
+  // high bit of TextFormat; byte 4 bits 5, 6, 7 EPUB, picture books, cover.
+  test::UmdSource covered = Book();
+  covered.Cover = test::Png();
+  const std::string coveredUmd = test::WriteUmd(covered);
+  Seed(dir, "convert_book", "seed-umd-epub-cover", std::string("\0\0\0\0\x20\0\0", 7) + coveredUmd);
+  Seed(dir, "convert_book", "seed-umd-utf8-lf-cover-folder",
+       std::string("\x08\x82\0\0\x80\0\0", 7) + coveredUmd);
+  Seed(dir, "convert_book", "seed-jar-epub-fixed", std::string("\x01\0\0\0\x38\0\0", 7) + jarBytes);
+  test::UmdSource album = Book();
+  album.Kind = 2;
+  album.Cover = test::Jpeg();
+  album.Pictures = {test::Png(), test::Jpeg(), test::Gif()};
+  Seed(dir, "convert_book", "seed-pictures-cbz", std::string("\0\0\0\0\x40\0\0", 7) + test::WriteUmd(album));
+  Seed(dir, "convert_book", "seed-pictures-fixed-epub",
+       std::string("\0\0\0\0\x60\0\0", 7) + test::WriteUmd(album));
+  album.Pictures.push_back(test::Bmp());
+  Seed(dir, "convert_book", "seed-pictures-epub-unshown-cbz",
+       std::string("\0\0\0\0\x60\0\0", 7) + test::WriteUmd(album));
+
+  // epub_writer: header, then title, creator, publisher, date, language,
+  // identifier, cover, and chapter titles and texts (or pictures) by turns.
+  constexpr char kPiece = '\x1E';
+  Seed(dir, "epub_writer", "seed-text-book",
+       EpubHeader(false, 1700000000) +
+           Joined({"书名", "作者", "出版社", "2007-5-3", "zh-CN", "urn:uuid:0b4c4d3a", test::Png(),
+                   "第一章", "一行\r\n二行\n\n三行\r四行", "", "无题之章"},
+                  kPiece));
+  Seed(dir, "epub_writer", "seed-hostile-texts",
+       EpubHeader(false, -1) +
+           Joined({"]]>&<\"'", "\xFF\xC0\x80\xED\xA0\x80", "\x01\x7F\xC2\x85\xE2\x80\xA8",
+                   "2007年", "zh-TW", "&amp;", test::Bmp(), "\xEF\xBF\xBE\xEF\xBB\xBF",
+                   "a]]>b&c<d\xE2\x80\xA9" "e\x0B\xF4\x90\x80\x80", "\t \xE3\x80\x80", "\r\n\r"},
+                  kPiece));
+  Seed(dir, "epub_writer", "seed-fixed-layout",
+       EpubHeader(true, 315532800) +
+           Joined({"画集", "", "", "2007-02-30", "zh", "id", test::Jpeg(), test::Png(), test::Gif(),
+                   test::Bmp(), "no picture"},
+                  kPiece));
+  Seed(dir, "epub_writer", "seed-no-chapters",
+       EpubHeader(false, 0) + Joined({" ", "", "", "2007", "en-US", "x", ""}, kPiece));
+  Seed(dir, "epub_writer", "seed-no-language-tag",
+       EpubHeader(false, 0) + Joined({"t", "", "", "", "zh_CN", "x"}, kPiece));
+
+  // settings_file: what a save of the defaults writes, and files by hand.
+  {
+    test::TempDir scratch;
+    RegistryStore store(scratch / "settings.reg");
+    store.BaseKey = kVelistoBaseKey;
+    SaveSettings(ConversionSettings(), store);
+    Seed(dir, "settings_file", "seed-defaults", test::ReadFileBytes(store.FilePath()));
+  }
+  const std::string config = "[Software\\DarnixSoft\\Velisto\\Config\\";
+  Seed(dir, "settings_file", "seed-texts",
+       "Velisto settings 1\r\n" + config + "General]\r\n\"Producers\"=\"我 \\\"M\\\\\\n\"\r\n"
+       "\"CodePageOut\"=\"big5\"\r\n\"Blob\"=hex:01,02\r\n" +
+           config + "SavePath]\r\n\"SavePath\"=\"/tmp/书\\r\"\r\n" + config +
+           "Fixtext]\r\n\"FixRules\"=\"181,Text1=a|b,Text2=x|y,Separator=|\\n115\"\r\n");
+  Seed(dir, "settings_file", "seed-wrong-types",
+       "Velisto settings 1\n\n" + config + "TxtInfo]\n\"TextFormat\"=\"2\"\n\"TextMerge\"=dword:ffffffff\n" +
+           config + "General]\n\"CodePageIn\"=dword:00000001\n\"Jobs\"=hex(b):01\n"
+           "\"ProducersEmail\"=\"MAKER@example.com\"\n[Other]\n\"\"=\"\"\n");
+
+  // cli_options: arguments joined by NUL bytes.
+  Seed(dir, "cli_options", "seed-convert",
+       Joined({"-o", "out", "-j", "2", "--set", "TextFormat=2", "--set=OutputFormat=1", "-q",
+               "book.umd", "folder"},
+              '\0'));
+  Seed(dir, "cli_options", "seed-fix-rules",
+       Joined({"--fix-preset", FixPresets().front().Name, "--fix",
+               "181,Text1=a|b,Text2=x|y,Separator=|", "--no-jad", "--skip-existing", "--",
+               "-book.jar"},
+              '\0'));
+  Seed(dir, "cli_options", "seed-code-page-texts",
+       Joined({"--set", "AnsiCodePage=950", "--set", "BookTitle=書名", "--set", "TextMerge=9",
+               "--list-settings"},
+              '\0'));
+  Seed(dir, "cli_options", "seed-config-report",
+       Joined({"--config=my.reg", "--report", "-", "--from", "-", "-oout", "-qj3"}, '\0'));
+  Seed(dir, "cli_options", "seed-velisto-fix",
+       Joined({"--utf8", "-r", "115", "-r", "181,Text1=a\\,b,Text2=c", "file.txt"}, '\0'));
 
   Seed(dir, "text_kind", "seed-detect-utf16", std::string("\0\xFF\xFE" "a\0b\0", 7));
   Seed(dir, "text_kind", "seed-length-header", std::string("\x07\xFF\xFE" "0000000002\r\0\n\0a\0", 19));
