@@ -750,7 +750,9 @@ TEST(MergedOutputTest, AMergedFileLargerThanTheMemoryLimitConvertsWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileFilesTest, ::testing::ValuesIn(Cases()),
                          [](const auto& row) {
-                           std::string name = row.param.Name;
+                           // "Heavy_" lets ctest label the rows that take long.
+                           std::string name = std::string(row.param.Heavy ? "Heavy_" : "") +
+                                              row.param.Name;
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
