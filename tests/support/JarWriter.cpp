@@ -2,12 +2,16 @@
 
 #include <zip.h>
 
+#include <ctime>
 #include <stdexcept>
 
 #include "support/UmdWriter.h"
 
 namespace velisto::test {
 namespace {
+
+// 2008-08-08 12:00:00 UTC, as a time of the JAR books' years.
+constexpr time_t kEntryTime = 1218196800;
 
 const char* const kReaderClasses[] = {"TolvexBook",  "Mobilet.MEMIDlet", "javabook.JavaBook",
                                       "cbook.FBook", "PhoneBook",        "FormBook",
@@ -62,7 +66,9 @@ void WriteZip(const std::string& path,
   if (!zip) throw std::runtime_error("cannot create " + path);
   for (const auto& [name, bytes] : entries) {
     zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
-    if (zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_GUESS) < 0) zip_source_free(source);
+    const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_GUESS);
+    if (index < 0) zip_source_free(source);
+    else zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), kEntryTime, 0);
   }
   if (zip_close(zip) != 0) throw std::runtime_error("cannot write " + path);
 }
@@ -78,9 +84,10 @@ std::vector<std::pair<std::string, std::string>> JarEntries(const JarSource& sou
   std::vector<std::string> names;
   for (size_t i = 0; i < source.Chapters.size(); ++i) {
     const std::string n = std::to_string(i + 1);
+    const std::string& extension = source.Chapters[i].Extension;
     if (model == 8) names.push_back("ebook/txt/" + n + ".txt");
-    else if (model == 3 || model == 6 || model == 7) names.push_back(n);
-    else names.push_back("c" + n + ".txt");
+    else if (model == 3 || model == 6 || model == 7) names.push_back(n + extension);
+    else names.push_back("c" + n + (extension.empty() ? ".txt" : extension));
   }
 
   switch (model) {
@@ -106,8 +113,11 @@ std::vector<std::pair<std::string, std::string>> JarEntries(const JarSource& sou
                            RecordIndex(source, true, names));
       break;
   }
-  for (size_t i = 0; i < source.Chapters.size(); ++i)
-    entries.emplace_back(names[i], ChapterEntry(model, source.Chapters[i].Text));
+  for (size_t i = 0; i < source.Chapters.size(); ++i) {
+    const JarChapterSource& chapter = source.Chapters[i];
+    entries.emplace_back(names[i],
+                         chapter.Entry ? *chapter.Entry : ChapterEntry(model, chapter.Text));
+  }
   return entries;
 }
 

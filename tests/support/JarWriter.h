@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,13 +8,20 @@
 namespace velisto::test {
 
 // Writes ZIP archives entry by entry (names as given: UTF-8 is flagged, other
-// bytes are stored raw, as old makers stored GBK names).
+// bytes are stored raw, as old makers stored GBK names). Every entry has the
+// same fixed time, so an archive's bytes depend on its entries alone.
 void WriteZip(const std::string& path,
               const std::vector<std::pair<std::string, std::string>>& entries);
 
 struct JarChapterSource {
   std::string Title;  // UTF-8
   std::string Text;   // UTF-8
+  // The entry's bytes as stored instead of the layout's header and Text in
+  // UTF-16LE: the byte texts (GBK, Big5) a layout copies undecoded.
+  std::optional<std::string> Entry = std::nullopt;
+  // Ends the chapter's entry name (".htm" for an HTML chapter); empty: the
+  // layout's own. Layout 8 names its chapters itself and keeps its own.
+  std::string Extension = "";
 };
 
 // A JAR e-book in one of the nine maker layouts (0 to 8).

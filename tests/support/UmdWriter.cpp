@@ -92,7 +92,7 @@ std::string WriteUmd(const UmdSource& source) {
   umd.Magic().Chunk(1, std::string{static_cast<char>(source.Kind)} + U16(0x1234));
   if (!source.Title.empty()) umd.Chunk(2, Utf16Le(source.Title));
   if (!source.Author.empty()) umd.Chunk(3, Utf16Le(source.Author));
-  umd.Chunk(11, U32(static_cast<std::uint32_t>(text.size())));
+  if (source.ContentLength) umd.Chunk(11, U32(static_cast<std::uint32_t>(text.size())));
   umd.Chunk(0x83, U32(0x3001)).Block(offsets, 0x3001);
   umd.Chunk(0x84, U32(0x3002)).Block(titles, 0x3002);
   std::string index;

@@ -46,6 +46,7 @@ struct UmdSource {
   // (kind 2), and the chapters are not written.
   std::vector<std::string> Pictures;
   std::size_t BlockTextBytes = 32768;  // UTF-16LE text per content block
+  bool ContentLength = true;           // false: no content-length chunk
 };
 
 std::string WriteUmd(const UmdSource& source);
