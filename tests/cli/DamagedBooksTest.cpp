@@ -32,19 +32,7 @@ constexpr int kChapters = 120;
 // 120 chapters of about 1,300 UTF-16 bytes of varied text each, several to
 // a content block, so that the file is some hundred kilobytes.
 test::UmdSource Novel() {
-  static const char* const kWords[] = {"春", "夏", "秋", "冬", "山", "水", "云", "月", "花", "鸟",
-                                       "风", "雨", "江", "湖", "人", "家", "天", "地", "日", "星"};
-  test::UmdSource source;
-  source.Title = "小说";
-  unsigned seed = 11;
-  for (int c = 0; c < kChapters; ++c) {
-    std::string text;
-    for (int i = 0; i < 640; ++i) {
-      seed = seed * 1103515245 + 12345;
-      text += (i % 40 == 39) ? "\n" : kWords[(seed >> 16) % 20];
-    }
-    source.Chapters.push_back({"第" + std::to_string(c + 1) + "章", text + "\n"});
-  }
+  test::UmdSource source = test::VariedBook("小说", kChapters, 640, 11);
   source.BlockTextBytes = 16384;
   return source;
 }

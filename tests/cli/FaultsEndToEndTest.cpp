@@ -35,21 +35,7 @@ using test::ZipFiles;
 
 // A book of `chapters` chapters of varied text, so that it deflates poorly.
 std::string Book(int chapters, int charsPerChapter) {
-  static const char* const kWords[] = {"春", "夏", "秋", "冬", "山", "水", "云", "月", "花", "鸟",
-                                       "风", "雨", "江", "湖", "人", "家", "天", "地", "日", "星"};
-  test::UmdSource source;
-  source.Title = "长书";
-  unsigned seed = 7;
-  for (int c = 0; c < chapters; ++c) {
-    std::string text;
-    for (int i = 0; i < charsPerChapter; ++i) {
-      seed = seed * 1103515245 + 12345;
-      text += kWords[(seed >> 16) % 20];
-      if (i % 40 == 39) text += "\n";
-    }
-    source.Chapters.push_back({"第" + std::to_string(c + 1) + "章", text + "\n"});
-  }
-  return test::WriteUmd(source);
+  return test::WriteUmd(test::VariedBook("长书", chapters, charsPerChapter, 7));
 }
 
 

@@ -74,6 +74,23 @@ std::string UmdText(const UmdSource& source) {
   return text;
 }
 
+UmdSource VariedBook(const std::string& title, int chapters, int charsPerChapter, unsigned seed) {
+  static const char* const kWords[] = {"春", "夏", "秋", "冬", "山", "水", "云", "月", "花", "鸟",
+                                       "风", "雨", "江", "湖", "人", "家", "天", "地", "日", "星"};
+  UmdSource source;
+  source.Title = title;
+  for (int c = 0; c < chapters; ++c) {
+    std::string text;
+    for (int i = 0; i < charsPerChapter; ++i) {
+      seed = seed * 1103515245 + 12345;
+      text += kWords[(seed >> 16) % 20];
+      if (i % 40 == 39) text += "\n";
+    }
+    source.Chapters.push_back({"第" + std::to_string(c + 1) + "章", text + "\n"});
+  }
+  return source;
+}
+
 std::string WriteUmd(const UmdSource& source) {
   if (!source.Pictures.empty()) return WritePictureUmd(source);
   const std::string text = UmdText(source);

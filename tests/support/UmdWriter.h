@@ -49,6 +49,11 @@ struct UmdSource {
   bool ContentLength = true;           // false: no content-length chunk
 };
 
+// A book of `chapters` chapters ("第1章" ...) of varied Chinese text, a line
+// break after every 40 characters, so that it deflates poorly; the same
+// text for the same seed.
+UmdSource VariedBook(const std::string& title, int chapters, int charsPerChapter, unsigned seed);
+
 std::string WriteUmd(const UmdSource& source);
 std::string WritePictureUmd(const UmdSource& source);
 // The book text of a source as the reader collects it: UTF-16LE bytes.
