@@ -39,7 +39,8 @@ struct RunOutcome {
 // run calls these from the thread that called it and from its workers; the
 // log lines, problems and book ends come in list order, one at a time, but
 // a progress report of the book the file bar follows may come beside them.
-// A call returns at once: the run never waits for a face to show it.
+// A face that shows them elsewhere (a window's thread) hands them on and
+// returns: the run waits for no face.
 class RunEvents {
  public:
   virtual ~RunEvents() = default;

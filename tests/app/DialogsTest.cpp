@@ -701,5 +701,34 @@ TEST(ConvertDlgRunView, StopWhenIdleOnlyResetsTheButtons) {
   EXPECT_EQ(State(&stop), "disabled hidden");
 }
 
+// The run's call is made once at a time: 运行 while a run is busy starts
+// nothing, and the next run starts once the last one's end has been shown.
+TEST_F(ConvertDlgTest, TheWindowsRunRefusesASecondRunWhileOneIsBusy) {
+  QWidget window;
+  QListWidget sources(&window), log(&window);
+  QProgressBar overall(&window), file(&window);
+  QPushButton run(&window), stop(&window);
+  sources.addItem(Q(WriteBook("book.umd")));
+  ReaderGate gate;
+  QStringList messages;
+  {
+    DesktopRun batch(gate.Readers(), {&sources, &log, &overall, &file, &run, &stop},
+                     [&](const QString& text) { messages << text; });
+    const ConversionSettings settings;
+    ASSERT_TRUE(batch.Start(saveFolder, settings));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Entered(); }, kWaitMillis));
+    EXPECT_TRUE(batch.IsRunning());
+    EXPECT_FALSE(batch.Start(saveFolder, settings)) << "no overlapping runs";
+    gate.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !batch.IsBusy(); }, kWaitMillis));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(gate.EnteredCount(), 1);
+    EXPECT_TRUE(batch.Start(saveFolder, settings));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !batch.IsBusy(); }, kWaitMillis));
+  }
+  EXPECT_EQ(messages.size(), 2);
+  EXPECT_EQ(State(&run), "enabled visible");
+}
+
 }  // namespace
 }  // namespace velisto
