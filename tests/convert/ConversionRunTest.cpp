@@ -11,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <iterator>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
@@ -160,6 +162,56 @@ TEST_F(ConversionRunTest, DispatchesByLowerCasedExtensionAndCountsFailures) {
   EXPECT_TRUE(outcome.Completed);
   EXPECT_EQ(outcome.FileCount, 5);
   EXPECT_EQ(outcome.FailedCount, 3);
+}
+
+// A writer that fails the books whose name holds "full" as a full disk.
+class FullDiskWriter : public ProjectWriter {
+ public:
+  WriteResult WriteProjectAsTxt(const std::string& source, TextBook&, const WriteContext&) override {
+    if (source.find("full") == std::string::npos) return {};
+    return WriteResult::Failed(OutputFailure("no space left"));
+  }
+};
+
+// A failed book's report tells the face what failed, its source or its
+// output, and why, one by one and several at a time alike.
+TEST_F(ConversionRunTest, AFailedBooksReportCarriesWhatFailedAndWhy) {
+  const struct {
+    std::string path;
+    BookReport::Status how;
+    std::optional<FailureCause> cause;
+    std::string reason;
+  } cases[] = {
+      {"/a/notes.txt", BookReport::Status::Failed, FailureCause::Input, "not a UMD or JAR e-book"},
+      {"/a/full.umd", BookReport::Status::Failed, FailureCause::Output, "no space left"},
+      {"/a/fine.umd", BookReport::Status::Converted, std::nullopt, ""},
+      {std::string("/a/n\0.umd", 9), BookReport::Status::Failed, FailureCause::Input,
+       "the path holds a NUL byte"},
+  };
+  std::vector<std::string> list;
+  for (const auto& c : cases) list.push_back(c.path);
+  for (int jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    std::vector<std::string> seen;
+    FakeRunView view(list);
+    FullDiskWriter writer;
+    ConversionRun run({{".umd", MakingReader(&seen)}}, &writer);
+    const RunOutcome outcome = run.Run(view.Request(save, ConversionSettings(), jobs), view, {});
+    EXPECT_EQ(outcome.FailedCount, 3);
+    const auto reports = view.Reports();
+    ASSERT_EQ(reports.size(), std::size(cases));
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+      const auto& [order, report] = reports[i];
+      const auto& c = cases[i];
+      EXPECT_EQ(order, static_cast<int>(i));
+      EXPECT_EQ(report.How, c.how) << i;
+      EXPECT_EQ(report.Reason, c.reason) << i;
+      ASSERT_EQ(report.Failure.has_value(), c.cause.has_value()) << i;
+      if (!c.cause) continue;
+      EXPECT_EQ(report.Failure->Cause, *c.cause) << i;
+      EXPECT_EQ(report.Failure->Reason, c.reason) << i;
+    }
+  }
 }
 
 TEST_F(ConversionRunTest, FileBarGoesBackToZeroBeforeTheReaderReports) {

@@ -25,6 +25,16 @@ void FakeRunView::LogLine(const std::string& text) {
   events_.push_back("log " + log_.back());
 }
 
+void FakeRunView::BookEnded(int i, const BookReport& report) {
+  std::lock_guard lock(mutex_);
+  reports_.emplace_back(i, report);
+}
+
+std::vector<std::pair<int, BookReport>> FakeRunView::Reports() const {
+  std::lock_guard lock(mutex_);
+  return reports_;
+}
+
 void FakeRunView::RunEnded(const RunOutcome&, const std::string& words) {
   std::lock_guard lock(mutex_);
   messages_.push_back(words);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert/RunEvents.h"
@@ -31,11 +32,15 @@ class FakeRunView : public RunEvents {
   void FileRange(int n) override { Record("file-range " + std::to_string(n)); }
   void FilePos(int p) override { Record("file-pos " + std::to_string(p)); }
   void OverallPos(int p) override { Record("overall-pos " + std::to_string(p)); }
+  // Kept beside the events, which it leaves as they are.
+  void BookEnded(int i, const BookReport& report) override;
   void RunEnded(const RunOutcome& outcome, const std::string& words) override;
 
   std::vector<std::string> Events() const;
   std::vector<std::string> Log() const;
   std::vector<std::string> Messages() const;
+  // The books' reports in the order they came, with their places in the list.
+  std::vector<std::pair<int, BookReport>> Reports() const;
   // The last state each button was set to: "enabled visible", "disabled hidden", ...
   std::string ButtonState(RunButton button) const;
 
@@ -49,6 +54,7 @@ class FakeRunView : public RunEvents {
   std::vector<std::string> events_;
   std::vector<std::string> log_;
   std::vector<std::string> messages_;
+  std::vector<std::pair<int, BookReport>> reports_;
   std::string runState_, stopState_;
 };
 
