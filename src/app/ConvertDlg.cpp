@@ -119,6 +119,8 @@ CConvertDlg::CConvertDlg(RegistryStore& store, ReaderTable readers, QWidget* par
   LoadBanner();
 }
 
+// The run goes (stopped, and waited for) while the controls it was shown on
+// are still there.
 CConvertDlg::~CConvertDlg() { run_.reset(); }
 
 namespace {
