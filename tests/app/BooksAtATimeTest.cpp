@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -148,6 +149,9 @@ TEST_F(ConvertDlgTest, AWindowGoingAwayMidRunStopsEveryWorker) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.EnteredCount() == 2; }, kWaitMillis));
     release.emplace(d->BatchRun().StopToken(), [&gate] { gate.Release(); });
   }
+  // What the run still told the window as it went is never shown.
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(shown.empty());
   EXPECT_EQ(gate.EnteredCount(), 2);
   EXPECT_EQ(SavedFiles(), Files{});
 }
