@@ -128,11 +128,8 @@ int ConvertChildMain(int argc, char** argv) {
   const double seconds = SecondsOf([&] {
     ConsoleRunView view(sources, discard, discard);
     TxtWriter writer;
-    ConversionRun run(view, StandardReaders(), &writer);
-    run.SetJobs(jobs);
-    run.StartRun(argv[2], settings);
-    run.WaitUntilIdle();
-    outcome = run.Outcome();
+    ConversionRun run(StandardReaders(), &writer);
+    outcome = run.Run({sources, argv[2], settings, jobs}, view, {});
   });
   const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
   std::fclose(discard);

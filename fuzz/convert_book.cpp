@@ -190,14 +190,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   velisto::test::FakeRunView view({book});
   velisto::TxtWriter writer;
-  velisto::ConversionRun run(view, velisto::StandardReaders(), &writer);
-  run.SetJobs((data[0] & kTwoJobs) ? 2 : 1);
-  run.SetNoPartial((data[0] & kNoPartial) != 0);
-  if (!run.StartRun(save, settings)) std::abort();
-  run.WaitUntilIdle();
+  velisto::ConversionRun run(velisto::StandardReaders(), &writer);
+  velisto::RunRequest request = view.Request(save, settings, (data[0] & kTwoJobs) ? 2 : 1);
+  request.NoPartial = (data[0] & kNoPartial) != 0;
+  const velisto::RunOutcome outcome = run.Run(request, view, {});
 
-  const BookEnd* end = EndOf(view.Log(), run.Outcome());
-  if (end && (data[0] & kNoPartial) && run.Outcome().PartialCount != 0) end = nullptr;
+  const BookEnd* end = EndOf(view.Log(), outcome);
+  if (end && (data[0] & kNoPartial) && outcome.PartialCount != 0) end = nullptr;
   if (!end) {
     std::fprintf(stderr, "the log and the outcome tell no one state of the book\n");
     std::abort();

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -20,7 +19,6 @@
 #include <QProgressBar>
 #include <QStringDecoder>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -35,9 +33,8 @@
 #include "app/PxHoverButton.h"
 #include "app/PxLogo.h"
 #include "app/PxStaticBanner.h"
-#include "app/QtRunView.h"
+#include "app/DesktopRun.h"
 #include "app/SourceListItems.h"
-#include "convert/ConversionRun.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsLayout.h"
 #include "platform/FileSystem.h"
@@ -99,11 +96,10 @@ CConvertDlg::CConvertDlg(RegistryStore& store, ReaderTable readers, QWidget* par
   setAcceptDrops(true);
   CreateControls();
 
-  view_ = std::make_unique<QtRunView>(
-      this,
+  run_ = std::make_unique<DesktopRun>(
+      std::move(readers),
       RunWidgets{sourceList_, logList_, overallBar_, fileBar_, runButton_, stopButton_},
       [this](const QString& text) { messageBox_(text); });
-  run_ = std::make_unique<ConversionRun>(*view_, std::move(readers), &writer_);
 
   auto* bannerTimer = new QTimer(this);
   connect(bannerTimer, &QTimer::timeout, banner_, &CPxStaticBanner::Tick);
@@ -123,18 +119,9 @@ CConvertDlg::CConvertDlg(RegistryStore& store, ReaderTable readers, QWidget* par
   LoadBanner();
 }
 
-CConvertDlg::~CConvertDlg() {
-  // The run's threads wait on this thread for every report, so they are
-  // answered here until they are gone; the window shows none of it. A run
-  // of several books at a time took its whole list: it is stopped, not
-  // waited through.
-  view_->Detach();
-  run_->RequestStop();
-  while (run_->IsBusy() || view_->HasPendingCalls()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QThread::msleep(5);
-  }
-}
+// The run goes (stopped, and waited for) while the controls it was shown on
+// are still there.
+CConvertDlg::~CConvertDlg() { run_.reset(); }
 
 namespace {
 
@@ -459,20 +446,9 @@ void CConvertDlg::OnViewFolder() {
 void CConvertDlg::OnRun() {
   store_.CurrentKey = store_.BaseKey;
   if (store_.ReadInt("Config", "OpenDialog", 0) == 0 && !ShowOptions()) return;
-  view_->SetButtonState(RunButton::Run, false, false);
-  view_->SetButtonState(RunButton::Stop, false, true);
-  // A run that has not quite ended still reads its list and its jobs; the
-  // start below is refused then.
-  if (!run_->IsBusy()) {
-    view_->TakeSources();
-    run_->SetJobs(JobsForProcessors(settings_.Jobs));
-  }
-  if (!run_->StartRun(saveFolder_.toStdString(), settings_)) {
-    // An earlier run has not quite ended; its end shows the buttons again,
-    // but a refused start must not leave them both unusable meanwhile.
-    view_->SetButtonState(RunButton::Stop, false, false);
-    view_->SetButtonState(RunButton::Run, true, true);
-  }
+  // Refused while an earlier run has not quite ended: its end shows the
+  // buttons again.
+  run_->Start(saveFolder_.toStdString(), settings_);
 }
 
 void CConvertDlg::OnExit() {

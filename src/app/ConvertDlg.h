@@ -11,7 +11,6 @@
 
 #include "app/FolderPicker.h"
 #include "convert/ReaderTable.h"
-#include "convert/TxtWriter.h"
 #include "settings/ConversionSettings.h"
 
 class QAction;
@@ -27,11 +26,10 @@ class QUrl;
 
 namespace velisto {
 
-class ConversionRun;
 class CPxHoverButton;
 class CPxLogo;
 class CPxStaticBanner;
-class QtRunView;
+class DesktopRun;
 class RegistryStore;
 
 // The program's window: the list of e-books to convert, the save folder, the
@@ -57,7 +55,8 @@ class CConvertDlg : public QDialog {
   explicit CConvertDlg(RegistryStore& store, QWidget* parent = nullptr);
   // readers: the reader table its runs use instead of the standard one.
   CConvertDlg(RegistryStore& store, ReaderTable readers, QWidget* parent = nullptr);
-  // Waits for a run that still lingers, without showing it anything more.
+  // Stops a run still going and waits for it, without showing it anything
+  // more.
   ~CConvertDlg() override;
 
   void SetMessageBox(MessageBox showMessage) { messageBox_ = std::move(showMessage); }
@@ -75,7 +74,7 @@ class CConvertDlg : public QDialog {
   const ConversionSettings& Settings() const { return settings_; }
   const QString& SaveFolder() const { return saveFolder_; }
   bool BannerNavigateFailed() const { return bannerNavigateFailed_; }
-  const ConversionRun& BatchRun() const { return *run_; }
+  const DesktopRun& BatchRun() const { return *run_; }
 
  public slots:
   void OnAddMenu();
@@ -148,10 +147,8 @@ class CConvertDlg : public QDialog {
   QSize firstSize_;
   std::vector<Placed> placed_;
 
-  // Declared in this order so that the run goes before the view it reports to.
-  TxtWriter writer_;
-  std::unique_ptr<QtRunView> view_;
-  std::unique_ptr<ConversionRun> run_;
+  // Goes before the controls it shows the run on.
+  std::unique_ptr<DesktopRun> run_;
 };
 
 }  // namespace velisto

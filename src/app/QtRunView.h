@@ -1,18 +1,17 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "convert/RunView.h"
+#include "convert/RunEvents.h"
 #include "convert/SourceScan.h"
 
 class QAbstractButton;
 class QListWidget;
 class QProgressBar;
-class QWidget;
 
 namespace velisto {
 
@@ -26,58 +25,57 @@ struct RunWidgets {
   QAbstractButton* StopButton;
 };
 
-// The run's view on the window. Calls from the run's threads are carried to
-// the window's thread and wait there until handled, so reports keep their
-// order and the run never gets ahead of what the window shows. The run's
-// sources are the list as TakeSources found it, so that entries added or
-// removed meanwhile change nothing the run converts or counts.
-class QtRunView : public RunView {
+// The run's events on the window. The run's threads post each event to the
+// window's thread and go straight on; the window shows them in the order
+// they were posted. Events still posted when the view goes are never shown.
+// Make it, and call its own functions, on the window's thread.
+class QtRunView : public RunEvents {
  public:
   using MessageBox = std::function<void(const QString&)>;
 
-  // owner: the window whose thread handles the calls.
-  QtRunView(QWidget* owner, RunWidgets widgets, MessageBox showMessage);
+  QtRunView(RunWidgets widgets, MessageBox showMessage);
 
-  // From now on calls are answered without touching the window (an empty
-  // list, no message boxes): the window is going away while a run lingers.
-  void Detach();
-  // True while a call from another thread waits for the window's thread.
-  bool HasPendingCalls() const { return pending_.load() > 0; }
+  // The source list as it stands, for the next run, so that entries added or
+  // removed meanwhile change nothing the run converts or counts.
+  std::vector<FoundBook> TakeSources() const;
 
-  // Takes the source list as it stands, for the next run. Call it on the
-  // window's thread while no run is busy: the run's threads read it unlocked.
-  void TakeSources();
+  // The buttons as 运行 leaves them until the run has started; a new run's
+  // end is not yet shown.
+  void ShowStarting();
+  // The buttons as 停止 leaves them until the run has ended.
+  void ShowStopping();
+  // True once the last run's end has been shown.
+  bool EndShown() const { return endShown_; }
 
-  int SourceCount() override;
-  std::string SourcePath(int i) override;
-  std::string SourceSubfolder(int i) override;
-  void ClearLog() override;
-  void AddLogLine(const std::string& text) override;
-  void SetOverallRange(int n) override;
-  void SetOverallPos(int p) override;
-  void SetFileRange(int n) override;
-  void SetFilePos(int p) override;
-  void ShowMessage(const std::string& text) override;
-  void SetButtonState(RunButton button, bool enabled, bool visible) override;
+  void RunStarted(int books) override;
+  void LogLine(const std::string& text) override;
   // Shown as the tip of the file's last log line.
-  void ReportProblem(const std::string& path, const std::string& text) override;
+  void Problem(const std::string& path, const std::string& text) override;
+  void FileRange(int chapters) override;
+  void FilePos(int chapter) override;
+  void OverallPos(int books) override;
   // A converted book fills the file bar: its reader's last step stops one
   // short of the range.
   void BookEnded(int i, const BookReport& report) override;
+  // The words in a message box, then the buttons as they are between runs.
+  void RunEnded(const RunOutcome& outcome, const std::string& words) override;
 
  private:
-  void OnWindowThread(const std::function<void()>& call);
+  void Post(std::function<void()> show);
+  void ShowIdle();
 
-  QWidget* owner_;
   RunWidgets widgets_;
   MessageBox showMessage_;
-  std::vector<FoundBook> sources_;  // the paths' bytes, and their sub-folders
+  // What the run's threads post to; it lives on the window's thread, and
+  // what is posted to it goes with it.
+  QObject receiver_;
   // The bars' ranges as the run set them; the widgets cannot show an empty
-  // range without turning into a busy indicator.
+  // range without turning into a busy indicator. Window's thread only, as
+  // is the rest.
   int overallRange_ = 0;
   int fileRange_ = 0;
-  std::atomic<bool> detached_{false};
-  std::atomic<int> pending_{0};
+  bool stopping_ = false;
+  bool endShown_ = true;
 };
 
 }  // namespace velisto

@@ -7,13 +7,16 @@
 
 #include "cli/JsonLinesReport.h"
 #include "cli/Printable.h"
-#include "text/CodePages.h"
 #include "text/FileNameText.h"
 
 namespace velisto {
 namespace {
 
 constexpr int kBarWidth = 24;
+
+// The bars count as the window's 16-bit bars do, so that both faces show a
+// book of very many chapters alike.
+int Range16(int n) { return n & 0xFFFF; }
 
 std::string Bar(int pos, int range) {
   const int filled = range > 0 ? std::min(kBarWidth, pos * kBarWidth / range) : 0;
@@ -32,32 +35,17 @@ ConsoleRunView::ConsoleRunView(std::vector<FoundBook> sources, std::FILE* out, s
       progress_(bars && err && isatty(fileno(err)) ? err : nullptr),
       report_(report) {}
 
-int ConsoleRunView::SourceCount() {
-  std::lock_guard lock(mutex_);
-  return static_cast<int>(sources_.size());
-}
-
-std::string ConsoleRunView::SourcePath(int i) {
-  std::lock_guard lock(mutex_);
-  return i >= 0 && i < static_cast<int>(sources_.size()) ? sources_[i].Path : "";
-}
-
-std::string ConsoleRunView::SourceSubfolder(int i) {
-  std::lock_guard lock(mutex_);
-  return i >= 0 && i < static_cast<int>(sources_.size()) ? sources_[i].Subfolder : "";
-}
-
-void ConsoleRunView::AddLogLine(const std::string& text) {
+void ConsoleRunView::LogLine(const std::string& text) {
   std::lock_guard lock(mutex_);
   PrintLine(text);
 }
 
-void ConsoleRunView::ShowMessage(const std::string& text) {
+void ConsoleRunView::RunEnded(const RunOutcome&, const std::string& words) {
   std::lock_guard lock(mutex_);
-  PrintLine(text, true);
+  PrintLine(words, true);
 }
 
-void ConsoleRunView::ReportProblem(const std::string& path, const std::string& text) {
+void ConsoleRunView::Problem(const std::string& path, const std::string& text) {
   std::lock_guard lock(mutex_);
   EraseBars();
   // A name in GBK bytes shows as its characters; the run's own trouble has none.
@@ -110,36 +98,36 @@ bool ConsoleRunView::Finish(const BookReport& rest) {
   return reportError_ == 0;
 }
 
-void ConsoleRunView::PrintLine(const std::string& ansi, bool message) {
+void ConsoleRunView::PrintLine(const std::string& utf8, bool message) {
   EraseBars();
-  const std::string utf8 = Utf8FromAnsi(ansi);
   std::fputs((outIsTerminal_ ? PrintableOnTerminal(utf8, message) : utf8).c_str(), out_);
   std::fputc('\n', out_);
   std::fflush(out_);
   DrawBars();
 }
 
-void ConsoleRunView::SetOverallRange(int n) {
+void ConsoleRunView::RunStarted(int books) {
   std::lock_guard lock(mutex_);
-  overallRange_ = ProgressRange16(n);
+  overallRange_ = Range16(books);
+  overallPos_ = 0;
   DrawBars();
 }
 
-void ConsoleRunView::SetOverallPos(int p) {
+void ConsoleRunView::OverallPos(int books) {
   std::lock_guard lock(mutex_);
-  overallPos_ = p;
+  overallPos_ = books;
   DrawBars();
 }
 
-void ConsoleRunView::SetFileRange(int n) {
+void ConsoleRunView::FileRange(int chapters) {
   std::lock_guard lock(mutex_);
-  fileRange_ = ProgressRange16(n);
+  fileRange_ = Range16(chapters);
   DrawBars();
 }
 
-void ConsoleRunView::SetFilePos(int p) {
+void ConsoleRunView::FilePos(int chapter) {
   std::lock_guard lock(mutex_);
-  filePos_ = p;
+  filePos_ = chapter;
   DrawBars();
 }
 

@@ -6,37 +6,33 @@
 #include <string>
 #include <vector>
 
-#include "convert/RunView.h"
+#include "convert/RunEvents.h"
 #include "convert/SourceScan.h"
 
 namespace velisto {
 
-// The run's view on a console: log lines and message texts go to `out` in
-// UTF-8, one per line; each problem goes to `err` as one line
+// The run's events on a console, on the thread that runs it: log lines and
+// the run's closing words go to `out`, one per line; each problem goes to `err` as one line
 // "velisto-convert: PATH: TEXT" ("velisto-convert: TEXT" for the run's own);
 // two progress bars (this file, the whole run) are drawn on `err` when it is
 // a terminal and bars are wanted. Control characters of file names never
 // reach a terminal: there they show as "?".
 // With a report file, every source gets a line there (JsonLinesReport).
-class ConsoleRunView : public RunView {
+class ConsoleRunView : public RunEvents {
  public:
+  // sources: the list the run is given, for the report's lines.
   ConsoleRunView(std::vector<FoundBook> sources, std::FILE* out, std::FILE* err,
                  bool bars = true, std::FILE* report = nullptr);
 
-  int SourceCount() override;
-  std::string SourcePath(int i) override;
-  std::string SourceSubfolder(int i) override;
-  void ClearLog() override {}
-  void AddLogLine(const std::string& text) override;
-  void SetOverallRange(int n) override;
-  void SetOverallPos(int p) override;
-  void SetFileRange(int n) override;
-  void SetFilePos(int p) override;
-  void ShowMessage(const std::string& text) override;
-  void SetButtonState(RunButton, bool, bool) override {}
-  void ReportProblem(const std::string& path, const std::string& text) override;
+  void RunStarted(int books) override;
+  void LogLine(const std::string& text) override;
+  void Problem(const std::string& path, const std::string& text) override;
+  void FileRange(int chapters) override;
+  void FilePos(int chapter) override;
+  void OverallPos(int books) override;
   // Fills the file bar, and writes the book's report line.
   void BookEnded(int i, const BookReport& report) override;
+  void RunEnded(const RunOutcome& outcome, const std::string& words) override;
 
   // After the run: reports the sources it did not reach as `rest` (their
   // status and reason) and erases the bars. False when the report could not
@@ -54,8 +50,8 @@ class ConsoleRunView : public RunView {
   // errno is kept in reportError_.
   void WriteReport(const std::string& line);
   void FlushReport();
-  // One log line, or a message of several lines.
-  void PrintLine(const std::string& ansi, bool message = false);
+  // One log line, or the closing words, which may have several lines.
+  void PrintLine(const std::string& utf8, bool message = false);
   void DrawBars();
   void EraseBars();
 

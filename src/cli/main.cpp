@@ -4,19 +4,18 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <set>
-#include <thread>
+#include <stop_token>
 
 #include "book/BookFailure.h"
 #include "cli/ConsoleRunView.h"
 #include "cli/Printable.h"
 #include "cli/ConvertOptions.h"
+#include "cli/StopSignals.h"
 #include "convert/ConversionRun.h"
 #include "convert/TxtWriter.h"
 #include "platform/ProcessMemory.h"
@@ -41,22 +40,6 @@ constexpr int kExitSomeFailed = 1;
 constexpr int kExitUsage = 2;
 
 constexpr int kExitInterrupted = 130;
-
-std::atomic<int> gInterrupts{0};
-
-void OnInterrupt(int) { ++gInterrupts; }
-
-// The first Ctrl-C asks the run to stop like the Stop button; a second one
-// ends the program at once (see main). A file that grows past the user's
-// size limit is a failed write, not the end of the program.
-void CatchSignals() {
-  struct sigaction action = {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  signal(SIGXFSZ, SIG_IGN);
-}
 
 void Complain(const std::string& text) {
   std::fprintf(stderr, "velisto-convert: %s\n", velisto::PrintableOnTerminal(text).c_str());
@@ -243,44 +226,35 @@ int main(int argc, char** argv) {
   for (const FoundBook& book : books)
     if (!book.Subfolder.empty()) outputFolders.insert(options.SaveFolder + "/" + book.Subfolder);
 
+  const RunRequest request{books, options.SaveFolder, settings,
+                           JobsFor(options.Jobs > 0 ? options.Jobs : settings.Jobs),
+                           options.SkipExisting, options.NoPartial};
   ConsoleRunView view(std::move(books), logOut, stderr, !options.Quiet, report);
-  TxtWriter writer;
-  ConversionRun run(view, StandardReaders(), &writer);
-  run.SetJobs(JobsFor(options.Jobs > 0 ? options.Jobs : settings.Jobs));
-  run.SetSkipExisting(options.SkipExisting);
-  run.SetNoPartial(options.NoPartial);
-  CatchSignals();
-  KeepFreedMemory();
-  run.StartRun(options.SaveFolder, settings);
-  bool stopAsked = false;
-  // Interrupts are looked at every 50 ms; the end of the run wakes at once.
-  while (run.WaitWhileBusy(std::chrono::milliseconds(50))) {
-    const int interrupts = gInterrupts.load();
-    if (interrupts >= 2) {
+  // A file that grows past the user's size limit is a failed write, not the
+  // end of the program.
+  signal(SIGXFSZ, SIG_IGN);
+  RunOutcome outcome;
+  {
+    std::stop_source stop;
+    const StopSignals signals(stop, [&outputFolders] {
       // Leave at once, but not the temporary projects behind, nor output
-      // half written under its staging name.
-      RemoveStaleTempFiles(run.TempFolder(), true);
+      // half written under its staging name (the run's threads make no
+      // more meanwhile).
+      EndStaging();
+      RemoveStaleTempFiles(RunTempFolder(), true);
       for (const std::string& folder : outputFolders) RemoveStaleStaging(folder, true);
       std::fflush(stdout);
       _exit(kExitInterrupted);
-    }
-    if (interrupts == 1 && !stopAsked) {
-      stopAsked = true;
-      run.RequestStop();
-    }
+    });
+    KeepFreedMemory();
+    TxtWriter writer;
+    ConversionRun run(StandardReaders(), &writer);
+    outcome = run.Run(request, view, stop.get_token());
   }
-  run.WaitUntilIdle();
 
-  const RunOutcome outcome = run.Outcome();
-  std::string folderError;
-  if (outcome.FolderFailed) {
-    // The run says only that it failed; trying again tells why.
-    CreateDirectoryTree(options.SaveFolder);
-    folderError = WithSystemError("cannot create the save folder " + options.SaveFolder);
-    Complain(folderError);
-  }
+  if (outcome.FolderFailed) Complain(outcome.FolderReason);
   const BookReport rest = outcome.FolderFailed
-                              ? BookReport{BookReport::Status::Failed, folderError}
+                              ? BookReport{BookReport::Status::Failed, outcome.FolderReason}
                               : BookReport{BookReport::Status::Stopped, kNotStartedReason};
   // The report's error is the one its failing write, flush or close gave.
   int reportError = view.Finish(rest) ? 0 : view.ReportError();

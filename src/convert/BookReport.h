@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "book/BookFailure.h"
 
 namespace velisto {
 
@@ -23,6 +26,9 @@ struct BookReport {
   // no longer holds, and those it holds only in part; counted from 1.
   std::vector<int> MissingChapters{};
   std::vector<int> CutChapters{};
+  // A failed book's failure: whether its source or its output failed, and
+  // the same reason as Reason.
+  std::optional<BookFailure> Failure{};
 };
 
 // The reason given for a book the run never started because it was stopped.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <new>
 #include <optional>
 #include <vector>
@@ -43,6 +44,10 @@ std::uint64_t SizeOfReadable(const std::string& path) {
 
 std::string Ansi(const char* utf8) { return AnsiFromUtf8(utf8); }
 
+// The run's words as the log has always shown them: in the ANSI code page's
+// characters.
+std::string Shown(const char* utf8) { return Utf8FromAnsi(AnsiFromUtf8(utf8)); }
+
 // The threads a book's writer may keep busy, of the bookThreads the book
 // has. The reader keeps one of a book's spare threads busy beside the
 // writer (the UMD reader inflates the text on it), and the writer's helper
@@ -56,6 +61,14 @@ int WriterThreads(const ConversionSettings& settings, int bookThreads) {
   return looseFiles ? std::max(1, bookThreads - 1) : bookThreads;
 }
 
+// Shows a reader's progress report on the file bar.
+void ShowProgress(RunEvents& events, int code, int value) {
+  if (code == ProgressRange)
+    events.FileRange(value);
+  else if (code == ProgressStep)
+    events.FilePos(value);
+}
+
 std::string Summary(int total, int failed, int partial) {
   char text[512];
   if (partial > 0)
@@ -63,112 +76,52 @@ std::string Summary(int total, int failed, int partial) {
                   total - failed - partial, partial, failed);
   else
     std::snprintf(text, sizeof text, messages::kSummaryFormat, total, total - failed, failed);
-  return AnsiFromUtf8(text);
+  return Shown(text);
 }
 
 }  // namespace
 
-ConversionRun::ConversionRun(RunView& view, ReaderTable readers, ProjectWriter* writer)
-    : view_(view), readers_(std::move(readers)), writer_(writer) {}
+ConversionRun::ConversionRun(ReaderTable readers, ProjectWriter* writer)
+    : readers_(std::move(readers)), writer_(writer) {}
 
-ConversionRun::~ConversionRun() {
-  running_ = false;
-  WaitUntilIdle();
-}
+RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events,
+                               std::stop_token stop) {
+  events_ = &events;
+  stop_ = std::move(stop);
+  sources_ = request.Sources;
+  saveFolder_ = request.SaveFolder;
+  settings_ = request.Settings;
+  jobs_ = std::max(1, request.Jobs);
+  skipExisting_ = request.SkipExisting;
+  noPartial_ = request.NoPartial;
+  foldersMade_.clear();
 
-bool ConversionRun::IsBusy() const {
-  // The stop routine's last reports wait for the owner thread: a run started
-  // before it returns would join it from that thread and never return.
-  return stopRequested_ || workerSet_ || running_ || workerAlive_ || stopperAlive_;
-}
-
-bool ConversionRun::WaitWhileBusy(std::chrono::milliseconds limit) {
-  std::unique_lock lock(endedMutex_);
-  return !ended_.wait_for(lock, limit, [this] { return !IsBusy(); });
-}
-
-void ConversionRun::SetEnded(std::atomic<bool>& alive) {
-  {
-    std::lock_guard lock(endedMutex_);
-    alive = false;
-  }
-  ended_.notify_all();
-}
-
-bool ConversionRun::StartRun(const std::string& saveFolder, const ConversionSettings& settings) {
-  if (IsBusy()) return false;
-  if (worker_.joinable()) worker_.join();
-  if (stopper_.joinable()) stopper_.join();
-  saveFolder_ = saveFolder;
-  settings_ = settings;
-  running_ = true;
-  stopRequested_ = false;
-  workerAlive_ = true;
-  workerSet_ = true;
-  worker_ = std::thread([this] {
-    RunWorker();
-    SetEnded(workerAlive_);
-  });
-  return true;
-}
-
-void ConversionRun::RequestStop() {
-  view_.SetButtonState(RunButton::Stop, false, false);
-  view_.SetButtonState(RunButton::Run, false, true);
-  if (workerSet_ && running_ && !stopRequested_) {
-    stopRequested_ = true;
-    if (stopper_.joinable()) stopper_.join();
-    stopperAlive_ = true;
-    stopper_ = std::thread([this] {
-      StopWorker();
-      SetEnded(stopperAlive_);
-    });
-  }
-}
-
-void ConversionRun::RunWorker() {
-  view_.SetButtonState(RunButton::Stop, true, true);
-  const int n = view_.SourceCount();
-  view_.SetOverallRange(n);
-  view_.SetOverallPos(0);
-  view_.ClearLog();
-  {
-    std::lock_guard lock(outcomeMutex_);
-    outcome_ = RunOutcome{};
-  }
-
+  const int n = static_cast<int>(sources_.size());
+  events.RunStarted(n);
+  RunOutcome outcome;
   if (!CreateDirectoryTree(saveFolder_)) {
-    {
-      std::lock_guard lock(outcomeMutex_);
-      outcome_.FolderFailed = true;
-    }
-    view_.ShowMessage(Ansi(messages::kCreateFolderFailed));
-    EndRun();
-    return;
+    outcome.FolderFailed = true;
+    outcome.FolderReason = WithSystemError("cannot create the save folder " + saveFolder_);
+    events.RunEnded(outcome, Shown(messages::kCreateFolderFailed));
+    return outcome;
   }
 
   // Projects left behind by a run that was killed, and output it was
   // writing into the save folder.
-  RemoveStaleTempFiles(TempFolder());
+  RemoveStaleTempFiles(RunTempFolder());
   RemoveStaleStaging(saveFolder_);
 
   const Tally tally = jobs_ > 1 ? ConvertInParallel() : ConvertOneByOne();
-  {
-    std::lock_guard lock(outcomeMutex_);
-    outcome_.FailedCount = tally.Failed;
-    outcome_.PartialCount = tally.Partial;
+  outcome.FailedCount = tally.Failed;
+  outcome.PartialCount = tally.Partial;
+  if (stop_.stop_requested()) {
+    events.RunEnded(outcome, Shown(messages::kInterrupted));
+    return outcome;
   }
-
-  if (running_) {
-    const int total = view_.SourceCount();
-    {
-      std::lock_guard lock(outcomeMutex_);
-      outcome_.Completed = true;
-      outcome_.FileCount = total;
-    }
-    view_.ShowMessage(Summary(total, tally.Failed, tally.Partial));
-  }
-  EndRun();
+  outcome.Completed = true;
+  outcome.FileCount = n;
+  events.RunEnded(outcome, Summary(n, tally.Failed, tally.Partial));
+  return outcome;
 }
 
 ReadResult ConversionRun::ReadBook(const std::string& path, ReaderServices& services) {
@@ -205,11 +158,12 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     log.Line(Ansi(messages::kProcessing) + AnsiFromFileName(shown));
     log.Line(Ansi(messages::kNotSupported));
     log.Problem(report.Reason = kNulInPathReason);
+    report.Failure = InputFailure(kNulInPathReason);
     return ended(BookReport::Status::Failed);
   }
   const std::string folder = subfolder.empty() ? saveFolder_ : saveFolder_ + "/" + subfolder;
   const int writerThreads = WriterThreads(settings_, threads);
-  const WriteContext context{settings_, folder, running_, claims, order, writerThreads, noPartial_};
+  const WriteContext context{settings_, folder, stop_, claims, order, writerThreads, noPartial_};
   if (skipExisting_ && writer_) {
     std::optional<HeldAsUtf8> held;
     if (WritesUnicode(settings_)) held.emplace(ByteTextCodePage(settings_));
@@ -224,7 +178,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   log.Line(Ansi(messages::kProcessing) + name);
   // One by one, the file bar starts over with each book; in parallel the
   // worker's services do that for the book the bar follows.
-  if (!claims) view_.SetFilePos(0);
+  if (!claims) events_->FilePos(0);
   report.BytesRead = SizeOfReadable(path);
 
   bool stopped = false;
@@ -241,7 +195,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     if (WritesUnicode(settings_)) held.emplace(ByteTextCodePage(settings_));
     ReadResult read = ReadBook(path, services);
     project = std::move(read.Project);
-    if (!running_) {
+    if (stop_.stop_requested()) {
       stopped = true;
     } else if (!project) {
       failure = std::move(read.Failure);
@@ -273,6 +227,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
                                                         : messages::kWriteFailed));
     log.Problem(failure->Reason);
     report.Reason = failure->Reason;
+    report.Failure = std::move(failure);
     report.Output.clear();
     report.BytesWritten = 0;
     return ended(BookReport::Status::Failed);
@@ -306,24 +261,18 @@ void ConversionRun::Warn(const std::string& text) {
 
 ConversionRun::Tally ConversionRun::ConvertOneByOne() {
   Tally tally;
-  for (int i = 0; i < view_.SourceCount(); ++i) {
-    if (!running_) break;
-    const std::string path = view_.SourcePath(i);
-    const BookLog log{[this](const std::string& line) { view_.AddLogLine(line); },
-                      [this, &path](const std::string& text) { view_.ReportProblem(path, text); }};
+  for (int i = 0; i < static_cast<int>(sources_.size()); ++i) {
+    if (stop_.stop_requested()) break;
+    const std::string& path = sources_[i].Path;
+    const BookLog log{[this](const std::string& line) { events_->LogLine(Utf8FromAnsi(line)); },
+                      [this, &path](const std::string& text) { events_->Problem(path, text); }};
     currentLog_ = &log;
-    const BookReport report =
-        ConvertBook(path, view_.SourceSubfolder(i), i, 1, *this, nullptr, log);
+    const BookReport report = ConvertBook(path, sources_[i].Subfolder, i, 1, *this, nullptr, log);
     currentLog_ = nullptr;
-    view_.BookEnded(i, report);
+    events_->BookEnded(i, report);
     if (report.How == BookReport::Status::Stopped) break;
     tally.Count(report.How);
-    {
-      std::lock_guard lock(outcomeMutex_);
-      outcome_.FailedCount = tally.Failed;
-      outcome_.PartialCount = tally.Partial;
-    }
-    view_.SetOverallPos(i + 1);
+    events_->OverallPos(i + 1);
   }
   return tally;
 }
@@ -335,15 +284,15 @@ namespace {
 // of the list not yet logged, so that the file bar follows one book.
 class WorkerServices : public ReaderServices, public ReaderProgress {
  public:
-  WorkerServices(ConversionRun& run, RunView& view, const std::atomic<int>& firstPending,
+  WorkerServices(ConversionRun& run, RunEvents& events, const std::atomic<int>& firstPending,
                  int threads)
-      : run_(run), view_(view), firstPending_(firstPending), threads_(threads) {}
+      : run_(run), events_(events), firstPending_(firstPending), threads_(threads) {}
   void StartBook(int order, const BookLog& log) {
     order_ = order;
     log_ = &log;
     range_.reset();
     rangeShown_ = false;
-    if (order_ == firstPending_.load()) view_.SetFilePos(0);
+    if (order_ == firstPending_.load()) events_.FilePos(0);
   }
   std::string NewTempProjectPath() override { return run_.NewTempProjectPath(); }
   void Warn(const std::string& text) override { log_->Problem(text); }
@@ -360,16 +309,16 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
     // A book the bar takes up after it told its range shows that range
     // before its next step, not the steps against the last book's range.
     if (range_ && !rangeShown_) {
-      view_.SetFileRange(*range_);
+      events_.FileRange(*range_);
       rangeShown_ = true;
     }
-    if (code != ProgressRange) ShowProgress(view_, code, value);
+    if (code != ProgressRange) ShowProgress(events_, code, value);
     return 0;
   }
 
  private:
   ConversionRun& run_;
-  RunView& view_;
+  RunEvents& events_;
   const std::atomic<int>& firstPending_;
   const int threads_;
   int order_ = 0;
@@ -381,12 +330,7 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
 }  // namespace
 
 ConversionRun::Tally ConversionRun::ConvertInParallel() {
-  std::vector<std::string> paths, subfolders;
-  for (int i = 0; i < view_.SourceCount(); ++i) {
-    paths.push_back(view_.SourcePath(i));
-    subfolders.push_back(view_.SourceSubfolder(i));
-  }
-  const int count = static_cast<int>(paths.size());
+  const int count = static_cast<int>(sources_.size());
 
   struct Book {
     bool Ended = false;
@@ -413,7 +357,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
     const ThreadRefusals refused = RefusedThreadStarts();
     if (refusalTold || refused.Count == refusedBefore.Count) return;
     refusalTold = true;
-    view_.ReportProblem(
+    events_->Problem(
         "", WithSystemError("the system would not start another thread", refused.Error) +
                 "; the books go on with the threads there are");
   };
@@ -423,9 +367,9 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   const auto logEnded = [&] {
     for (int first = firstPending.load(); first < count && books[first].Ended; ++first) {
       const Book& book = books[first];
-      for (const std::string& line : book.Lines) view_.AddLogLine(line);
-      for (const std::string& text : book.Problems) view_.ReportProblem(paths[first], text);
-      if (book.Report) view_.BookEnded(first, *book.Report);
+      for (const std::string& line : book.Lines) events_->LogLine(line);
+      for (const std::string& text : book.Problems) events_->Problem(sources_[first].Path, text);
+      if (book.Report) events_->BookEnded(first, *book.Report);
       tellRefusal();
       // The file bar follows the next book from here on, once this one's
       // end has been shown on it.
@@ -433,30 +377,34 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
       if (!book.Report) continue;
       const BookReport::Status how = book.Report->How;
       tally.Count(how);
-      if (how != BookReport::Status::Stopped) view_.SetOverallPos(first + 1);
+      if (how != BookReport::Status::Stopped) events_->OverallPos(first + 1);
     }
   };
 
   const auto work = [&] {
-    WorkerServices services(*this, view_, firstPending, threadsPerBook);
+    WorkerServices services(*this, *events_, firstPending, threadsPerBook);
     for (;;) {
-      if (!running_) break;
+      if (stop_.stop_requested()) break;
       const int i = next++;
       if (i >= count) break;
       Book book;
-      if (running_) {
-        const BookLog log{[&book](const std::string& line) { book.Lines.push_back(line); },
+      if (!stop_.stop_requested()) {
+        const BookLog log{[&book](const std::string& line) {
+                            book.Lines.push_back(Utf8FromAnsi(line));
+                          },
                           [&book](const std::string& text) { book.Problems.push_back(text); }};
         services.StartBook(i, log);
         // ConvertBook keeps what a book throws to the book; what is left
         // (the memory gone while its lines are kept) fails it, not the run.
         try {
-          book.Report =
-              ConvertBook(paths[i], subfolders[i], i, threadsPerBook, services, &claims, log);
+          book.Report = ConvertBook(sources_[i].Path, sources_[i].Subfolder, i, threadsPerBook,
+                                    services, &claims, log);
         } catch (const std::bad_alloc&) {
           book.Report = BookReport{BookReport::Status::Failed, kOutOfMemory};
+          book.Report->Failure = InputFailure(kOutOfMemory);
         } catch (const std::exception& error) {
           book.Report = BookReport{BookReport::Status::Failed, error.what()};
+          book.Report->Failure = OutputFailure(error.what());
         }
       }
       // Also when the book made no output or never started.
@@ -468,7 +416,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
     }
   };
 
-  std::vector<std::thread> workers;
+  std::vector<std::jthread> workers;
   // A worker the system will not start leaves its share to the others; so
   // does one there is no room to keep.
   try {
@@ -476,7 +424,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   } catch (const std::bad_alloc&) {
   }
   for (int t = 1; t < threads && workers.size() < workers.capacity(); ++t) {
-    std::thread worker = StartThread(work);
+    std::jthread worker = StartThread<std::jthread>(work);
     if (!worker.joinable()) break;
     workers.push_back(std::move(worker));
   }
@@ -485,28 +433,8 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
     tellRefusal();
   }
   work();
-  for (std::thread& worker : workers) worker.join();
+  workers.clear();  // joined
   return tally;
-}
-
-void ConversionRun::EndRun() {
-  running_ = false;
-  stopRequested_ = false;
-  workerSet_ = false;
-  view_.SetButtonState(RunButton::Stop, false, false);
-  view_.SetButtonState(RunButton::Run, true, true);
-}
-
-void ConversionRun::StopWorker() {
-  running_ = false;
-  for (int check = 0; check < kStopChecks && workerSet_ && workerAlive_; ++check)
-    std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMillis));
-  stopRequested_ = false;
-  running_ = false;
-  workerSet_ = false;
-  view_.ShowMessage(Ansi(messages::kInterrupted));
-  view_.SetButtonState(RunButton::Stop, false, false);
-  view_.SetButtonState(RunButton::Run, true, true);
 }
 
 int JobsForProcessors(int asked) {
@@ -515,36 +443,17 @@ int JobsForProcessors(int asked) {
   return std::min(asked > 0 ? asked : processors, processors * kJobsPerProcessor);
 }
 
-void ShowProgress(RunView& view, int code, int value) {
-  if (code == ProgressRange)
-    view.SetFileRange(value);
-  else if (code == ProgressStep)
-    view.SetFilePos(value);
-}
-
 int ConversionRun::Report(int code, int value) {
-  ShowProgress(view_, code, value);
+  ShowProgress(*events_, code, value);
   return 0;
 }
 
-std::string ConversionRun::TempFolder() {
+std::string RunTempFolder() {
   std::string parent = SystemTempFolder();
   CreateDirectoryTree(parent);
   return PrivateFolder(parent, kTempFolderName);
 }
 
-std::string ConversionRun::NewTempProjectPath() {
-  return CreateUniqueFile(TempFolder(), kTempProjectPrefix);
-}
-
-void ConversionRun::WaitUntilIdle() {
-  if (worker_.joinable()) worker_.join();
-  if (stopper_.joinable()) stopper_.join();
-}
-
-RunOutcome ConversionRun::Outcome() const {
-  std::lock_guard lock(outcomeMutex_);
-  return outcome_;
-}
+std::string NewRunTempProject() { return CreateUniqueFile(RunTempFolder(), kTempProjectPrefix); }
 
 }  // namespace velisto

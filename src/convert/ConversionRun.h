@@ -1,33 +1,23 @@
 #pragma once
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <set>
+#include <stop_token>
 #include <string>
-#include <thread>
 
 #include "convert/OutputClaims.h"
 #include "convert/ProjectWriter.h"
 #include "convert/ReaderTable.h"
-#include "convert/RunView.h"
+#include "convert/RunEvents.h"
 #include "settings/ConversionSettings.h"
 
 namespace velisto {
 
-// How the last run ended, for callers that report it (the command line).
-struct RunOutcome {
-  bool FolderFailed = false;  // the save folder could not be created
-  bool Completed = false;     // went through the whole list and showed the summary
-  int FileCount = 0;
-  int FailedCount = 0;  // files that could not be converted
-  int PartialCount = 0;  // damaged files converted with their whole chapters only
-};
-
-// Where one book's log lines (ANSI) and problems (UTF-8) go: straight to the
-// view, or kept until the book's turn in the log comes.
+// Where one book's log lines and problems (UTF-8) go: straight to the
+// events, or kept until the book's turn in the log comes. Lines are handed
+// over in the ANSI code page, which is what the log has always shown of a
+// name; they reach the events in UTF-8.
 struct BookLog {
   std::function<void(const std::string&)> Line;
   std::function<void(const std::string&)> Problem;
@@ -39,71 +29,30 @@ inline constexpr int kJobsPerProcessor = 4;
 // else one per processor; never more than kJobsPerProcessor per processor.
 int JobsForProcessors(int asked);
 
-// Converts the view's source list one file after the other on a worker
-// thread: each file goes through the reader its extension selects, then
-// through the project writer. Stop takes effect before each file, after each
-// reader and (inside the writer) before each chapter.
-//
-// StartRun and RequestStop belong to the thread that owns the view; the run
-// talks back only through RunView and the readers' progress reports.
-// Shows a reader's progress report on the view's file bar.
-void ShowProgress(RunView& view, int code, int value);
+// The private temporary folder of runs (created when asked), and a new
+// empty temporary project file in it ("" when none can be made).
+std::string RunTempFolder();
+std::string NewRunTempProject();
 
+// Converts a list of files: each goes through the reader its extension
+// selects, then through the project writer. The run is a plain call on the
+// caller's thread (with workers of its own when it converts several books
+// at a time); it reports through RunEvents only. Stop takes effect before
+// each file, after each reader and (inside the writer) before each chapter.
 class ConversionRun : private ReaderServices, private ReaderProgress {
  public:
   // writer may be null: then a book project is made and deleted unwritten.
-  ConversionRun(RunView& view, ReaderTable readers, ProjectWriter* writer);
+  ConversionRun(ReaderTable readers, ProjectWriter* writer);
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
-  // Waits for the worker and the stop routine.
-  ~ConversionRun() override;
 
-  // Starts the worker with the save folder (UTF-8) and the user's settings;
-  // false while a run or a stop is still in progress.
-  bool StartRun(const std::string& saveFolder, const ConversionSettings& settings);
-  // How many books the run converts at the same time (1 unless set). Each
-  // has its own reader and writer; the log still shows the books in list
-  // order, each with its lines together.
-  void SetJobs(int jobs) { jobs_ = jobs < 1 ? 1 : jobs; }
-  // Skips, before reading it, a book whose output exists under the first
-  // name it would take: no log lines, and a report that says so.
-  void SetSkipExisting(bool skip) { skipExisting_ = skip; }
-  // Fails a damaged book rather than writing the chapters it still holds.
-  void SetNoPartial(bool noPartial) { noPartial_ = noPartial; }
-  // The Stop button: hides Stop, shows Run disabled and, while a run is
-  // active, starts the stop routine on a thread of its own.
-  void RequestStop();
+  // Converts the request's sources and returns when every book has ended,
+  // after RunEnded. One run at a time per object.
+  RunOutcome Run(const RunRequest& request, RunEvents& events, std::stop_token stop);
 
-  // The run itself and the stop routine, on their own threads.
-  void RunWorker();
-  void StopWorker();
-  // Clears the worker's or the stop routine's alive flag and wakes WaitWhileBusy.
-  void SetEnded(std::atomic<bool>& alive);
-
-  // The private temporary folder (created when asked) and a new empty
-  // temporary project file in it.
-  std::string TempFolder();
-  std::string NewTempProjectPath() override;
+  std::string NewTempProjectPath() override { return NewRunTempProject(); }
   bool ConvertsPictureBooks() override { return settings_.PictureBooks != 0; }
   bool WritesJad() override { return settings_.WriteJad != 0; }
-
-  bool IsRunning() const { return running_.load(); }
-  bool IsStopRequested() const { return stopRequested_.load(); }
-  bool HasWorker() const { return workerSet_.load(); }
-  // True while a run or a stop is in progress, or an abandoned worker lingers.
-  bool IsBusy() const;
-  // Waits until the run is no longer busy or `limit` has passed, whichever
-  // comes first; returns IsBusy().
-  bool WaitWhileBusy(std::chrono::milliseconds limit);
-  // Waits until the worker and any stop routine have ended. Call it from the
-  // thread that calls StartRun and RequestStop.
-  void WaitUntilIdle();
-  RunOutcome Outcome() const;
-
-  // How long the stop routine waits for the worker before it gives up and
-  // resets the view (the worker then still blocks new runs until it ends).
-  static constexpr int kStopChecks = 40;
-  static constexpr int kStopCheckMillis = 100;
 
  private:
   ReaderProgress& Progress() override { return *this; }
@@ -131,25 +80,14 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   };
   Tally ConvertOneByOne();
   Tally ConvertInParallel();
-  void EndRun();
 
-  RunView& view_;
   ReaderTable readers_;
   ProjectWriter* writer_;
 
-  // Run state shared by the owner thread, the worker and the stop thread.
-  std::atomic<bool> running_{false};
-  std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> workerSet_{false};     // the run's worker handle is held
-  std::atomic<bool> workerAlive_{false};   // the worker thread has not yet returned
-  std::atomic<bool> stopperAlive_{false};  // the stop routine has not yet returned
-  std::thread worker_;
-  std::thread stopper_;
-  // Told when the worker or the stop routine returns.
-  std::mutex endedMutex_;
-  std::condition_variable ended_;
-
-  // Worker-only inputs, set before the worker starts.
+  // The run's inputs, set before it begins.
+  RunEvents* events_ = nullptr;
+  std::stop_token stop_;
+  std::vector<FoundBook> sources_;
   std::string saveFolder_;
   ConversionSettings settings_;
   int jobs_ = 1;
@@ -158,9 +96,6 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   std::mutex foldersMutex_;
   std::set<std::string> foldersMade_;  // sub-folders of the save folder made this run
   const BookLog* currentLog_ = nullptr;  // the book being converted one by one
-
-  mutable std::mutex outcomeMutex_;
-  RunOutcome outcome_;
 };
 
 }  // namespace velisto

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <stop_token>
 #include <string>
 
 #include "book/BookFailure.h"
@@ -14,7 +14,7 @@ namespace velisto {
 struct WriteContext {
   const ConversionSettings& Settings;  // the user's record; the writer copies it
   const std::string& SaveFolder;       // UTF-8, used as given
-  const std::atomic<bool>& Running;    // read before each chapter: clear means stop
+  std::stop_token Stop;                // looked at before each chapter
   // When books are written at the same time: where they claim their output
   // places, and this book's place in the list.
   OutputClaims* Claims = nullptr;

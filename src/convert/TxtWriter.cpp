@@ -340,7 +340,7 @@ void JudgeDamage(const TextBook& project, int chapters, const WriteContext& cont
 
 WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
                                          const WriteContext& context) {
-  const auto running = [&context] { return context.Running.load(); };
+  const auto running = [&context] { return !context.Stop.stop_requested(); };
   if (!running()) return {WriteResult::End::Stopped, {}};
   ConversionSettings copy = context.Settings;
   TextBook book(&copy);

@@ -26,6 +26,7 @@ std::string SiblingName(const std::string& path) { return NewStagingName(FolderO
 // A new file beside path (from base), made exclusively; the umask gives its
 // mode, as for any file the program creates. -1 when none can be made.
 int CreateSibling(int base, const std::string& path, std::string& tempPath) {
+  const auto making = MakingStaged();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     tempPath = SiblingName(path);
     const int fd = openat(base, tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -87,6 +88,7 @@ int WriteUnnamed(int base, const std::string& path, std::initializer_list<std::s
     if (linked == Linked::Exists) {
       // Replacing a file: the new one is named beside it and takes its name.
       std::string temp;
+      const auto making = MakingStaged();
       for (int attempt = 0; attempt < kNameAttempts && linked == Linked::Exists; ++attempt)
         linked = LinkUnnamed(fd, base, temp = SiblingName(path));
       if (linked == Linked::Yes && renameat(base, temp.c_str(), base, path.c_str()) != 0) {

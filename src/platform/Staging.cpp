@@ -46,6 +46,11 @@ const std::string& HostStart() {
   return start;
 }
 
+std::shared_mutex& StagingGate() {
+  static std::shared_mutex gate;
+  return gate;
+}
+
 std::string WithSlash(const std::string& folder) {
   if (folder.empty()) return "./";
   return folder.back() == '/' ? folder : folder + "/";
@@ -163,7 +168,14 @@ std::string NewStagingName(const std::string& folder) {
   return name;
 }
 
+std::shared_lock<std::shared_mutex> MakingStaged() {
+  return std::shared_lock(StagingGate());
+}
+
+void EndStaging() { StagingGate().lock(); }
+
 int OpenStagedFile(const std::string& folder, std::string& path) {
+  const auto making = MakingStaged();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     path = NewStagingName(folder);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -181,6 +193,7 @@ std::string CreateStagedFile(const std::string& folder) {
 }
 
 std::string CreateStagedFolder(const std::string& folder) {
+  const auto making = MakingStaged();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string path = NewStagingName(folder);
     if (mkdir(path.c_str(), 0777) == 0) return path;

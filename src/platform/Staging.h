@@ -1,5 +1,6 @@
 #pragma once
 
+#include <shared_mutex>
 #include <string>
 
 namespace velisto {
@@ -22,6 +23,15 @@ std::string CreateStagedFile(const std::string& folder);
 // -1 when it cannot be made (errno tells why).
 int OpenStagedFile(const std::string& folder, std::string& path);
 std::string CreateStagedFolder(const std::string& folder);
+
+// Held by whatever makes a file or folder under a staging name, while it
+// makes it.
+std::shared_lock<std::shared_mutex> MakingStaged();
+// Waits until no staged file or folder is being made and holds back every
+// later one for ever: for a program that removes its own staged output and
+// ends at once (the second Ctrl-C), so that its other threads make none
+// after the removal.
+void EndStaging();
 
 // Removes a staged file, or a staged folder with everything in it; symlinks
 // inside are removed, never followed.

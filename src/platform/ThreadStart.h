@@ -33,13 +33,14 @@ ThreadRefusals RefusedThreadStarts();
 inline constexpr int kRefuseEveryStart = -1;
 void RefuseThreadStarts(int count);
 
-// A new thread running work; one that is not joinable when the system
-// would not start it (counted in RefusedThreadStarts).
-template <class Work>
-std::thread StartThread(Work&& work) {
+// A new thread (a std::thread or a std::jthread) running work; one that is
+// not joinable when the system would not start it (counted in
+// RefusedThreadStarts).
+template <class Thread = std::thread, class Work>
+Thread StartThread(Work&& work) {
   if (ThreadStartRefusedForTesting()) return {};
   try {
-    return std::thread(std::forward<Work>(work));
+    return Thread(std::forward<Work>(work));
   } catch (const std::system_error& error) {
     CountRefusedThreadStart(error.code().value());
   } catch (const std::bad_alloc&) {

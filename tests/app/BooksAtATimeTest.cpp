@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -130,21 +133,25 @@ TEST_F(ConvertDlgTest, TheRunConvertsTheListAsItStoodWhenRunWasPressed) {
 
 // A window closed by other means than Exit (which waits for the run) still
 // has a run of its whole list going: it is stopped, so that the books being
-// read end and no other starts.
+// read end and no other starts, and waited for without the window's events.
 TEST_F(ConvertDlgTest, AWindowGoingAwayMidRunStopsEveryWorker) {
   StoreOpenDialog(1);
   StoreJobs(2);
   QStringList books;
   for (int i = 0; i < 12; ++i) books << Q(WriteBook(QString::asprintf("book%02d.umd", i).toStdString()));
   ReaderGate gate;
+  // Lets go of the readers as the window going away asks its run to stop.
+  std::optional<std::stop_callback<std::function<void()>>> release;
   {
     auto d = Open(gate.Readers());
     AddFiles(*d, books);
     Button(*d, "runButton")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.EnteredCount() == 2; }, kWaitMillis));
-    // Let go once the window is waiting for its run in its destructor.
-    QTimer::singleShot(50, [&gate] { gate.Release(); });
+    release.emplace(d->BatchRun().StopToken(), [&gate] { gate.Release(); });
   }
+  // What the run still told the window as it went is never shown.
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(shown.empty());
   EXPECT_EQ(gate.EnteredCount(), 2);
   EXPECT_EQ(SavedFiles(), Files{});
 }

@@ -34,6 +34,7 @@
 #include "app/PageConfigTxt.h"
 #include "app/PxLogo.h"
 #include "app/PxStaticBanner.h"
+#include "app/DesktopRun.h"
 #include "app/QtRunView.h"
 #include "convert/ConversionRun.h"
 #include "convert/RunMessages.h"
@@ -609,43 +610,37 @@ TEST_F(ConvertDlgTest, F1AndTheContextMenuOpenTheAboutBox) {
 
 // --- The run's view, called from a thread of its own as the run calls it ---
 
-TEST(ConvertDlgRunView, CarriesCallsToTheWindowInOrderAndKeepsBarsNativeLike) {
+TEST(ConvertDlgRunView, CarriesEventsToTheWindowInOrderAndKeepsBarsNativeLike) {
   QWidget window;
   QListWidget sources(&window), log(&window);
   QProgressBar overall(&window), file(&window);
   QPushButton run(&window), stop(&window);
   sources.addItems({QStringLiteral("/books/一.umd"), QStringLiteral("/books/two.jar")});
   QStringList messages;
-  QtRunView view(&window, {&sources, &log, &overall, &file, &run, &stop},
+  QtRunView view({&sources, &log, &overall, &file, &run, &stop},
                  [&](const QString& text) { messages << text; });
-  view.TakeSources();
+  const std::vector<FoundBook> taken = view.TakeSources();
+  sources.addItem(QStringLiteral("/books/later.umd"));
 
-  struct Seen {
-    int count;
-    std::string first, beyond;
-  } seen{};
-  std::atomic<bool> done{false};
   std::thread worker([&] {
-    seen = {view.SourceCount(), view.SourcePath(0), view.SourcePath(2)};
-    view.ClearLog();
-    view.AddLogLine(AnsiFromUtf8("处理 一.umd"));
-    view.AddLogLine(AnsiFromUtf8(" OK!"));
-    view.SetOverallRange(0);
-    view.SetOverallPos(3);
-    view.SetFileRange(0x10000 + 5);
-    view.SetFilePos(9);
-    view.ShowMessage(AnsiFromUtf8("用户中断！"));
-    view.SetButtonState(RunButton::Stop, true, false);
-    done = true;
+    view.RunStarted(0);
+    view.LogLine("处理 一.umd");
+    view.LogLine(" OK!");
+    view.OverallPos(3);
+    view.FileRange(0x10000 + 5);
+    view.FilePos(9);
+    view.RunEnded({}, "用户中断！");
   });
-  log.addItem(QStringLiteral("left from before"));
-  const bool finished = QTest::qWaitFor([&] { return done.load(); }, kWaitMillis);
+  // The run's thread never waits for the window: it is through before the
+  // window has shown anything.
   worker.join();
-  ASSERT_TRUE(finished);
+  log.addItem(QStringLiteral("left from before"));
+  EXPECT_EQ(Items(&log), QStringList({QStringLiteral("left from before")}));
+  QCoreApplication::sendPostedEvents();
 
-  EXPECT_EQ(seen.count, 2);
-  EXPECT_EQ(Q(seen.first), QStringLiteral("/books/一.umd"));
-  EXPECT_EQ(seen.beyond, "");
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(Q(taken[0].Path), QStringLiteral("/books/一.umd"));
+  EXPECT_EQ(Q(taken[1].Path), QStringLiteral("/books/two.jar"));
   EXPECT_EQ(Items(&log), QStringList({U("处理 一.umd"), U(" OK!")}));
   // An empty range shows an empty bar, not a busy one; positions stop at the ends.
   EXPECT_GT(overall.maximum(), overall.minimum());
@@ -653,7 +648,9 @@ TEST(ConvertDlgRunView, CarriesCallsToTheWindowInOrderAndKeepsBarsNativeLike) {
   EXPECT_EQ(file.maximum(), 5);
   EXPECT_EQ(file.value(), 5);
   EXPECT_EQ(messages, QStringList({U("用户中断！")}));
-  EXPECT_EQ(State(&stop), "enabled hidden");
+  EXPECT_EQ(State(&stop), "disabled hidden");
+  EXPECT_EQ(State(&run), "enabled visible");
+  EXPECT_TRUE(view.EndShown());
 }
 
 // A reader's last step stops one short of its range; only a book that
@@ -672,20 +669,65 @@ TEST(ConvertDlgRunView, ABookThatConvertedFillsTheFileBar) {
     QListWidget sources(&window), log(&window);
     QProgressBar overall(&window), file(&window);
     QPushButton run(&window), stop(&window);
-    QtRunView view(&window, {&sources, &log, &overall, &file, &run, &stop}, [](const QString&) {});
-    std::atomic<bool> done{false};
+    QtRunView view({&sources, &log, &overall, &file, &run, &stop}, [](const QString&) {});
     std::thread worker([&] {
-      view.SetFileRange(7);
-      view.SetFilePos(6);
+      view.FileRange(7);
+      view.FilePos(6);
       view.BookEnded(0, {c.how});
-      done = true;
     });
-    const bool finished = QTest::qWaitFor([&] { return done.load(); }, kWaitMillis);
     worker.join();
-    ASSERT_TRUE(finished);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(file.maximum(), 7);
     EXPECT_EQ(file.value(), c.pos);
   }
+}
+
+// 停止 pressed while no run is going only resets the buttons, and leaves no
+// stop behind for the next run.
+TEST(ConvertDlgRunView, StopWhenIdleOnlyResetsTheButtons) {
+  QWidget window;
+  QListWidget sources(&window), log(&window);
+  QProgressBar overall(&window), file(&window);
+  QPushButton run(&window), stop(&window);
+  QStringList messages;
+  DesktopRun batch(StandardReaders(), {&sources, &log, &overall, &file, &run, &stop},
+                   [&](const QString& text) { messages << text; });
+  batch.RequestStop();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(batch.IsBusy());
+  EXPECT_FALSE(batch.IsStopRequested());
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_EQ(State(&run), "disabled visible");
+  EXPECT_EQ(State(&stop), "disabled hidden");
+}
+
+// The run's call is made once at a time: 运行 while a run is busy starts
+// nothing, and the next run starts once the last one's end has been shown.
+TEST_F(ConvertDlgTest, TheWindowsRunRefusesASecondRunWhileOneIsBusy) {
+  QWidget window;
+  QListWidget sources(&window), log(&window);
+  QProgressBar overall(&window), file(&window);
+  QPushButton run(&window), stop(&window);
+  sources.addItem(Q(WriteBook("book.umd")));
+  ReaderGate gate;
+  QStringList messages;
+  {
+    DesktopRun batch(gate.Readers(), {&sources, &log, &overall, &file, &run, &stop},
+                     [&](const QString& text) { messages << text; });
+    const ConversionSettings settings;
+    ASSERT_TRUE(batch.Start(saveFolder, settings));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Entered(); }, kWaitMillis));
+    EXPECT_TRUE(batch.IsRunning());
+    EXPECT_FALSE(batch.Start(saveFolder, settings)) << "no overlapping runs";
+    gate.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !batch.IsBusy(); }, kWaitMillis));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(gate.EnteredCount(), 1);
+    EXPECT_TRUE(batch.Start(saveFolder, settings));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !batch.IsBusy(); }, kWaitMillis));
+  }
+  EXPECT_EQ(messages.size(), 2);
+  EXPECT_EQ(State(&run), "enabled visible");
 }
 
 }  // namespace

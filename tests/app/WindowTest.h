@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "app/ConvertDlg.h"
+#include "app/DesktopRun.h"
 #include "app/PageConfigTxt.h"
-#include "convert/ConversionRun.h"
 #include "convert/ReaderTable.h"
 #include "convert/RunMessages.h"
 #include "settings/RegistryStore.h"

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "cli/ConsoleRunView.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -58,10 +57,10 @@ TEST(ConsoleRunViewTest, ChapterStepsRedrawTheBarsSeldomAndAPrintedLineShowsTheL
   ASSERT_TRUE(out);
   {
     ConsoleRunView view({{"book.umd"}}, out, terminal.File());
-    view.SetOverallRange(1);
-    view.SetFileRange(3000);
-    for (int i = 0; i < 3000; ++i) view.SetFilePos(i);
-    view.AddLogLine("done");
+    view.RunStarted(1);
+    view.FileRange(3000);
+    for (int i = 0; i < 3000; ++i) view.FilePos(i);
+    view.LogLine("done");
   }
   std::fclose(out);
   const std::string drawn = terminal.Drawn();
@@ -84,9 +83,9 @@ TEST(ConsoleRunViewTest, AFinishedBookFillsTheFileBarAndTheEndErasesTheBars) {
   ASSERT_TRUE(out);
   {
     ConsoleRunView view({{"a.umd"}, {"b.umd"}}, out, terminal.File());
-    view.SetOverallRange(2);
-    view.SetFileRange(100);
-    view.SetFilePos(99);
+    view.RunStarted(2);
+    view.FileRange(100);
+    view.FilePos(99);
     view.BookEnded(0, {BookReport::Status::Converted});
     EXPECT_TRUE(view.Finish({BookReport::Status::Stopped, kNotStartedReason}));
   }
@@ -101,7 +100,7 @@ TEST(ConsoleRunViewTest, AFinishedBookFillsTheFileBarAndTheEndErasesTheBars) {
   ASSERT_TRUE(quiet.File() && log);
   {
     ConsoleRunView view({{"a.umd"}}, log, quiet.File(), false);
-    view.SetFileRange(10);
+    view.FileRange(10);
     view.BookEnded(0, {BookReport::Status::Converted});
     view.Finish({});
   }
@@ -119,7 +118,7 @@ std::string ReadBack(std::FILE* file) {
 // A file name may hold escape sequences that retitle or clear a terminal:
 // on a terminal they show as "?", in a file or a pipe the log stays as it was.
 TEST(ConsoleRunViewTest, ControlCharactersOfNamesNeverReachATerminal) {
-  // Log lines are ANSI; problems UTF-8, where U+009B is the 8-bit CSI.
+  // Log lines and problems are UTF-8, where U+009B is the 8-bit CSI.
   const std::string line = "a\x1B]0;pwned\x07" "b\x1B[2J" "c.umd";
   const std::string path = "in/" + line + "\xC2\x9B" "d";
   const std::string lineShown = "a?]0;pwned?b?[2Jc.umd";
@@ -129,9 +128,9 @@ TEST(ConsoleRunViewTest, ControlCharactersOfNamesNeverReachATerminal) {
     ASSERT_TRUE(out.File() && err.File());
     {
       ConsoleRunView view({{path}}, out.File(), err.File());
-      view.AddLogLine(line);
-      view.ReportProblem(path, "not a UMD e-book");
-      view.ShowMessage(AnsiFromUtf8("完成，总文件数：1。\n成功完成：1"));
+      view.LogLine(line);
+      view.Problem(path, "not a UMD e-book");
+      view.RunEnded({}, "完成，总文件数：1。\n成功完成：1");
     }
     const std::string drawn = out.Drawn();
     EXPECT_NE(drawn.find(lineShown), std::string::npos);
@@ -148,8 +147,8 @@ TEST(ConsoleRunViewTest, ControlCharactersOfNamesNeverReachATerminal) {
   ASSERT_TRUE(out && err);
   {
     ConsoleRunView view({{path}}, out, err);
-    view.AddLogLine(line);
-    view.ReportProblem(path, "why");
+    view.LogLine(line);
+    view.Problem(path, "why");
   }
   EXPECT_EQ(ReadBack(out), line + "\n") << "scripts read the log as it was";
   EXPECT_EQ(ReadBack(err), "velisto-convert: " + pathShown + ": why\n");

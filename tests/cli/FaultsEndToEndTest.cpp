@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -180,6 +181,17 @@ bool WaitFor(Pred pred) {
   return false;
 }
 
+// Whether the process has the signal pending, not yet taken by any of its
+// threads.
+bool SignalPending(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("ShdPnd:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+  }
+  return false;
+}
+
 // The names in a folder (none when it is not there).
 std::vector<std::string> EntriesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -291,8 +303,9 @@ TEST_F(FaultsEndToEndTest, SecondCtrlCEndsAtOnceAndTakesTheTemporaryFilesAlong) 
                          options);
   ASSERT_TRUE(WaitFor([&] { return !TempLeftovers().empty() && !StagedOutput(dir / "out").empty(); }));
   program.Signal(SIGINT);
-  // Two signals sent at once would merge into one.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Two signals sent at once would merge into one: the second goes as soon
+  // as the program has taken the first, while its run is still stopping.
+  while (SignalPending(program.Pid(), SIGINT)) std::this_thread::yield();
   program.Signal(SIGINT);
   const ProgramResult r = program.Wait();
   EXPECT_EQ(r.ExitCode, 130);

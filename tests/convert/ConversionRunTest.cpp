@@ -3,10 +3,17 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <iterator>
+#include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "convert/ConversionRun.h"
@@ -18,8 +25,28 @@ namespace velisto {
 namespace {
 
 using test::FakeRunView;
+using test::RunButton;
 using test::TempDir;
 using ::testing::ElementsAre;
+
+// A run on a thread of its own, for tests that act while it is going.
+class BackgroundRun {
+ public:
+  BackgroundRun(ConversionRun& run, RunRequest request, RunEvents& events, std::stop_token stop)
+      : ended_(std::async(std::launch::async,
+                          [&run, request = std::move(request), &events, stop] {
+                            return run.Run(request, events, stop);
+                          })) {}
+  // True while the run goes on after `limit`.
+  bool WaitWhileBusy(std::chrono::milliseconds limit) {
+    return ended_.wait_for(limit) == std::future_status::timeout;
+  }
+  // Waits for the end of the run.
+  RunOutcome Outcome() { return ended_.get(); }
+
+ private:
+  std::future<RunOutcome> ended_;
+};
 
 // Points the temporary folder into the test's own directory.
 class ScopedTmpDir {
@@ -70,7 +97,8 @@ class RecordingWriter : public ProjectWriter {
     threads = context.Threads;
     lastProject = project;
     if (waitForStop) {
-      while (context.Running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      while (!context.Stop.stop_requested())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       return {WriteResult::End::Stopped, {}};
     }
     return {};
@@ -93,16 +121,14 @@ class ConversionRunTest : public ::testing::Test {
 
 TEST_F(ConversionRunTest, EmptyListCreatesFolderAndSummarisesZero) {
   FakeRunView view;
-  ConversionRun run(view, {}, nullptr);
-  ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
-  run.WaitUntilIdle();
+  ConversionRun run({}, nullptr);
+  run.Run(view.Request(save), view, {});
 
   EXPECT_EQ(DirectoryExists(save), 1);
   EXPECT_THAT(view.Events(),
               ElementsAre("stop enabled visible", "overall-range 0", "overall-pos 0", "clear-log",
                           "message 完成，总文件数：0。\n成功完成：0\n格式不支持或为图片集(UMD)：0",
                           "stop disabled hidden", "run enabled visible"));
-  EXPECT_FALSE(run.IsBusy());
 }
 
 TEST_F(ConversionRunTest, DispatchesByLowerCasedExtensionAndCountsFailures) {
@@ -113,9 +139,8 @@ TEST_F(ConversionRunTest, DispatchesByLowerCasedExtensionAndCountsFailures) {
   RecordingWriter writer;
   ConversionSettings settings;
   settings.TextMergeSize = 77;
-  ConversionRun run(view, readers, &writer);
-  ASSERT_TRUE(run.StartRun(save, settings));
-  run.WaitUntilIdle();
+  ConversionRun run(readers, &writer);
+  const RunOutcome outcome = run.Run(view.Request(save, settings), view, {});
 
   EXPECT_THAT(jarSeen, ElementsAre("/books/Book.JAR"));
   EXPECT_THAT(umdSeen, ElementsAre("/books/x.Umd"));
@@ -134,18 +159,66 @@ TEST_F(ConversionRunTest, DispatchesByLowerCasedExtensionAndCountsFailures) {
   EXPECT_EQ(writer.saveFolder, save);
   EXPECT_EQ(writer.mergeSize, 77);
 
-  const RunOutcome outcome = run.Outcome();
   EXPECT_TRUE(outcome.Completed);
   EXPECT_EQ(outcome.FileCount, 5);
   EXPECT_EQ(outcome.FailedCount, 3);
 }
 
+// A writer that fails the books whose name holds "full" as a full disk.
+class FullDiskWriter : public ProjectWriter {
+ public:
+  WriteResult WriteProjectAsTxt(const std::string& source, TextBook&, const WriteContext&) override {
+    if (source.find("full") == std::string::npos) return {};
+    return WriteResult::Failed(OutputFailure("no space left"));
+  }
+};
+
+// A failed book's report tells the face what failed, its source or its
+// output, and why, one by one and several at a time alike.
+TEST_F(ConversionRunTest, AFailedBooksReportCarriesWhatFailedAndWhy) {
+  const struct {
+    std::string path;
+    BookReport::Status how;
+    std::optional<FailureCause> cause;
+    std::string reason;
+  } cases[] = {
+      {"/a/notes.txt", BookReport::Status::Failed, FailureCause::Input, "not a UMD or JAR e-book"},
+      {"/a/full.umd", BookReport::Status::Failed, FailureCause::Output, "no space left"},
+      {"/a/fine.umd", BookReport::Status::Converted, std::nullopt, ""},
+      {std::string("/a/n\0.umd", 9), BookReport::Status::Failed, FailureCause::Input,
+       "the path holds a NUL byte"},
+  };
+  std::vector<std::string> list;
+  for (const auto& c : cases) list.push_back(c.path);
+  for (int jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    std::vector<std::string> seen;
+    FakeRunView view(list);
+    FullDiskWriter writer;
+    ConversionRun run({{".umd", MakingReader(&seen)}}, &writer);
+    const RunOutcome outcome = run.Run(view.Request(save, ConversionSettings(), jobs), view, {});
+    EXPECT_EQ(outcome.FailedCount, 3);
+    const auto reports = view.Reports();
+    ASSERT_EQ(reports.size(), std::size(cases));
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+      const auto& [order, report] = reports[i];
+      const auto& c = cases[i];
+      EXPECT_EQ(order, static_cast<int>(i));
+      EXPECT_EQ(report.How, c.how) << i;
+      EXPECT_EQ(report.Reason, c.reason) << i;
+      ASSERT_EQ(report.Failure.has_value(), c.cause.has_value()) << i;
+      if (!c.cause) continue;
+      EXPECT_EQ(report.Failure->Cause, *c.cause) << i;
+      EXPECT_EQ(report.Failure->Reason, c.reason) << i;
+    }
+  }
+}
+
 TEST_F(ConversionRunTest, FileBarGoesBackToZeroBeforeTheReaderReports) {
   std::vector<std::string> seen;
   FakeRunView view({"a.umd", "b.umd"});
-  ConversionRun run(view, {{".umd", MakingReader(&seen, 2)}}, nullptr);
-  run.StartRun(save, ConversionSettings());
-  run.WaitUntilIdle();
+  ConversionRun run({{".umd", MakingReader(&seen, 2)}}, nullptr);
+  run.Run(view.Request(save), view, {});
 
   std::vector<std::string> progress;
   for (const std::string& e : view.Events()) {
@@ -160,16 +233,18 @@ TEST_F(ConversionRunTest, SaveFolderThatCannotBeCreatedEndsTheRunWithoutSummary)
   test::WriteFileBytes(dir / "file", "x");
   FakeRunView view({"a.umd"});
   std::vector<std::string> seen;
-  ConversionRun run(view, {{".umd", MakingReader(&seen)}}, nullptr);
-  run.StartRun(dir / "file/sub", ConversionSettings());
-  run.WaitUntilIdle();
+  ConversionRun run({{".umd", MakingReader(&seen)}}, nullptr);
+  const RunOutcome outcome = run.Run(view.Request(dir / "file/sub"), view, {});
 
   EXPECT_TRUE(seen.empty());
   EXPECT_TRUE(view.Log().empty());
   EXPECT_THAT(view.Messages(), ElementsAre("创建目录失败！"));
   EXPECT_EQ(view.ButtonState(RunButton::Run), "enabled visible");
   EXPECT_EQ(view.ButtonState(RunButton::Stop), "disabled hidden");
-  EXPECT_TRUE(run.Outcome().FolderFailed);
+  EXPECT_TRUE(outcome.FolderFailed);
+  // The reason goes with the outcome, so that no face asks the system again.
+  EXPECT_EQ(outcome.FolderReason,
+            "cannot create the save folder " + dir / "file/sub" + ": " + std::strerror(EEXIST));
 }
 
 TEST_F(ConversionRunTest, WaitWhileBusyReturnsWhenTheRunEnds) {
@@ -180,48 +255,44 @@ TEST_F(ConversionRunTest, WaitWhileBusyReturnsWhenTheRunEnds) {
     return ReadResult::Failed("not a book");
   };
   FakeRunView view({"/a/Book.jar"});
-  ConversionRun run(view, {{".jar", heldReader}}, nullptr);
-  ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
+  ConversionRun run({{".jar", heldReader}}, nullptr);
+  BackgroundRun going(run, view.Request(save), view, {});
   while (!readerEntered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-  EXPECT_TRUE(run.WaitWhileBusy(std::chrono::milliseconds(1)));
+  EXPECT_TRUE(going.WaitWhileBusy(std::chrono::milliseconds(1)));
   release = true;
   // The end of the run wakes the wait: the limit is never reached.
-  EXPECT_FALSE(run.WaitWhileBusy(std::chrono::hours(1)));
+  EXPECT_FALSE(going.WaitWhileBusy(std::chrono::hours(1)));
   EXPECT_THAT(view.Messages(),
               ElementsAre("完成，总文件数：1。\n成功完成：0\n格式不支持或为图片集(UMD)：1"));
-  run.WaitUntilIdle();
 }
 
 TEST_F(ConversionRunTest, StopWhileReaderIsBusyEndsThatFileWithoutSummary) {
   std::atomic<bool> readerEntered{false};
   std::string madeProject;
-  ConversionRun* runPtr = nullptr;
+  std::stop_source stop;
   ReaderFunction slowReader = [&](const std::string&, ReaderServices& services) {
     madeProject = services.NewTempProjectPath();
     readerEntered = true;
     // A reader is never interrupted: it finishes after the stop request.
-    while (runPtr->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return ProjectInFile(madeProject);
   };
   FakeRunView view({"/a/Book.jar", "/a/next.jar"});
-  ConversionRun run(view, {{".jar", slowReader}}, nullptr);
-  runPtr = &run;
-  ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
+  ConversionRun run({{".jar", slowReader}}, nullptr);
+  BackgroundRun going(run, view.Request(save), view, stop.get_token());
   while (!readerEntered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
-  run.RequestStop();
-  EXPECT_TRUE(run.IsStopRequested());
-  EXPECT_FALSE(run.StartRun(save, ConversionSettings()));  // no overlapping runs
-  run.WaitUntilIdle();
+  stop.request_stop();
+  EXPECT_TRUE(stop.stop_requested());
+  const RunOutcome outcome = going.Outcome();
 
   EXPECT_THAT(view.Log(), ElementsAre("处理 Book.jar", " NO!用户中止!"));
   EXPECT_THAT(view.Messages(), ElementsAre("用户中断！"));
   EXPECT_EQ(view.ButtonState(RunButton::Run), "enabled visible");
   EXPECT_EQ(view.ButtonState(RunButton::Stop), "disabled hidden");
-  EXPECT_FALSE(run.IsBusy());
   EXPECT_EQ(FileExists(madeProject), 0) << "the unused project is removed";
-  EXPECT_FALSE(run.Outcome().Completed);
+  EXPECT_FALSE(outcome.Completed);
 }
 
 TEST_F(ConversionRunTest, StopDuringWritingLogsThatFileStoppedAndWritesNothingForTheNext) {
@@ -229,11 +300,12 @@ TEST_F(ConversionRunTest, StopDuringWritingLogsThatFileStoppedAndWritesNothingFo
   FakeRunView view({"a.umd", "b.umd"});
   RecordingWriter writer;
   writer.waitForStop = true;
-  ConversionRun run(view, {{".umd", MakingReader(&seen)}}, &writer);
-  ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
+  ConversionRun run({{".umd", MakingReader(&seen)}}, &writer);
+  std::stop_source stop;
+  BackgroundRun going(run, view.Request(save), view, stop.get_token());
   while (!writer.entered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  run.RequestStop();
-  run.WaitUntilIdle();
+  stop.request_stop();
+  going.Outcome();
 
   EXPECT_THAT(seen, ElementsAre("a.umd"));
   EXPECT_THAT(view.Log(), ElementsAre("处理 a.umd", " NO!用户中止!"));
@@ -241,21 +313,8 @@ TEST_F(ConversionRunTest, StopDuringWritingLogsThatFileStoppedAndWritesNothingFo
   EXPECT_EQ(FileExists(writer.lastProject), 0);
 }
 
-TEST_F(ConversionRunTest, StopWhenIdleOnlyResetsTheButtons) {
-  FakeRunView view;
-  ConversionRun run(view, {}, nullptr);
-  run.RequestStop();
-  run.WaitUntilIdle();
-  EXPECT_FALSE(run.IsStopRequested());
-  EXPECT_TRUE(view.Messages().empty());
-  EXPECT_EQ(view.ButtonState(RunButton::Run), "disabled visible");
-  EXPECT_EQ(view.ButtonState(RunButton::Stop), "disabled hidden");
-}
-
 TEST_F(ConversionRunTest, TemporaryProjectsArePrivateEmptyAndUnique) {
-  FakeRunView view;
-  ConversionRun run(view, {}, nullptr);
-  const std::string folder = run.TempFolder();
+  const std::string folder = RunTempFolder();
   EXPECT_EQ(folder, dir / "VELISTO");
 
   struct stat info;
@@ -263,8 +322,8 @@ TEST_F(ConversionRunTest, TemporaryProjectsArePrivateEmptyAndUnique) {
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-  const std::string first = run.NewTempProjectPath();
-  const std::string second = run.NewTempProjectPath();
+  const std::string first = NewRunTempProject();
+  const std::string second = NewRunTempProject();
   EXPECT_NE(first, second);
   for (const std::string& path : {first, second}) {
     EXPECT_EQ(path.rfind(folder + "/DNX", 0), 0u) << path;
@@ -291,13 +350,11 @@ TEST_F(ConversionRunTest, ParallelRunLogsTheBooksInListOrderEachWithItsLinesToge
   std::vector<std::vector<std::string>> logs, messages;
   for (int jobs : {1, 3}) {
     FakeRunView view(list);
-    ConversionRun run(view, {{".umd", SlowFirstReader()}}, nullptr);
-    run.SetJobs(jobs);
-    ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
-    run.WaitUntilIdle();
+    ConversionRun run({{".umd", SlowFirstReader()}}, nullptr);
+    const RunOutcome outcome = run.Run(view.Request(save, ConversionSettings(), jobs), view, {});
     logs.push_back(view.Log());
     messages.push_back(view.Messages());
-    EXPECT_EQ(run.Outcome().FailedCount, 2);
+    EXPECT_EQ(outcome.FailedCount, 2);
     const std::vector<std::string> events = view.Events();
     EXPECT_NE(std::find(events.begin(), events.end(), "overall-pos 6"), events.end());
   }
@@ -332,10 +389,8 @@ TEST_F(ConversionRunTest, TheWriterOfABookAloneGetsTheThreadsTheReaderLeavesIt) 
     ConversionSettings settings;
     settings.TextCompress = c.textCompress;
     settings.OutputFormat = c.outputFormat;
-    ConversionRun run(view, {{".umd", MakingReader(&seen)}}, &writer);
-    run.SetJobs(c.jobs);
-    ASSERT_TRUE(run.StartRun(save, settings));
-    run.WaitUntilIdle();
+    ConversionRun run({{".umd", MakingReader(&seen)}}, &writer);
+    run.Run(view.Request(save, settings, c.jobs), view, {});
     EXPECT_EQ(writer.threads, c.writerThreads)
         << "jobs " << c.jobs << ", TextCompress " << c.textCompress << ", OutputFormat "
         << c.outputFormat;
@@ -347,7 +402,8 @@ class HoldingWriter : public ProjectWriter {
  public:
   WriteResult WriteProjectAsTxt(const std::string&, TextBook&, const WriteContext& context) override {
     ++inside;
-    while (context.Running) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!context.Stop.stop_requested())
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return {WriteResult::End::Stopped, {}};
   }
   std::atomic<int> inside{0};
@@ -357,18 +413,18 @@ TEST_F(ConversionRunTest, StopEndsEveryParallelWorkerAtItsNextCheckPoint) {
   std::vector<std::string> seen;
   FakeRunView view({"1.umd", "2.umd", "3.umd", "4.umd", "5.umd"});
   HoldingWriter writer;
-  ConversionRun run(view, {{".umd", SlowFirstReader()}}, &writer);
-  run.SetJobs(2);
-  ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
+  ConversionRun run({{".umd", SlowFirstReader()}}, &writer);
+  std::stop_source stop;
+  BackgroundRun going(run, view.Request(save, ConversionSettings(), 2), view, stop.get_token());
   while (writer.inside < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  run.RequestStop();
-  run.WaitUntilIdle();
+  stop.request_stop();
+  const RunOutcome outcome = going.Outcome();
 
   EXPECT_EQ(writer.inside, 2) << "no book started after the stop";
   EXPECT_THAT(view.Log(), ElementsAre("处理 1.umd", " NO!用户中止!", "处理 2.umd", " NO!用户中止!"))
       << "a book stopped while written is never logged OK";
   EXPECT_THAT(view.Messages(), ElementsAre("用户中断！"));
-  EXPECT_FALSE(run.Outcome().Completed);
+  EXPECT_FALSE(outcome.Completed);
 }
 
 // The second book tells its range while the bar follows the first, and its
@@ -395,10 +451,8 @@ TEST_F(ConversionRunTest, FileBarTakesUpTheNextParallelBookWithItsOwnRange) {
     }
     return ProjectInFile(services.NewTempProjectPath());
   };
-  ConversionRun run(view, {{".umd", reader}}, nullptr);
-  run.SetJobs(2);
-  ASSERT_TRUE(run.StartRun(save, ConversionSettings()));
-  run.WaitUntilIdle();
+  ConversionRun run({{".umd", reader}}, nullptr);
+  run.Run(view.Request(save, ConversionSettings(), 2), view, {});
 
   std::vector<std::string> fileBar[2];  // before and after the first book's end
   int book = 0;

@@ -95,11 +95,8 @@ class ScarceResourcesTest : public ::testing::Test {
                                              const ConversionSettings& settings) {
     save = dir / ("save" + std::to_string(++runs));
     TxtWriter writer;
-    ConversionRun run(view, StandardReaders(), &writer);
-    run.SetJobs(jobs);
-    EXPECT_TRUE(run.StartRun(save, settings));
-    run.WaitUntilIdle();
-    outcome = run.Outcome();
+    ConversionRun run(StandardReaders(), &writer);
+    outcome = run.Run(view.Request(save, settings, jobs), view, {});
     return Outputs(save);
   }
   std::vector<std::string> Books(int count = 3) const {

@@ -93,12 +93,11 @@ class TxtWriterTest : public ::testing::Test {
   void Write(TextBook& project, const std::string& source = "/books/Book.umd") {
     CreateDirectoryTree(save);  // the run makes the save folder first
     TxtWriter writer;
-    writer.WriteProjectAsTxt(source, project, {settings, save, running});
+    writer.WriteProjectAsTxt(source, project, {settings, save, {}});
   }
   TempDir dir;
   std::string save = dir / "save";
   ConversionSettings settings;
-  std::atomic<bool> running{true};
 };
 
 const std::vector<ChapterSource> kABC = {{"A", "aaa"}, {"B", "bbb"}, {"C", "ccc"}};

@@ -1,39 +1,49 @@
 #include "support/FakeRunView.h"
 
-#include "text/CodePages.h"
-
 namespace velisto::test {
 
-int FakeRunView::SourceCount() {
+RunRequest FakeRunView::Request(const std::string& saveFolder, const ConversionSettings& settings,
+                                int jobs) const {
+  RunRequest request{{}, saveFolder, settings, jobs};
   std::lock_guard lock(mutex_);
-  return static_cast<int>(sources_.size());
+  for (const std::string& path : sources_) request.Sources.push_back({path, ""});
+  return request;
 }
 
-std::string FakeRunView::SourcePath(int i) {
+void FakeRunView::RunStarted(int books) {
   std::lock_guard lock(mutex_);
-  return sources_.at(static_cast<size_t>(i));
-}
-
-void FakeRunView::ClearLog() {
-  std::lock_guard lock(mutex_);
+  SetButton(RunButton::Stop, true, true);
+  events_.push_back("overall-range " + std::to_string(books));
+  events_.push_back("overall-pos 0");
   log_.clear();
   events_.push_back("clear-log");
 }
 
-void FakeRunView::AddLogLine(const std::string& text) {
+void FakeRunView::LogLine(const std::string& text) {
   std::lock_guard lock(mutex_);
-  log_.push_back(Utf8FromAnsi(text));
+  log_.push_back(text);
   events_.push_back("log " + log_.back());
 }
 
-void FakeRunView::ShowMessage(const std::string& text) {
+void FakeRunView::BookEnded(int i, const BookReport& report) {
   std::lock_guard lock(mutex_);
-  messages_.push_back(Utf8FromAnsi(text));
-  events_.push_back("message " + messages_.back());
+  reports_.emplace_back(i, report);
 }
 
-void FakeRunView::SetButtonState(RunButton button, bool enabled, bool visible) {
+std::vector<std::pair<int, BookReport>> FakeRunView::Reports() const {
   std::lock_guard lock(mutex_);
+  return reports_;
+}
+
+void FakeRunView::RunEnded(const RunOutcome&, const std::string& words) {
+  std::lock_guard lock(mutex_);
+  messages_.push_back(words);
+  events_.push_back("message " + messages_.back());
+  SetButton(RunButton::Stop, false, false);
+  SetButton(RunButton::Run, true, true);
+}
+
+void FakeRunView::SetButton(RunButton button, bool enabled, bool visible) {
   const std::string state =
       std::string(enabled ? "enabled" : "disabled") + (visible ? " visible" : " hidden");
   (button == RunButton::Run ? runState_ : stopState_) = state;

@@ -199,9 +199,8 @@ TEST(UmdExtractionTest, BatchRunConvertsThroughATemporaryProjectAndDeletesIt) {
 
   test::FakeRunView view({dir / "Poems.UMD", dir / "bad.umd"});
   ProjectChecker writer;
-  ConversionRun run(view, StandardReaders(), &writer);
-  ASSERT_TRUE(run.StartRun(dir / "out", ConversionSettings()));
-  run.WaitUntilIdle();
+  ConversionRun run(StandardReaders(), &writer);
+  run.Run(view.Request(dir / "out"), view, {});
   old ? setenv("TMPDIR", oldTmp.c_str(), 1) : unsetenv("TMPDIR");
 
   EXPECT_THAT(writer.chapters, ElementsAre(3));
