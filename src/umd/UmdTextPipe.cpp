@@ -90,7 +90,12 @@ UmdTextPipe::UmdTextPipe(std::unique_ptr<ByteStream> file)
 void UmdTextPipe::FindChapters(std::vector<std::uint32_t> offsets,
                                std::optional<std::uint32_t> contentLength, std::size_t chapters,
                                std::shared_ptr<BookDamage> damage) {
-  damage_ = std::move(damage);
+  {
+    // The walk may have ended already, before it knew where to tell.
+    std::lock_guard lock(mutex_);
+    damage_ = std::move(damage);
+    if (walked_ && damage_ && !abandoned_ && !failed_) walker_.NoteDamage(*damage_);
+  }
   offsets_ = std::move(offsets);
   contentLength_ = contentLength;
   chapters = std::min(chapters, offsets_.size());
@@ -128,7 +133,7 @@ void UmdTextPipe::Walk() {
   Publish();
   if (outOfMemory) failed_ = true;
   if (!abandoned_ && walker_.TooLarge()) tooLarge_ = true;
-  if (!abandoned_ && !outOfMemory && damage_) walker_.NoteDamage(*damage_);
+  if (!abandoned_ && !failed_ && damage_) walker_.NoteDamage(*damage_);
   walked_ = true;
   grown_.notify_one();
 }
