@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "book/Book.h"
 #include "book/BookDamage.h"
 #include "book/BookFailure.h"
 #include "book/Chapter.h"
@@ -17,23 +18,6 @@
 #include "text/EncodedText.h"
 
 namespace velisto {
-
-// What a reader learns of a book beyond its index: its author, publisher and
-// date as the book gives them, for formats that carry them. Held texts; UTF-8
-// for a picture book, whose outputs are all UTF-8.
-struct BookDetails {
-  std::string Author;
-  std::string Publisher;
-  std::string Date;
-};
-
-// A picture of a picture book: where its bytes lie in the source file, and
-// what kind of picture they are.
-struct PicturePage {
-  std::int64_t Offset = 0;
-  std::uint32_t Length = 0;
-  ImageKind Kind = ImageKind::None;
-};
 
 // Mode bits of OpenProject.
 inline constexpr int ModeLoad = 0x001;      // read the index of an existing project

@@ -257,8 +257,8 @@ int main(int argc, char** argv) {
   while (run.WaitWhileBusy(std::chrono::milliseconds(50))) {
     const int interrupts = gInterrupts.load();
     if (interrupts >= 2) {
-      // Leave at once, but not the temporary projects behind, nor output
-      // half written under its staging name.
+      // Leave at once, but not the archive spools behind, nor output half
+      // written under its staging name.
       RemoveStaleTempFiles(run.TempFolder(), true);
       for (const std::string& folder : outputFolders) RemoveStaleStaging(folder, true);
       std::fflush(stdout);

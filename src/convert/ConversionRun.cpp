@@ -28,7 +28,6 @@ namespace velisto {
 namespace {
 
 constexpr char kTempFolderName[] = "VELISTO";
-constexpr char kTempProjectPrefix[] = "DNX";
 constexpr char kNulInPathReason[] = "the path holds a NUL byte";
 
 // The size of the file at path, when it can be opened for reading.
@@ -68,7 +67,7 @@ std::string Summary(int total, int failed, int partial) {
 
 }  // namespace
 
-ConversionRun::ConversionRun(RunView& view, ReaderTable readers, ProjectWriter* writer)
+ConversionRun::ConversionRun(RunView& view, ReaderTable readers, BookWriter* writer)
     : view_(view), readers_(std::move(readers)), writer_(writer) {}
 
 ConversionRun::~ConversionRun() {
@@ -147,7 +146,7 @@ void ConversionRun::RunWorker() {
     return;
   }
 
-  // Projects left behind by a run that was killed, and output it was
+  // Archive spools left behind by a run that was killed, and output it was
   // writing into the save folder.
   RemoveStaleTempFiles(TempFolder());
   RemoveStaleStaging(saveFolder_);
@@ -230,7 +229,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   bool stopped = false;
   std::optional<BookFailure> failure;
   BookDamage::Summary damage;
-  std::unique_ptr<TextBook> project;
+  std::unique_ptr<Book> book;
   // Memory running out fails this book, never the run, as the book's size
   // asking too much. (A helper thread that cannot be had fails nothing: the
   // book does without it.)
@@ -240,17 +239,17 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     std::optional<HeldAsUtf8> held;
     if (WritesUnicode(settings_)) held.emplace(ByteTextCodePage(settings_));
     ReadResult read = ReadBook(path, services);
-    project = std::move(read.Project);
+    book = std::move(read.Made);
     if (!running_) {
       stopped = true;
-    } else if (!project) {
+    } else if (!book) {
       failure = std::move(read.Failure);
     } else if (!subfolder.empty() && !MakeSubfolder(folder)) {
       failure = OutputFailure(WithSystemError("cannot create the folder " + folder));
     } else if (writer_) {
-      report.Chapters = project->Pictures.empty() ? project->ChapterCount()
-                                                  : static_cast<int>(project->Pictures.size());
-      WriteResult written = writer_->WriteProjectAsTxt(path, *project, context);
+      report.Chapters = book->Kind == BookKind::Text ? book->ChapterCount()
+                                                     : static_cast<int>(book->Pictures.size());
+      WriteResult written = writer_->Write(path, *book, context);
       if (written.How == WriteResult::End::Stopped) stopped = true;
       if (written.How == WriteResult::End::Failed) failure = std::move(written.Failure);
       report.Output = std::move(written.Output);
@@ -262,11 +261,6 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     failure = OutputFailure(error.what());
   }
   if (!report.Output.empty()) report.BytesWritten = BytesHeld(report.Output);
-  // A project made in a file goes with the book.
-  if (project && !project->InMemory()) {
-    project->CloseProject();
-    unlink(project->Path.c_str());
-  }
 
   if (failure) {
     log.Line(Ansi(failure->Cause == FailureCause::Input ? messages::kNotSupported
@@ -330,8 +324,8 @@ ConversionRun::Tally ConversionRun::ConvertOneByOne() {
 
 namespace {
 
-// What one worker of a parallel run gives its readers: temporary projects of
-// the run, and progress reports that reach the view only for the first book
+// What one worker of a parallel run gives its readers: the run's choices,
+// and progress reports that reach the view only for the first book
 // of the list not yet logged, so that the file bar follows one book.
 class WorkerServices : public ReaderServices, public ReaderProgress {
  public:
@@ -345,7 +339,6 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
     rangeShown_ = false;
     if (order_ == firstPending_.load()) view_.SetFilePos(0);
   }
-  std::string NewTempProjectPath() override { return run_.NewTempProjectPath(); }
   void Warn(const std::string& text) override { log_->Problem(text); }
   ReaderProgress& Progress() override { return *this; }
   int BookThreads() override { return threads_; }
@@ -388,13 +381,13 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   }
   const int count = static_cast<int>(paths.size());
 
-  struct Book {
+  struct BookLines {
     bool Ended = false;
     std::optional<BookReport> Report;  // none when the run stopped before it began
     std::vector<std::string> Lines;
     std::vector<std::string> Problems;
   };
-  std::vector<Book> books(static_cast<size_t>(count));
+  std::vector<BookLines> books(static_cast<size_t>(count));
   std::mutex logMutex;
   std::atomic<int> firstPending{0};  // the first book whose lines are not yet logged
   std::atomic<int> next{0};
@@ -422,7 +415,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   // its lines together. Called with logMutex held.
   const auto logEnded = [&] {
     for (int first = firstPending.load(); first < count && books[first].Ended; ++first) {
-      const Book& book = books[first];
+      const BookLines& book = books[first];
       for (const std::string& line : book.Lines) view_.AddLogLine(line);
       for (const std::string& text : book.Problems) view_.ReportProblem(paths[first], text);
       if (book.Report) view_.BookEnded(first, *book.Report);
@@ -443,7 +436,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
       if (!running_) break;
       const int i = next++;
       if (i >= count) break;
-      Book book;
+      BookLines book;
       if (running_) {
         const BookLog log{[&book](const std::string& line) { book.Lines.push_back(line); },
                           [&book](const std::string& text) { book.Problems.push_back(text); }};
@@ -531,10 +524,6 @@ std::string ConversionRun::TempFolder() {
   std::string parent = SystemTempFolder();
   CreateDirectoryTree(parent);
   return PrivateFolder(parent, kTempFolderName);
-}
-
-std::string ConversionRun::NewTempProjectPath() {
-  return CreateUniqueFile(TempFolder(), kTempProjectPrefix);
 }
 
 void ConversionRun::WaitUntilIdle() {

@@ -41,7 +41,7 @@ int JobsForProcessors(int asked);
 
 // Converts the view's source list one file after the other on a worker
 // thread: each file goes through the reader its extension selects, then
-// through the project writer. Stop takes effect before each file, after each
+// through the book writer. Stop takes effect before each file, after each
 // reader and (inside the writer) before each chapter.
 //
 // StartRun and RequestStop belong to the thread that owns the view; the run
@@ -51,8 +51,8 @@ void ShowProgress(RunView& view, int code, int value);
 
 class ConversionRun : private ReaderServices, private ReaderProgress {
  public:
-  // writer may be null: then a book project is made and deleted unwritten.
-  ConversionRun(RunView& view, ReaderTable readers, ProjectWriter* writer);
+  // writer may be null: then each book is read and left unwritten.
+  ConversionRun(RunView& view, ReaderTable readers, BookWriter* writer);
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
   // Waits for the worker and the stop routine.
@@ -80,10 +80,9 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   // Clears the worker's or the stop routine's alive flag and wakes WaitWhileBusy.
   void SetEnded(std::atomic<bool>& alive);
 
-  // The private temporary folder (created when asked) and a new empty
-  // temporary project file in it.
+  // The private temporary folder (created when asked), where archives too
+  // large to build in memory spool.
   std::string TempFolder();
-  std::string NewTempProjectPath() override;
   bool ConvertsPictureBooks() override { return settings_.PictureBooks != 0; }
   bool WritesJad() override { return settings_.WriteJad != 0; }
 
@@ -135,7 +134,7 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
 
   RunView& view_;
   ReaderTable readers_;
-  ProjectWriter* writer_;
+  BookWriter* writer_;
 
   // Run state shared by the owner thread, the worker and the stop thread.
   std::atomic<bool> running_{false};
