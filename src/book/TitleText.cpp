@@ -32,4 +32,10 @@ std::string KeptChapterTitle(std::string_view held) {
   return Utf16LeBytesToAnsi(bytes);
 }
 
+bool TitleMayHaveBeenCut(const std::string& heldTitle) {
+  // Each held byte is at most one unit: short titles need no converting.
+  if (heldTitle.size() < (kChapterTitleKept - 2) / 2) return false;
+  return AnsiToUtf16LeBytes(heldTitle).size() >= kChapterTitleKept - 2;
+}
+
 }  // namespace velisto

@@ -12,4 +12,7 @@ namespace velisto {
 std::string KeptTitle(std::string_view held);
 std::string KeptChapterTitle(std::string_view held);
 
+// True for a chapter title at the kept length, which may have been cut.
+bool TitleMayHaveBeenCut(const std::string& heldTitle);
+
 }  // namespace velisto

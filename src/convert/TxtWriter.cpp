@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "book/ImageKind.h"
-#include "book/ProjectIndex.h"
+#include "book/TitleText.h"
 #include "convert/BookOutput.h"
 #include "convert/EpubBookWriter.h"
 #include "fix/FixRuleText.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "book/Book.h"
+#include "book/TitleText.h"
 #include "text/EncodedText.h"
 #include "text/TextKind.h"
 
@@ -109,6 +110,8 @@ TEST(BookTest, TitlesAreKeptAsTheWritersHaveAlwaysHadThem) {
     EXPECT_EQ(book.Title(), c.kept);
     EXPECT_EQ(book.ChapterAt(0)->Title, c.chapterKept);
   }
+  EXPECT_FALSE(TitleMayHaveBeenCut(std::string(100, 'x')));
+  EXPECT_TRUE(TitleMayHaveBeenCut(std::string(127, 'x')));
 }
 
 }  // namespace
