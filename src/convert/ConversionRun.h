@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "convert/OutputClaims.h"
-#include "convert/ProjectWriter.h"
+#include "convert/BookWriter.h"
 #include "convert/ReaderTable.h"
 #include "convert/RunView.h"
 #include "settings/ConversionSettings.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "book/Book.h"
-#include "convert/ProjectWriter.h"
+#include "convert/BookWriter.h"
 #include "epub/EpubMetadata.h"
 #include "settings/ConversionSettings.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "book/Book.h"
-#include "convert/ProjectWriter.h"
+#include "convert/BookWriter.h"
 
 namespace velisto {
 
