@@ -16,14 +16,9 @@ constexpr int kRounds = 9;
 
 class Services : public ReaderServices, public ReaderProgress {
  public:
-  explicit Services(std::string folder) : folder_(std::move(folder)) {}
-  std::string NewTempProjectPath() override { return folder_ + "/project.tmp"; }
   ReaderProgress& Progress() override { return *this; }
   void Warn(const std::string&) override {}
   int Report(int, int) override { return 0; }
-
- private:
-  std::string folder_;
 };
 
 // A JAR of `chapters` entries in a folder of its own, extracted once a round.
@@ -42,8 +37,8 @@ class JarBook {
   void Extract() {
     // The reader writes a JAD descriptor beside the JAR unless one is there.
     std::remove((folder_ + "/book.jad").c_str());
-    Services services(folder_);
-    seconds_.Add(SecondsOf([&] { JarToTempProject(jar_, services); }));
+    Services services;
+    seconds_.Add(SecondsOf([&] { ReadJarBook(jar_, services); }));
   }
   const Rounds& Seconds() const { return seconds_; }
 

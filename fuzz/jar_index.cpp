@@ -3,13 +3,15 @@
 // chapter entries and, when its fourth byte is not 0, a manifest of its own,
 // which go into a real archive; with that manifest the layout is identified
 // from it, else the layout's own manifest is written and the layout used.
+// Every chapter listed must reach the book or be noted as left out, and the
+// book must hand each out once, as reading the entry again gives it.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "FuzzTarget.h"
-#include "book/TextBook.h"
+#include "book/Book.h"
 #include "jar/JarBook.h"
 #include "jar/JarModel.h"
 #include "support/JarWriter.h"
@@ -47,32 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string first = model == 8 ? "ebook/txt/1.txt" : model == 1 ? "a.txt" : "c1.txt";
 
   const std::string jar = Folder() + "/book.jar";
-  const std::string project = Folder() + "/project.tmp";
   velisto::test::WriteZip(jar, {{"META-INF/MANIFEST.MF", manifest},
                                 {index, rest.substr(0, cut1)},
                                 {first, rest.substr(cut1, cut2 - cut1)},
                                 {"1", rest.substr(cut2)}});
   velisto::JarBook book;
   if (book.Open(jar, manifestLength > 0 ? velisto::kNoJarModel : model)) {
-    book.ExtractToBook(project, false, nullptr);
-    // The same book held in memory must give the same chapters.
-    velisto::TextBook made;
-    made.OpenProject("", velisto::ModeCreate | velisto::ModeMemory);
-    const bool extracted = book.ExtractToBook(made, nullptr);
-    velisto::TextBook reread, held;
-    if (reread.OpenProject(project, velisto::ModeLoad)) {
-      if (!extracted || !held.OpenProject(made, velisto::ModeLoad) ||
-          held.ChapterCount() != reread.ChapterCount())
+    velisto::Book made;
+    if (book.ExtractToBook(made, nullptr)) {
+      const std::size_t left = made.Damage->Take().Missing.size();
+      if (static_cast<std::size_t>(made.ChapterCount()) + left != book.Chapters().size())
         std::abort();
-      for (int i = 0; i < reread.ChapterCount() && i < 64; ++i) {
-        const std::unique_ptr<velisto::EncodedText> onDisk = reread.OpenChapter(i);
-        const std::unique_ptr<velisto::EncodedText> inMemory = held.TakeChapter(i);
-        if (!onDisk != !inMemory || reread.ChapterAt(i)->Title != held.ChapterAt(i)->Title ||
-            (onDisk && (onDisk->View() != inMemory->View() || onDisk->Kind != inMemory->Kind)))
-          std::abort();
+      for (int i = 0; i < made.ChapterCount() && i < 64; ++i) {
+        if (!made.TakeChapter(i) || made.TakeChapter(i)) std::abort();
       }
     }
   }
-  unlink(project.c_str());
+  unlink(jar.c_str());
   return 0;
 }

@@ -1,13 +1,13 @@
 // The UMD walk, chapter extraction and a picture book's pictures over
 // arbitrary bytes, in memory and in a file; the walk of the file must give
-// the text the walk in memory gives, the chapters a book held in memory
-// gives must be those read from the text, and every picture kept must be a
+// the text the walk in memory gives, the chapters of the book made must be
+// those read from the text, and every picture kept must be a
 // known kind lying wholly inside the file.
 #include <algorithm>
 #include <cstdlib>
 
 #include "FuzzTarget.h"
-#include "book/TextBook.h"
+#include "book/Book.h"
 #include "streams/FileByteStream.h"
 #include "streams/MemoryByteStream.h"
 #include "support/TempDir.h"
@@ -77,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (book.Info().Kind == 2) {
     velisto::UmdBook pictures;
     if (pictures.OpenFile(ScratchFile()) != 2) std::abort();
-    velisto::TextBook made;
-    made.OpenProject("", velisto::ModeCreate | velisto::ModeMemory);
+    velisto::Book made;
     pictures.ExtractPictures(made);
     for (const velisto::PicturePage& page : made.Pictures) {
       if (page.Kind == velisto::ImageKind::None || page.Offset < 0 ||
@@ -90,13 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   velisto::UmdBook reader;
   if (reader.OpenMemory(data, static_cast<std::int32_t>(size)) != 1) return 0;
-  velisto::TextBook made;
-  made.OpenProject("", velisto::ModeCreate | velisto::ModeMemory);
+  velisto::Book made;
   if (!reader.ExtractToBook(made, nullptr)) return 0;
-  velisto::TextBook project;
-  if (!project.OpenProject(made, velisto::ModeLoad)) std::abort();
-  for (int i = 0; i < project.ChapterCount() && i < 4096; ++i) {
-    const std::unique_ptr<velisto::EncodedText> taken = project.TakeChapter(i);
+  for (int i = 0; i < made.ChapterCount() && i < 4096; ++i) {
+    const std::unique_ptr<velisto::EncodedText> taken = made.TakeChapter(i);
     const std::unique_ptr<velisto::EncodedText> read = book.GetChapterText(i, &text);
     if (!taken || !read) std::abort();
     // The stored form starts with FF FE, which opening the chapter removes
@@ -104,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velisto::EncodedText expected;
     expected.LoadBytes(read->Data(), read->Size(), -1, -1);
     if (expected.View() != taken->View() || expected.Kind != taken->Kind) std::abort();
+    // A chapter is handed out once.
+    if (made.TakeChapter(i)) std::abort();
   }
   return 0;
 }

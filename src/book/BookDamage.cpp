@@ -55,7 +55,7 @@ bool BookDamage::Any() const {
   return !missing_.empty() || !cut_.empty() || !leftOut_.empty() || !notes_.empty();
 }
 
-std::size_t BookDamage::DamagedInProject() const {
+std::size_t BookDamage::DamagedInBook() const {
   std::lock_guard lock(mutex_);
   return missing_.size() + cut_.size();
 }

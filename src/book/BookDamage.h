@@ -16,18 +16,18 @@ class BookDamage {
  public:
   enum class ChapterState { Whole, Cut, Missing };
 
-  // Chapter i of the book's project is cut or missing (kept in the project,
-  // empty, so that later chapters keep their places).
+  // Chapter i of the book is cut or missing (kept in the book, empty, so
+  // that later chapters keep their places).
   void SetChapter(int i, ChapterState state);
-  // The book's chapter i is missing and was never put in the project.
+  // The file's chapter i is missing and was never put in the book.
   void LeftOut(int i);
   // Something the file lacks that is no chapter (UTF-8, a short phrase).
   void Note(std::string what);
 
   bool IsMissing(int i) const;
   bool Any() const;
-  // The chapters of the project that hold nothing whole.
-  std::size_t DamagedInProject() const;
+  // The chapters of the book that hold nothing whole.
+  std::size_t DamagedInBook() const;
 
   struct Summary {
     std::vector<int> Missing;  // counted from 1

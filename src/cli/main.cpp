@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
   {
     std::stop_source stop;
     const StopSignals signals(stop, [&outputFolders] {
-      // Leave at once, but not the temporary projects behind, nor output
+      // Leave at once, but not the archive spools behind, nor output
       // half written under its staging name (the run's threads make no
       // more meanwhile).
       EndStaging();

@@ -92,7 +92,6 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
   const bool textChapter = !chapter || chapter->ContentKind == kContentText;
   std::vector<FixRule> rules;
   if (textChapter) {
-    if (content.FileName.empty() && chapter) content.FileName = chapter->StoredName;
     const bool html = IsHtml(content, chapter);
     rules = settings.BuildRuleArray(html);
     if (!settings.FixText && settings.Htm2Txt && html) rules.resize(1);

@@ -19,8 +19,9 @@ bool MapsToTraditional(const ConversionSettings& settings);
 // Turns a chapter's stored content into output-ready ANSI text: decoded,
 // HTML turned into text and the book's fix rules applied (for text chapters),
 // then mapped between simplified and traditional characters and between GBK
-// and Big5 as CodePageIn and CodePageOut ask. chapter may be null. The only
-// lasting change to content: an empty FileName takes the chapter's StoredName.
+// and Big5 as CodePageIn and CodePageOut ask. chapter may be null. A chapter
+// is HTML when its content's FileName or the chapter's extension says so.
+// The content keeps its FileName and encoding.
 std::unique_ptr<TextBuffer> PrepareChapterText(EncodedText& content,
                                                const ConversionSettings& settings,
                                                const Chapter* chapter);

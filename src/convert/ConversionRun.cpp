@@ -29,7 +29,6 @@ namespace velisto {
 namespace {
 
 constexpr char kTempFolderName[] = "VELISTO";
-constexpr char kTempProjectPrefix[] = "DNX";
 constexpr char kNulInPathReason[] = "the path holds a NUL byte";
 
 // The size of the file at path, when it can be opened for reading.
@@ -81,7 +80,7 @@ std::string Summary(int total, int failed, int partial) {
 
 }  // namespace
 
-ConversionRun::ConversionRun(ReaderTable readers, ProjectWriter* writer)
+ConversionRun::ConversionRun(ReaderTable readers, BookWriter* writer)
     : readers_(std::move(readers)), writer_(writer) {}
 
 RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events,
@@ -106,7 +105,7 @@ RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events,
     return outcome;
   }
 
-  // Projects left behind by a run that was killed, and output it was
+  // Archive spools left behind by a run that was killed, and output it was
   // writing into the save folder.
   RemoveStaleTempFiles(RunTempFolder());
   RemoveStaleStaging(saveFolder_);
@@ -184,7 +183,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   bool stopped = false;
   std::optional<BookFailure> failure;
   BookDamage::Summary damage;
-  std::unique_ptr<TextBook> project;
+  std::unique_ptr<Book> book;
   // Memory running out fails this book, never the run, as the book's size
   // asking too much. (A helper thread that cannot be had fails nothing: the
   // book does without it.)
@@ -194,17 +193,17 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     std::optional<HeldAsUtf8> held;
     if (WritesUnicode(settings_)) held.emplace(ByteTextCodePage(settings_));
     ReadResult read = ReadBook(path, services);
-    project = std::move(read.Project);
+    book = std::move(read.Made);
     if (stop_.stop_requested()) {
       stopped = true;
-    } else if (!project) {
+    } else if (!book) {
       failure = std::move(read.Failure);
     } else if (!subfolder.empty() && !MakeSubfolder(folder)) {
       failure = OutputFailure(WithSystemError("cannot create the folder " + folder));
     } else if (writer_) {
-      report.Chapters = project->Pictures.empty() ? project->ChapterCount()
-                                                  : static_cast<int>(project->Pictures.size());
-      WriteResult written = writer_->WriteProjectAsTxt(path, *project, context);
+      report.Chapters = book->Kind == BookKind::Text ? book->ChapterCount()
+                                                     : static_cast<int>(book->Pictures.size());
+      WriteResult written = writer_->Write(path, *book, context);
       if (written.How == WriteResult::End::Stopped) stopped = true;
       if (written.How == WriteResult::End::Failed) failure = std::move(written.Failure);
       report.Output = std::move(written.Output);
@@ -216,11 +215,6 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     failure = OutputFailure(error.what());
   }
   if (!report.Output.empty()) report.BytesWritten = BytesHeld(report.Output);
-  // A project made in a file goes with the book.
-  if (project && !project->InMemory()) {
-    project->CloseProject();
-    unlink(project->Path.c_str());
-  }
 
   if (failure) {
     log.Line(Ansi(failure->Cause == FailureCause::Input ? messages::kNotSupported
@@ -279,8 +273,8 @@ ConversionRun::Tally ConversionRun::ConvertOneByOne() {
 
 namespace {
 
-// What one worker of a parallel run gives its readers: temporary projects of
-// the run, and progress reports that reach the view only for the first book
+// What one worker of a parallel run gives its readers: the run's choices,
+// and progress reports that reach the view only for the first book
 // of the list not yet logged, so that the file bar follows one book.
 class WorkerServices : public ReaderServices, public ReaderProgress {
  public:
@@ -294,7 +288,6 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
     rangeShown_ = false;
     if (order_ == firstPending_.load()) events_.FilePos(0);
   }
-  std::string NewTempProjectPath() override { return run_.NewTempProjectPath(); }
   void Warn(const std::string& text) override { log_->Problem(text); }
   ReaderProgress& Progress() override { return *this; }
   int BookThreads() override { return threads_; }
@@ -332,13 +325,13 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
 ConversionRun::Tally ConversionRun::ConvertInParallel() {
   const int count = static_cast<int>(sources_.size());
 
-  struct Book {
+  struct BookLines {
     bool Ended = false;
     std::optional<BookReport> Report;  // none when the run stopped before it began
     std::vector<std::string> Lines;
     std::vector<std::string> Problems;
   };
-  std::vector<Book> books(static_cast<size_t>(count));
+  std::vector<BookLines> books(static_cast<size_t>(count));
   std::mutex logMutex;
   std::atomic<int> firstPending{0};  // the first book whose lines are not yet logged
   std::atomic<int> next{0};
@@ -366,7 +359,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   // its lines together. Called with logMutex held.
   const auto logEnded = [&] {
     for (int first = firstPending.load(); first < count && books[first].Ended; ++first) {
-      const Book& book = books[first];
+      const BookLines& book = books[first];
       for (const std::string& line : book.Lines) events_->LogLine(line);
       for (const std::string& text : book.Problems) events_->Problem(sources_[first].Path, text);
       if (book.Report) events_->BookEnded(first, *book.Report);
@@ -387,7 +380,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
       if (stop_.stop_requested()) break;
       const int i = next++;
       if (i >= count) break;
-      Book book;
+      BookLines book;
       if (!stop_.stop_requested()) {
         const BookLog log{[&book](const std::string& line) {
                             book.Lines.push_back(Utf8FromAnsi(line));
@@ -454,6 +447,5 @@ std::string RunTempFolder() {
   return PrivateFolder(parent, kTempFolderName);
 }
 
-std::string NewRunTempProject() { return CreateUniqueFile(RunTempFolder(), kTempProjectPrefix); }
 
 }  // namespace velisto

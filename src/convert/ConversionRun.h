@@ -7,7 +7,7 @@
 #include <string>
 
 #include "convert/OutputClaims.h"
-#include "convert/ProjectWriter.h"
+#include "convert/BookWriter.h"
 #include "convert/ReaderTable.h"
 #include "convert/RunEvents.h"
 #include "settings/ConversionSettings.h"
@@ -29,10 +29,9 @@ inline constexpr int kJobsPerProcessor = 4;
 // else one per processor; never more than kJobsPerProcessor per processor.
 int JobsForProcessors(int asked);
 
-// The private temporary folder of runs (created when asked), and a new
-// empty temporary project file in it ("" when none can be made).
+// The private temporary folder of runs (created when asked), where archives
+// too large to build in memory spool.
 std::string RunTempFolder();
-std::string NewRunTempProject();
 
 // Converts a list of files: each goes through the reader its extension
 // selects, then through the project writer. The run is a plain call on the
@@ -41,8 +40,8 @@ std::string NewRunTempProject();
 // each file, after each reader and (inside the writer) before each chapter.
 class ConversionRun : private ReaderServices, private ReaderProgress {
  public:
-  // writer may be null: then a book project is made and deleted unwritten.
-  ConversionRun(ReaderTable readers, ProjectWriter* writer);
+  // writer may be null: then each book is read and left unwritten.
+  ConversionRun(ReaderTable readers, BookWriter* writer);
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
 
@@ -50,7 +49,6 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   // after RunEnded. One run at a time per object.
   RunOutcome Run(const RunRequest& request, RunEvents& events, std::stop_token stop);
 
-  std::string NewTempProjectPath() override { return NewRunTempProject(); }
   bool ConvertsPictureBooks() override { return settings_.PictureBooks != 0; }
   bool WritesJad() override { return settings_.WriteJad != 0; }
 
@@ -82,7 +80,7 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   Tally ConvertInParallel();
 
   ReaderTable readers_;
-  ProjectWriter* writer_;
+  BookWriter* writer_;
 
   // The run's inputs, set before it begins.
   RunEvents* events_ = nullptr;

@@ -15,23 +15,23 @@
 
 namespace velisto {
 
-EpubMetadata EpubMetadataOf(const TextBook& book, const BookDetails& details,
+EpubMetadata EpubMetadataOf(const Book& book, const ConversionSettings& settings,
                             const std::string& sourcePath) {
   EpubMetadata meta;
-  meta.Title = book.Settings.BookTitle;
-  meta.Creator = details.Author;
-  meta.Publisher = details.Publisher;
-  meta.Date = details.Date;
-  meta.Language = MapsToTraditional(book.Settings) ? "zh-TW" : "zh-CN";
+  meta.Title = book.Title();
+  meta.Creator = book.Details.Author;
+  meta.Publisher = book.Details.Publisher;
+  meta.Date = book.Details.Date;
+  meta.Language = MapsToTraditional(settings) ? "zh-TW" : "zh-CN";
   meta.Identifier = BookIdentifierOf(sourcePath);
   struct stat status {};
   if (stat(sourcePath.c_str(), &status) == 0) meta.Modified = status.st_mtime;
   return meta;
 }
 
-WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubMetadata& meta,
-                            const std::function<bool()>& running, bool helper) {
-  const ConversionSettings settings = book.Settings;
+WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, const std::string& path,
+                            const EpubMetadata& meta, const std::function<bool()>& running,
+                            bool helper) {
   if (meta.Identifier.empty())
     return WriteResult::Failed(InputFailure(WithSystemError("cannot read the book again")));
 
@@ -54,7 +54,7 @@ WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubM
     output.Close();
     return WriteResult::Failed(output.Failure().value_or(OutputFailure(what + epub.ErrorText())));
   };
-  if (!epub.Begin(sink, meta, settings.CoverPicture.Bytes())) return failed("cannot begin the book: ");
+  if (!epub.Begin(sink, meta, book.Cover)) return failed("cannot begin the book: ");
 
   std::uint64_t written = 0;
   int i = 0;

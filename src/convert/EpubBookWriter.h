@@ -3,25 +3,26 @@
 #include <functional>
 #include <string>
 
-#include "book/TextBook.h"
-#include "convert/ProjectWriter.h"
+#include "book/Book.h"
+#include "convert/BookWriter.h"
 #include "epub/EpubMetadata.h"
 #include "settings/ConversionSettings.h"
 
 namespace velisto {
 
-// The EPUB's metadata for an opened book converted from sourcePath: its title
-// and the reader's details, the language of the script the settings map to, an
+// The EPUB's metadata for a book converted from sourcePath: its title and
+// the reader's details, the language of the script the settings map to, an
 // identifier and a time taken from the source file, so that converting the
 // same file again gives the same bytes.
-EpubMetadata EpubMetadataOf(const TextBook& book, const BookDetails& details,
+EpubMetadata EpubMetadataOf(const Book& book, const ConversionSettings& settings,
                             const std::string& sourcePath);
 
-// Writes the chapters of an opened book, prepared as for TXT, as one EPUB at
-// path, its cover the book's cover picture. Texts are held as UTF-8. Stopped
+// Writes the chapters of a book, prepared under settings as for TXT, as one
+// EPUB at path, its cover the book's cover picture. Texts are held as UTF-8. Stopped
 // between chapters, the book is finished with the chapters written so far.
 // With a helper, entries are compressed and written on a thread of their own.
-WriteResult WriteBookAsEpub(TextBook& book, const std::string& path, const EpubMetadata& meta,
-                            const std::function<bool()>& running, bool helper);
+WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, const std::string& path,
+                            const EpubMetadata& meta, const std::function<bool()>& running,
+                            bool helper);
 
 }  // namespace velisto

@@ -35,48 +35,47 @@ std::vector<std::uint8_t> ReadPicture(const std::string& path, const PicturePage
 
 }  // namespace
 
-bool EpubShowsPictures(const TextBook& project) {
+bool EpubShowsPictures(const Book& book) {
   // A page is as large as its picture, so each must tell its size too.
-  return std::all_of(project.Pictures.begin(), project.Pictures.end(), [&](const PicturePage& page) {
+  return std::all_of(book.Pictures.begin(), book.Pictures.end(), [&](const PicturePage& page) {
     return EpubWriter::IsCoverKind(page.Kind) &&
-           PictureSizeOf(ReadPicture(project.PictureSource, page)).has_value();
+           PictureSizeOf(ReadPicture(book.PictureSource, page)).has_value();
   });
 }
 
-WriteResult WritePicturesAsCbz(const TextBook& project, const std::string& title,
-                               const std::string& writer, const std::string& path,
+WriteResult WritePicturesAsCbz(const Book& book, const std::string& path,
                                const std::function<bool()>& running) {
   struct stat status {};
-  const std::int64_t time = stat(project.PictureSource.c_str(), &status) == 0 ? status.st_mtime : 0;
+  const std::int64_t time = stat(book.PictureSource.c_str(), &status) == 0 ? status.st_mtime : 0;
   StoredZipWriter zip;
   if (!zip.Open(path, time)) return WriteResult::Failed(OutputFailure(zip.ErrorText()));
   std::size_t added = 0;
-  for (const PicturePage& page : project.Pictures) {
+  for (const PicturePage& page : book.Pictures) {
     if (!running()) return {WriteResult::End::Stopped, {}};
-    if (!zip.AddFromFile(PageName(added + 1, page.Kind), project.PictureSource, page.Offset,
+    if (!zip.AddFromFile(PageName(added + 1, page.Kind), book.PictureSource, page.Offset,
                          page.Length))
       return WriteResult::Failed(OutputFailure(zip.ErrorText()));
     ++added;
   }
-  if (!zip.AddBytes(kComicInfoEntry, ComicInfoXml(title, writer, added)) || !zip.Close())
+  if (!zip.AddBytes(kComicInfoEntry, ComicInfoXml(book.PictureTitle, book.Details.Author, added)) ||
+      !zip.Close())
     return WriteResult::Failed(OutputFailure(zip.ErrorText()));
   return {WriteResult::End::Written, {}};
 }
 
-WriteResult WritePicturesAsEpub(const TextBook& project, const ConversionSettings& settings,
-                                const std::string& path, const EpubMetadata& meta,
+WriteResult WritePicturesAsEpub(const Book& book, const std::string& path, const EpubMetadata& meta,
                                 const std::function<bool()>& running) {
   EpubMetadata fixed = meta;
   fixed.FixedLayout = true;
   EpubWriter epub;
-  if (!epub.Begin(path, fixed, settings.CoverPicture.Bytes()))
+  if (!epub.Begin(path, fixed, book.Cover))
     return WriteResult::Failed(OutputFailure("cannot create the book " + path + ": " + epub.ErrorText()));
-  for (const PicturePage& page : project.Pictures) {
+  for (const PicturePage& page : book.Pictures) {
     if (!running()) {
       epub.Discard();
       return {WriteResult::End::Stopped, {}};
     }
-    const std::vector<std::uint8_t> picture = ReadPicture(project.PictureSource, page);
+    const std::vector<std::uint8_t> picture = ReadPicture(book.PictureSource, page);
     if (picture.empty())
       return WriteResult::Failed(InputFailure("a picture could not be read again"));
     if (!epub.AddPicturePage(picture))

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "book/Book.h"
 #include "book/BookFailure.h"
-#include "book/TextBook.h"
 #include "convert/ReaderProgress.h"
 
 namespace velisto {
@@ -15,8 +15,6 @@ namespace velisto {
 class ReaderServices {
  public:
   virtual ~ReaderServices() = default;
-  // Reserves a new empty file in the temporary folder; "" when none can be made.
-  virtual std::string NewTempProjectPath() = 0;
   virtual ReaderProgress& Progress() = 0;
   // The threads the book may use, its reader's and writer's together.
   virtual int BookThreads() { return 1; }
@@ -29,17 +27,16 @@ class ReaderServices {
   virtual void Warn(const std::string& text) = 0;
 };
 
-// What a reader made of a file: a project, or why there is none.
+// What a reader made of a file: a book, or why there is none.
 struct ReadResult {
-  std::unique_ptr<TextBook> Project;
-  BookFailure Failure;  // when there is no project; its cause is the input
+  std::unique_ptr<Book> Made;
+  BookFailure Failure;  // when there is no book; its cause is the input
 
   static ReadResult Failed(std::string reason) { return {nullptr, InputFailure(std::move(reason))}; }
 };
 
-// Turns the e-book at path (UTF-8) into a new temporary book project, held
-// in memory or made in a file from NewTempProjectPath (which the run deletes
-// after writing), or says why the file gives no book.
+// Turns the e-book at path (UTF-8) into a new book in memory, or says why
+// the file gives no book.
 using ReaderFunction = std::function<ReadResult(const std::string& path, ReaderServices&)>;
 
 // Readers keyed by the lower-cased extension with its dot (".umd").

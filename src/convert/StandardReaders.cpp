@@ -6,8 +6,8 @@ namespace velisto {
 
 ReaderTable StandardReaders() {
   ReaderTable table;
-  table[".jar"] = JarToTempProject;
-  table[".umd"] = UmdToTempProject;
+  table[".jar"] = ReadJarBook;
+  table[".umd"] = ReadUmdBook;
   return table;
 }
 

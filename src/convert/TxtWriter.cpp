@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "book/ImageKind.h"
-#include "book/ProjectIndex.h"
+#include "book/TitleText.h"
 #include "convert/BookOutput.h"
 #include "convert/EpubBookWriter.h"
 #include "fix/FixRuleText.h"
@@ -44,7 +44,8 @@ std::string ThreeDigits(int n) {
 }
 
 // The file name of chapter i when every chapter has its own file.
-std::string ChapterFileName(const ConversionSettings& s, const Chapter& chapter, int i) {
+std::string ChapterFileName(const ConversionSettings& s, const Book& book, const Chapter& chapter,
+                            int i) {
   const std::string number = ThreeDigits(i + 1);
   switch (s.TextNameWay) {
     case kNumberAndTitle:
@@ -52,9 +53,9 @@ std::string ChapterFileName(const ConversionSettings& s, const Chapter& chapter,
     case kNumberOnly:
       return "第" + number + "篇" + kTxt;
     case kFileNameAndNumber:
-      return FileNameWithin("", SafeFileName(s.BookFileName), "_" + number + kTxt);
+      return FileNameWithin("", SafeFileName(book.Title()), "_" + number + kTxt);
     default: {
-      // Titles cut (by the project's index, or to fit a name) keep their
+      // Titles cut (by the book, or to fit a name) keep their
       // number, or two cut alike would meet and the later replace the other.
       const std::string mark = "~" + number;
       if (TitleMayHaveBeenCut(chapter.Title))
@@ -112,10 +113,9 @@ class MergeMeasure {
 
 namespace {
 
-// Writes the chapters of an opened book into output, which is open.
-WriteResult WriteChapters(TextBook& book, BookOutput& output,
+// Writes the chapters of the book into output, which is open.
+WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOutput& output,
                           const std::function<bool()>& running) {
-  const ConversionSettings settings = book.Settings;
   const bool lf = settings.TextLineBreak == kLineBreakLf;
   const std::string lineBreak = lf ? "\n" : "\r\n";
   const int kind = OutputKind(settings);
@@ -125,12 +125,12 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
       kind == kKindUtf8 ? static_cast<std::int64_t>(lineBreak.size()) : 2;
   MergeMeasure measure(kind);
   const int count = book.ChapterCount();
-  const std::string bookTitle = SafeFileName(settings.BookTitle);
+  const std::string bookTitle = SafeFileName(book.Title());
   const int perFile = settings.TextMergeChapter < 1 ? 1 : settings.TextMergeChapter;
   const std::int64_t limit = std::int64_t{settings.TextMergeSize} * 1024;
   // The cover, when asked for and a picture readers can show, goes first.
   if (settings.TextCover == 1) {
-    const std::span cover = settings.CoverPicture.Bytes();
+    const std::span<const std::uint8_t> cover = book.Cover;
     const ImageKind picture = ImageKindOf(cover);
     if (IsCommonPicture(picture))
       output.EmitEntry("cover" + std::string(ImageExtension(picture)),
@@ -200,7 +200,7 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
 
     switch (settings.TextMerge) {
       case kNoMerge:
-        if (text) output.Emit(ChapterFileName(settings, chapter, i), *text);
+        if (text) output.Emit(ChapterFileName(settings, book, chapter, i), *text);
         break;
       case kByChapters:
         append();
@@ -246,9 +246,8 @@ WriteResult WriteChapters(TextBook& book, BookOutput& output,
     }
   }
 
-  const bool closed = output.Close();
-  book.CloseProject();
-  if (!closed) return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write")));
+  if (!output.Close())
+    return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write")));
   // Every chapter was handed on before a stop: the book is whole.
   if (stopped || output.LeftFilesForStop()) return {WriteResult::End::Stopped, {}};
   return {WriteResult::End::Written, {}};
@@ -271,15 +270,6 @@ std::optional<BookFailure> OpenOutput(BookOutput& output, bool zip, const std::s
 }
 
 }  // namespace
-
-WriteResult WriteBookAsTxt(TextBook& book, const std::string& outFolder, const std::string& zipPath,
-                           const std::function<bool()>& running, int threads) {
-  if (!running()) return {WriteResult::End::Stopped, {}};
-  BookOutput output(outFolder, OutputKind(book.Settings), threads > 1, running);
-  if (auto failure = OpenOutput(output, PacksIntoZip(book.Settings), outFolder, zipPath))
-    return WriteResult::Failed(std::move(*failure));
-  return WriteChapters(book, output, running);
-}
 
 namespace {
 
@@ -321,13 +311,12 @@ bool PlaceOutput(const std::string& staged, const OutputCandidates& names, int c
 // A written book that its reader found damaged: kept with its whole
 // chapters, or failed when it has none or damaged books are not wanted.
 // chapters: the book's chapters as the writer had them.
-void JudgeDamage(const TextBook& project, int chapters, const WriteContext& context,
-                 WriteResult& result) {
-  if (result.How != WriteResult::End::Written || !project.Damage->Any()) return;
-  BookDamage::Summary damage = project.Damage->Take();
-  const std::size_t units =
-      project.Pictures.empty() ? static_cast<std::size_t>(chapters) : project.Pictures.size();
-  const std::size_t lost = project.Pictures.empty() ? project.Damage->DamagedInProject() : 0;
+void JudgeDamage(const Book& book, int chapters, const WriteContext& context, WriteResult& result) {
+  if (result.How != WriteResult::End::Written || !book.Damage->Any()) return;
+  BookDamage::Summary damage = book.Damage->Take();
+  const bool pictures = book.Kind == BookKind::Pictures;
+  const std::size_t units = pictures ? book.Pictures.size() : static_cast<std::size_t>(chapters);
+  const std::size_t lost = pictures ? 0 : book.Damage->DamagedInBook();
   if (units <= lost)
     result = WriteResult::Failed(InputFailure(kNoReadableChapter));
   else if (context.NoPartial)
@@ -338,21 +327,15 @@ void JudgeDamage(const TextBook& project, int chapters, const WriteContext& cont
 
 }  // namespace
 
-WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
-                                         const WriteContext& context) {
+WriteResult TxtWriter::Write(const std::string& sourcePath, Book& book,
+                             const WriteContext& context) {
   const auto running = [&context] { return !context.Stop.stop_requested(); };
   if (!running()) return {WriteResult::End::Stopped, {}};
   ConversionSettings copy = context.Settings;
-  TextBook book(&copy);
-  book.OpenProject(project, ModeLoad);
-  // The readers store their own defaults for the text options in the project;
-  // the user's choice of code pages and fixing is what counts.
-  book.Settings.CodePageIn = copy.CodePageIn;
-  book.Settings.CodePageOut = copy.CodePageOut;
-  book.Settings.FixText = copy.FixText;
-  book.Settings.Htm2Txt = copy.Htm2Txt;
-  book.Settings.FixRules = ParseFixRuleList(copy.FixRulesText);
-  copy.BookTitle = OutputTitle(copy, sourcePath);
+  copy.FixRules = ParseFixRuleList(copy.FixRulesText);
+  const std::string outputTitle = OutputTitle(copy, sourcePath);
+  // The chapters' count before the writing takes them.
+  const int chapters = book.ChapterCount();
 
   // The output's name, chosen now (books written at the same time choose in
   // list order, so they get the names a one-by-one run gives) and taken when
@@ -363,18 +346,17 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   const auto claimed = [claims](const std::string& p) { return claims && claims->IsClaimed(p); };
   // An EPUB or a comic archive is one file per book, named as an archive is.
   // A picture book becomes an EPUB only when the EPUB can show its pictures.
-  const bool pictures = !project.Pictures.empty();
-  const bool epub = WritesEpub(copy) && (!pictures || EpubShowsPictures(project));
+  const bool pictures = book.Kind == BookKind::Pictures;
+  const bool epub = WritesEpub(copy) && (!pictures || EpubShowsPictures(book));
   const bool zip = pictures || epub || PacksIntoZip(copy);
   const std::string base = context.SaveFolder + "/";
   const std::string suffix =
       zip ? ExtensionOf(sourcePath) + (epub ? kEpub : pictures ? kCbz : kZip) : "";
-  const OutputCandidates names = OutputNamesIn(context.SaveFolder, copy.BookTitle, suffix);
+  const OutputCandidates names = OutputNamesIn(context.SaveFolder, outputTitle, suffix);
   const int chosen =
       names.FirstFree([&](const std::string& p) { return EntryExists(p) || claimed(p); });
   if (chosen < 0) {
     if (claims) claims->Pass(context.Order);
-    book.CloseProject();
     return WriteResult::Failed(
         OutputFailure("every name for it is taken in " + context.SaveFolder));
   }
@@ -395,7 +377,6 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   const std::string staged =
       zip ? CreateStagedFile(context.SaveFolder) : CreateStagedFolder(context.SaveFolder);
   if (staged.empty()) {
-    book.CloseProject();
     return WriteResult::Failed(
         OutputFailure(WithSystemError("cannot write into " + context.SaveFolder)));
   }
@@ -403,20 +384,18 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
   WriteResult result;
   try {
     if (pictures && epub) {
-      result = WritePicturesAsEpub(project, book.Settings, staged,
-                                   EpubMetadataOf(book, project.Details, sourcePath), running);
+      result = WritePicturesAsEpub(book, staged, EpubMetadataOf(book, copy, sourcePath), running);
     } else if (pictures) {
-      result = WritePicturesAsCbz(project, project.PictureTitle, project.Details.Author, staged,
-                                  running);
+      result = WritePicturesAsCbz(book, staged, running);
     } else if (epub) {
-      result = WriteBookAsEpub(book, staged, EpubMetadataOf(book, project.Details, sourcePath),
-                               running, context.Threads > 1);
+      result = WriteBookAsEpub(book, copy, staged, EpubMetadataOf(book, copy, sourcePath), running,
+                               context.Threads > 1);
     } else {
       BookOutput output(zip ? base : staged + "/", kind, context.Threads > 1, running);
       if (auto failure = OpenOutput(output, zip, staged + "/", staged))
         result = WriteResult::Failed(std::move(*failure));
       else
-        result = WriteChapters(book, output, running);
+        result = WriteChapters(book, copy, output, running);
     }
   } catch (const std::bad_alloc&) {
     result = WriteResult::Failed(InputFailure(kOutOfMemory));
@@ -424,8 +403,7 @@ WriteResult TxtWriter::WriteProjectAsTxt(const std::string& sourcePath, TextBook
     // Whatever else stopped the writing: the staged output goes all the same.
     result = WriteResult::Failed(OutputFailure(error.what()));
   }
-  book.CloseProject();
-  JudgeDamage(project, book.ChapterCount(), context, result);
+  JudgeDamage(book, chapters, context, result);
   // Only a whole output ever takes a name: a stopped or failed book's goes.
   std::string placed;
   if (result.How == WriteResult::End::Written &&

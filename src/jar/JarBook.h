@@ -15,8 +15,7 @@
 
 namespace velisto {
 
-class ConversionSettings;
-class TextBook;
+class Book;
 
 // One chapter as a JAR's index lists it. Texts are ANSI.
 struct JarChapterEntry {
@@ -60,11 +59,9 @@ class JarBook {
   // entry shorter than its header is an empty text.
   std::unique_ptr<TextBuffer> ReadChapterText(int i);
 
-  // Copies the chapters into a new project archive (or, with openExisting,
-  // the project at projectPath), reporting to progress when given.
-  bool ExtractToBook(const std::string& projectPath, bool openExisting, ReaderProgress* progress);
-  // The same into a project just created (on disk or in memory).
-  bool ExtractToBook(TextBook& book, ReaderProgress* progress);
+  // Copies the chapters and the title into a new book, reporting to
+  // progress when given.
+  bool ExtractToBook(Book& book, ReaderProgress* progress);
   // Writes the JAD descriptor beside the JAR; an existing file is kept.
   // 0 when it could not be written, and then errno tells why.
   int WriteJad();
@@ -85,8 +82,6 @@ class JarBook {
   static constexpr std::uint64_t kMaxHeldBytes = kMaxJarBookMemory;
 
  private:
-  // Copies every chapter into book and saves its index with settings.
-  bool CopyChapters(TextBook& book, ConversionSettings& settings, ReaderProgress* progress);
   bool OpenArchive(const std::string& path);
   JarModel IdentifyOpenArchive();
   // Counts an entry of the chapter list against kMaxHeldBytes; false once
@@ -104,7 +99,6 @@ class JarBook {
   std::string readerClass_ = "TolvexBook";
   int chapterKind_ = kKindUtf16LeBomAlt;
   std::string title_;
-  std::string fileName_;
   std::vector<JarChapterEntry> chapters_;
   std::uint64_t heldBytes_ = 0;  // the list's and the copied chapters'
   bool tooLarge_ = false;

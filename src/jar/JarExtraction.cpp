@@ -1,4 +1,4 @@
-// Copying a JAR e-book's chapters into a book project, and its JAD descriptor.
+// Copying a JAR e-book's chapters into a book, and its JAD descriptor.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "book/TextBook.h"
+#include "book/Book.h"
 #include "jar/JarBook.h"
-#include "text/CodePages.h"
-#include "text/FileNameText.h"
 #include "platform/FileSystem.h"
 #include "platform/PathNames.h"
+#include "text/CodePages.h"
+#include "text/FileNameText.h"
 #include "text/TextKind.h"
 
 namespace velisto {
@@ -19,7 +19,6 @@ namespace {
 
 constexpr char kDefaultExtension[] = ".txt";
 constexpr char kJadVendor[] = "Velisto";
-constexpr int kTextChapter = 0;
 
 // The extension of the entry's own name (not of a folder), ".txt" without one.
 // A value as one line of the descriptor: a line break in it would start an
@@ -43,22 +42,8 @@ std::string JarBook::FallbackTitle() const {
   return title_.empty() ? AnsiFromFileName(FileTitleOf(jarPath_)) : title_;
 }
 
-bool JarBook::ExtractToBook(const std::string& projectPath, bool openExisting,
-                            ReaderProgress* progress) {
-  ConversionSettings settings(projectPath);
-  TextBook book(&settings);
+bool JarBook::ExtractToBook(Book& book, ReaderProgress* progress) {
   if (progress) progress->Report(ProgressBegin, 0);
-  book.OpenProject(projectPath, openExisting ? ModeLoad : ModeCreate | ModeZip);
-  return CopyChapters(book, settings, progress);
-}
-
-bool JarBook::ExtractToBook(TextBook& book, ReaderProgress* progress) {
-  ConversionSettings settings(book.Path);
-  if (progress) progress->Report(ProgressBegin, 0);
-  return CopyChapters(book, settings, progress);
-}
-
-bool JarBook::CopyChapters(TextBook& book, ConversionSettings& settings, ReaderProgress* progress) {
   if (progress) progress->Report(ProgressRange, static_cast<int>(chapters_.size()));
 
   const bool undecoded = ParametersOf(model_).CopyChaptersUndecoded;
@@ -70,10 +55,7 @@ bool JarBook::CopyChapters(TextBook& book, ConversionSettings& settings, ReaderP
     } else if (std::unique_ptr<TextBuffer> text = ReadChapterText(static_cast<int>(i))) {
       content = text->Encode(kKindUtf16LeBom);
     }
-    if (tooLarge_) {
-      book.CloseProject();
-      return Fail(kTooLarge);
-    }
+    if (tooLarge_) return Fail(kTooLarge);
     // An absent or unreadable entry is damage: the chapter is left out, and
     // its step is still reported.
     if (!content) {
@@ -82,24 +64,16 @@ bool JarBook::CopyChapters(TextBook& book, ConversionSettings& settings, ReaderP
       heldBytes_ += static_cast<std::uint64_t>(content->Size());
       if (heldBytes_ > kMaxHeldBytes) {
         tooLarge_ = true;
-        book.CloseProject();
         return Fail(kTooLarge);
       }
-      book.AddChapter(*content, chapter.Title, kTextChapter, ChapterExtension(chapter.EntryName));
+      book.AddChapter(*content, chapter.Title, ChapterExtension(chapter.EntryName));
     }
     if (progress) progress->Report(ProgressStep, static_cast<int>(i));
   }
   if (progress) progress->Report(ProgressEnd, static_cast<int>(chapters_.size()));
 
-  const std::string title = FallbackTitle();
-  if (fileName_.empty()) fileName_ = title;
-  settings.BookTitle = title;
-  settings.BookFileName = title;
-  settings.JarBookTitle = title;
-  settings.JarFileName = fileName_;
-  const bool indexed = book.SaveIndex(&settings);
-  if (book.CloseProject() && indexed) return true;
-  return Fail("its chapters could not be stored");
+  book.SetTitle(FallbackTitle());
+  return true;
 }
 
 int JarBook::WriteJad() {

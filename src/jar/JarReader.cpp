@@ -9,15 +9,13 @@
 
 namespace velisto {
 
-ReadResult JarToTempProject(const std::string& path, ReaderServices& services) {
+ReadResult ReadJarBook(const std::string& path, ReaderServices& services) {
   JarBook book;
   book.SetWritesJad(services.WritesJad());
   if (!book.Open(path, kNoJarModel)) return ReadResult::Failed(book.Problem());
-  auto project = std::make_unique<TextBook>();
+  auto made = std::make_unique<Book>();
   try {
-    project->OpenProject("", ModeCreate | ModeMemory);
-    if (!book.ExtractToBook(*project, &services.Progress()))
-      return ReadResult::Failed(book.Problem());
+    if (!book.ExtractToBook(*made, &services.Progress())) return ReadResult::Failed(book.Problem());
   } catch (const std::bad_alloc&) {
     return ReadResult::Failed(kOutOfMemory);
   }
@@ -27,7 +25,7 @@ ReadResult JarToTempProject(const std::string& path, ReaderServices& services) {
     services.Warn(WithSystemError("cannot write its descriptor " + ParentPath(path) +
                                   FileTitleOf(path) + ".jad"));
   book.Close();
-  return {std::move(project), {}};
+  return {std::move(made), {}};
 }
 
 }  // namespace velisto

@@ -7,8 +7,8 @@
 namespace velisto {
 
 // The batch run's reader for ".jar": turns a JAR e-book of a known layout into
-// a new temporary book project held in memory and writes its JAD descriptor
-// beside the JAR, or says why the file gives no book.
-ReadResult JarToTempProject(const std::string& path, ReaderServices& services);
+// a book and writes its JAD descriptor beside the JAR, or says why the file
+// gives no book.
+ReadResult ReadJarBook(const std::string& path, ReaderServices& services);
 
 }  // namespace velisto

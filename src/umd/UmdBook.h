@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "book/Book.h"
 #include "book/BookFailure.h"
-#include "book/TextBook.h"
 #include "convert/ReaderProgress.h"
 #include "text/EncodedText.h"
 #include "umd/BookReader.h"
@@ -16,7 +16,7 @@
 
 namespace velisto {
 
-class TextBook;
+class Book;
 
 // One UMD e-book: identification (text book, picture book, not a UMD book),
 // the walk of its chunks and blocks, and extraction of a text book into a
@@ -44,15 +44,13 @@ class UmdBook : public BookReader {
   // Chapter i of the collected text as UTF-16LE after FF FE, with paragraph
   // separators turned into CR LF; null for an index out of range.
   std::unique_ptr<EncodedText> GetChapterText(int i, ByteStream* text);
-  // Extracts the book into a new project archive at projectPath (UTF-8),
-  // reporting to progress when given; closes the reader. False when the
-  // reader holds no identified book or the project could not be written.
-  bool ExtractToBook(const std::string& projectPath, ReaderProgress* progress);
-  // The same into a project just created (on disk or in memory). With more
-  // than one thread, a book opened from a file hands its text to the
-  // project's chapters through a pipe that inflates it as they are taken
-  // (see UmdTextPipe), and the file stays open until they are all taken.
-  bool ExtractToBook(TextBook& book, ReaderProgress* progress, int threads = 1);
+  // Fills the new book with the text book's chapters, title, details and
+  // cover, reporting to progress when given; closes the reader. False when
+  // the reader holds no identified book or its text is too large. With more
+  // than one thread, a book opened from a file hands its text to the book's
+  // chapters through a pipe that inflates it as they are taken (see
+  // UmdTextPipe), and the file stays open until they are all taken.
+  bool ExtractToBook(Book& book, ReaderProgress* progress, int threads = 1);
 
   const UmdBookInfo& Info() const { return info_; }
   // The system's error when OpenFile could not open the file, else 0.
@@ -68,10 +66,10 @@ class UmdBook : public BookReader {
 
   static constexpr std::uint64_t kMaxBookText = velisto::kMaxBookText;
 
-  // A picture book's pictures into a project: no chapters, but where each
-  // picture of a known kind lies in the file (TextBook::Pictures), with the
+  // A picture book's pictures into a book: no chapters, but where each
+  // picture of a known kind lies in the file (Book::Pictures), with the
   // book's title, details and cover. False when none is left.
-  bool ExtractPictures(TextBook& book);
+  bool ExtractPictures(Book& book);
   // Picture blocks the last extraction left out: no known picture, or past
   // the end of the file or kMaxPictureBytes.
   int PicturesLeftOut() const { return picturesLeftOut_; }
@@ -87,7 +85,7 @@ class UmdBook : public BookReader {
   bool HoldsBook() const;
   std::size_t ChapterCount() const;
   // Adds the chapters the walk found, each made from the text by makeChapter.
-  void AddChapters(TextBook& book, ReaderProgress* progress,
+  void AddChapters(Book& book, ReaderProgress* progress,
                    const std::function<std::unique_ptr<EncodedText>(std::size_t)>& makeChapter);
   int Identify();
   bool ReadMagicAndKindChunk();
@@ -118,8 +116,8 @@ class UmdBook : public BookReader {
   BookDetails Details() const;
   std::string FallbackTitle() const;
 
-  // The title, details and cover the walk found, into the book's settings.
-  void StoreBookFields(TextBook& book, ConversionSettings& settings);
+  // The title, details and cover the walk found, into the book.
+  void StoreBookFields(Book& book);
 
   UmdBookInfo info_;
   int picturesLeftOut_ = 0;

@@ -1,4 +1,4 @@
-// Turning a walked UMD text book into chapters of a book project.
+// Turning a walked UMD text book into the chapters of a book.
 #include <zlib.h>
 
 #include <algorithm>
@@ -7,14 +7,13 @@
 #include <memory>
 #include <new>
 
-#include "book/TextBook.h"
-#include "settings/ConversionSettings.h"
+#include "book/Book.h"
+#include "platform/FastDeflate.h"
+#include "platform/PathNames.h"
 #include "streams/FileByteStream.h"
-#include "text/FileNameText.h"
 #include "streams/MemoryByteStream.h"
 #include "text/CodePages.h"
-#include "platform/PathNames.h"
-#include "platform/FastDeflate.h"
+#include "text/FileNameText.h"
 #include "umd/InflateTarget.h"
 #include "umd/StoredChapter.h"
 #include "umd/UmdBook.h"
@@ -25,7 +24,6 @@ namespace velisto {
 namespace {
 
 constexpr size_t kInflateChunk = 64 * 1024;
-constexpr int kTextChapter = 0;
 // A chapter's stored form is never refused for its size: the book's text
 // limit bounds it (separators turned into CR LF may double it at most).
 constexpr std::uint64_t kMaxStoredChapter = 2 * UmdBook::kMaxBookText + 4;
@@ -139,17 +137,11 @@ BookDetails UmdBook::Details() const {
   return details;
 }
 
-void UmdBook::StoreBookFields(TextBook& book, ConversionSettings& settings) {
-  // A book without a title is named after its file, never after the project.
-  settings.BookTitle = info_.Title.empty() && !sourcePath_.empty() ? FallbackTitle() : info_.Title;
-  settings.BookFileName = settings.BookTitle;
+void UmdBook::StoreBookFields(Book& book) {
+  // A book without a title is named after its file.
+  book.SetTitle(info_.Title.empty() && !sourcePath_.empty() ? FallbackTitle() : info_.Title);
   book.Details = Details();
-  if (!info_.Cover.empty()) {
-    settings.CoverPicture.SetData(info_.Cover.data(), static_cast<int>(info_.Cover.size()));
-    settings.CoverPicture.ImageKind = umd::kCoverImageKind;
-  } else {
-    settings.CoverPicture.Clear();
-  }
+  book.Cover = info_.Cover;
 }
 
 std::string UmdBook::FallbackTitle() const {
@@ -161,21 +153,13 @@ bool UmdBook::HoldsBook() const {
          (info_.Kind == umd::kTextBook || info_.Kind == umd::kPictureBook);
 }
 
-bool UmdBook::ExtractToBook(const std::string& projectPath, ReaderProgress* progress) {
-  if (!HoldsBook()) return false;
-  ConversionSettings settings(projectPath);
-  TextBook book(&settings);
-  book.OpenProject(projectPath, ModeCreate | ModeZip);
-  return ExtractToBook(book, progress);
-}
-
 // A chapter needs both its offset and its title.
 size_t UmdBook::ChapterCount() const {
   return std::min(info_.ChapterTitles.size(), info_.ChapterOffsets.size());
 }
 
 void UmdBook::AddChapters(
-    TextBook& book, ReaderProgress* progress,
+    Book& book, ReaderProgress* progress,
     const std::function<std::unique_ptr<EncodedText>(std::size_t)>& makeChapter) {
   if (progress) progress->Report(ProgressRange, static_cast<int>(info_.ChapterTitles.size()));
   const size_t chapters = ChapterCount();
@@ -184,15 +168,14 @@ void UmdBook::AddChapters(
   const auto make =
       std::make_shared<const std::function<std::unique_ptr<EncodedText>(std::size_t)>>(makeChapter);
   for (size_t i = 0; i < chapters; ++i) {
-    book.AddChapter([make, i] { return (*make)(i); }, info_.ChapterTitles[i], kTextChapter, ".txt");
+    book.AddChapter([make, i] { return (*make)(i); }, info_.ChapterTitles[i], ".txt");
     if (progress) progress->Report(ProgressStep, static_cast<int>(i));
   }
 }
 
-bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress, int threads) {
+bool UmdBook::ExtractToBook(Book& book, ReaderProgress* progress, int threads) {
   if (!HoldsBook()) return false;
   if (progress) progress->Report(ProgressBegin, 0);
-  ConversionSettings settings(book.Path);
 
   std::shared_ptr<UmdTextPipe> pipe;
   if (threads > 1 && !sourcePath_.empty()) {
@@ -240,11 +223,9 @@ bool UmdBook::ExtractToBook(TextBook& book, ReaderProgress* progress, int thread
   }
   if (progress) progress->Report(ProgressEnd, 0);
 
-  StoreBookFields(book, settings);
-  const bool indexed = book.SaveIndex(&settings);
-  const bool closed = book.CloseProject();
+  StoreBookFields(book);
   Close();
-  return indexed && closed;
+  return true;
 }
 
 }  // namespace velisto

@@ -2,7 +2,7 @@
 // and left where they are in the file for the writer to copy.
 #include <cstdint>
 
-#include "book/TextBook.h"
+#include "book/Book.h"
 #include "platform/CodePageNames.h"
 #include "platform/PathNames.h"
 #include "text/CodePages.h"
@@ -12,13 +12,13 @@
 
 namespace velisto {
 
-bool UmdBook::ExtractPictures(TextBook& book) {
+bool UmdBook::ExtractPictures(Book& book) {
   picturesLeftOut_ = 0;
   if (!HoldsBook() || info_.Kind != umd::kPictureBook) return false;
-  ConversionSettings settings(book.Path);
+  book.Kind = BookKind::Pictures;
   // Comic archives and EPUBs are UTF-8: the book's texts are read as UTF-8,
   // every character kept, and given back to the thread's own code page for
-  // the project's index.
+  // the book's held title.
   BookDetails details;
   {
     const HeldAsUtf8 utf8(SourceCodePage());
@@ -55,12 +55,10 @@ bool UmdBook::ExtractPictures(TextBook& book) {
     }
     book.Pictures.push_back({position, length, kind});
   }
-  StoreBookFields(book, settings);
+  StoreBookFields(book);
   book.Details = std::move(details);
-  const bool indexed = book.SaveIndex(&settings);
-  const bool closed = book.CloseProject();
   Close();
-  return indexed && closed && !book.Pictures.empty();
+  return !book.Pictures.empty();
 }
 
 }  // namespace velisto

@@ -10,16 +10,15 @@
 namespace velisto {
 namespace {
 
-// A picture book's project: where its pictures lie, for the writer to copy.
-ReadResult PictureBookToProject(UmdBook& reader, ReaderServices& services) {
-  auto project = std::make_unique<TextBook>();
+// A picture book: where its pictures lie, for the writer to copy.
+ReadResult ReadPictureBook(UmdBook& reader, ReaderServices& services) {
+  auto book = std::make_unique<Book>();
   try {
-    project->OpenProject("", ModeCreate | ModeMemory);
-    const bool extracted = reader.ExtractPictures(*project);
+    const bool extracted = reader.ExtractPictures(*book);
     if (const int leftOut = reader.PicturesLeftOut())
       services.Warn(std::to_string(leftOut) + (leftOut == 1 ? " picture" : " pictures") +
                     " left out: no JPEG, PNG, GIF or BMP picture");
-    if (extracted) return {std::move(project), {}};
+    if (extracted) return {std::move(book), {}};
   } catch (const std::bad_alloc&) {
     return ReadResult::Failed(kOutOfMemory);
   }
@@ -28,7 +27,7 @@ ReadResult PictureBookToProject(UmdBook& reader, ReaderServices& services) {
 
 }  // namespace
 
-ReadResult UmdToTempProject(const std::string& path, ReaderServices& services) {
+ReadResult ReadUmdBook(const std::string& path, ReaderServices& services) {
   UmdBook reader;
   switch (reader.OpenFile(path)) {
     case umd::kTextBook:
@@ -36,7 +35,7 @@ ReadResult UmdToTempProject(const std::string& path, ReaderServices& services) {
     case umd::kPictureBook:
       if (!services.ConvertsPictureBooks())
         return ReadResult::Failed("a UMD picture book: only text books are converted");
-      return PictureBookToProject(reader, services);
+      return ReadPictureBook(reader, services);
     default:
       if (reader.OpenError() != 0) {
         const std::string why = UnreadableFileReason(path);
@@ -45,11 +44,10 @@ ReadResult UmdToTempProject(const std::string& path, ReaderServices& services) {
       }
       return ReadResult::Failed("not a UMD e-book");
   }
-  auto project = std::make_unique<TextBook>();
+  auto book = std::make_unique<Book>();
   try {
-    project->OpenProject("", ModeCreate | ModeMemory);
-    if (reader.ExtractToBook(*project, &services.Progress(), services.BookThreads()))
-      return {std::move(project), {}};
+    if (reader.ExtractToBook(*book, &services.Progress(), services.BookThreads()))
+      return {std::move(book), {}};
   } catch (const std::bad_alloc&) {
     return ReadResult::Failed(kOutOfMemory);
   }

@@ -6,9 +6,9 @@
 
 namespace velisto {
 
-// The batch run's reader for ".umd": turns a UMD text book into a new
-// temporary book project held in memory, or says why the file is no readable
-// UMD text book.
-ReadResult UmdToTempProject(const std::string& path, ReaderServices& services);
+// The batch run's reader for ".umd": turns a UMD text book (or, when the run
+// converts them, a picture book) into a book, or says why the file is no
+// readable UMD book.
+ReadResult ReadUmdBook(const std::string& path, ReaderServices& services);
 
 }  // namespace velisto

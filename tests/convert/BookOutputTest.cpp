@@ -248,5 +248,56 @@ TEST(BookOutputTest, MemoryRunningOutInTheArchivesCallbacksFailsTheBookAsOutOfMe
   }
 }
 
+TEST(BookOutputTest, ADirectoryInTheWayOfAFileFailsTheBookAndIsLeftAlone) {
+  for (bool helper : {false, true}) {
+    SCOPED_TRACE(helper ? "helper" : "alone");
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Book/A.txt/inside");
+    BookOutput output(dir / "Book/", kKindAnsi, helper, [] { return true; });
+    TextBuffer content;
+    content.Assign("a");
+    output.Emit("A.txt", content);
+    EXPECT_FALSE(output.Close());
+    const std::optional<BookFailure> failure = output.Failure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Cause, FailureCause::Output);
+    EXPECT_THAT(failure->Reason, ::testing::HasSubstr("A.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Book/A.txt/inside"));
+  }
+}
+
+TEST(BookOutputTest, ADirectoryInTheWayOfTheArchiveGivesNoArchive) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "out.zip/inside");
+  BookOutput output("", kKindAnsi, false, [] { return true; });
+  // Refused when opened or, as the archive is written when closed, then.
+  const auto written = [&] {
+    if (!output.OpenArchive(dir / "out.zip")) return false;
+    TextBuffer content;
+    content.Assign("a");
+    output.Emit("A.txt", content);
+    return output.Close();
+  };
+  EXPECT_FALSE(written());
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "out.zip/inside"));
+}
+
+TEST(BookOutputTest, ALooseFileReplacesASymlinkInsteadOfWritingThroughIt) {
+  TempDir dir;
+  test::WriteFileBytes(dir / "elsewhere.txt", "keep");
+  std::filesystem::create_directories(dir / "Book");
+  std::filesystem::create_symlink(dir / "elsewhere.txt", dir / "Book/A.txt");
+  {
+    BookOutput output(dir / "Book/", kKindAnsi, false, [] { return true; });
+    TextBuffer content;
+    content.Assign("a");
+    output.Emit("A.txt", content);
+    EXPECT_TRUE(output.Close());
+  }
+  EXPECT_EQ(test::ReadFileBytes(dir / "elsewhere.txt"), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "Book/A.txt"));
+  EXPECT_EQ(test::ReadFileBytes(dir / "Book/A.txt"), "a");
+}
+
 }  // namespace
 }  // namespace velisto

@@ -52,7 +52,6 @@ struct Case {
   int htm2Txt = 1;
   std::vector<FixRule> fixRules = {};
   std::uint8_t contentKind = kContentText;
-  std::string storedName = "files\\002.txt";
   std::string extension = {};
   std::string fileName = {};  // FileName of the content before the call
   bool withChapter = true;
@@ -74,7 +73,6 @@ Prepared Prepare(const Case& c) {
   settings.FixRules = c.fixRules;
   Chapter chapter;
   chapter.ContentKind = c.contentKind;
-  chapter.StoredName = c.storedName;
   chapter.Extension = c.extension;
 
   EncodedText content;
@@ -143,7 +141,7 @@ TEST(PrepareChapterTextTest, MapsScriptAndCodePageAsTheSettingsAsk) {
        .stored = Gbk("<p>後</p>"),
        .expected = Gbk("<p>後</p>"),
        .contentKind = 2,
-       .storedName = "files\\002.htm"},
+       .extension = ".htm"},
       {.name = "non-text chapter is not read as UTF-8",
        .stored = "中",
        .expected = "中",
@@ -163,14 +161,14 @@ TEST(PrepareChapterTextTest, HtmlChaptersAndFixRules) {
   const std::string page = Gbk("<p>甲</p>");
   const std::string asText = Gbk("\r\n甲\r\n");
   const Case cases[] = {
-      {.name = "stored name .htm",
+      {.name = "extension .htm",
        .stored = page,
        .expected = asText,
-       .storedName = "files\\002.htm"},
-      {.name = "stored name .HTML",
+       .extension = ".htm"},
+      {.name = "extension .HTML",
        .stored = page,
        .expected = asText,
-       .storedName = "files\\002.HTML"},
+       .extension = ".HTML"},
       {.name = "extension .Htm", .stored = page, .expected = asText, .extension = ".Htm"},
       {.name = "extension .html", .stored = page, .expected = asText, .extension = ".html"},
       {.name = "file name .htm without chapter",
@@ -183,33 +181,28 @@ TEST(PrepareChapterTextTest, HtmlChaptersAndFixRules) {
        .stored = page,
        .expected = page,
        .extension = ".htmx"},
-      {.name = "FileName decides over StoredName",
-       .stored = page,
-       .expected = page,
-       .storedName = "files\\002.htm",
-       .fileName = "files\\002.txt"},
       {.name = "Htm2Txt 0 keeps markup",
        .stored = page,
        .expected = page,
        .htm2Txt = 0,
-       .storedName = "files\\002.htm"},
+       .extension = ".htm"},
       {.name = "FixText 0: only the HTML rule",
        .stored = page,
        .expected = asText,
        .fixText = 0,
        .fixRules = {Replace("甲", "乙")},
-       .storedName = "files\\002.htm"},
+       .extension = ".htm"},
       {.name = "HTML rule first, then the fix rules",
        .stored = page,
        .expected = Gbk("\r\n乙\r\n"),
        .fixRules = {Replace("</p>", "！"), Replace("甲", "乙")},
-       .storedName = "files\\002.htm"},
+       .extension = ".htm"},
       {.name = "fix rules without the HTML rule",
        .stored = page,
        .expected = Gbk("<p>乙</p>"),
        .htm2Txt = 0,
        .fixRules = {Replace("甲", "乙")},
-       .storedName = "files\\002.htm"},
+       .extension = ".htm"},
       {.name = "fix rules in their order",
        .stored = Gbk("甲乙"),
        .expected = Gbk("丙丙"),
@@ -233,33 +226,33 @@ TEST(PrepareChapterTextTest, HtmlChaptersAndFixRules) {
 // ---------------------------------------------------------------------------
 // What the call leaves on the content
 
-TEST(PrepareChapterTextTest, ContentKeepsItsEncodingAndGainsAFileName) {
+TEST(PrepareChapterTextTest, ContentKeepsItsEncodingAndItsFileName) {
   const struct {
     Case input;
     std::string fileName;
   } cases[] = {
-      {{.name = "empty FileName filled from StoredName",
+      {{.name = "empty FileName stays empty",
         .stored = Gbk("<p>甲</p>"),
         .expected = Gbk("\r\n甲\r\n"),
-        .storedName = "files\\002.htm"},
-       "files\\002.htm"},
+        .extension = ".htm"},
+       ""},
       {{.name = "FileName kept",
         .stored = Gbk("甲"),
         .expected = Gbk("甲"),
-        .storedName = "files\\002.htm",
+        .extension = ".htm",
         .fileName = "x/a.txt"},
        "x/a.txt"},
       {{.name = "UTF-8 read for this call only",
         .stored = "甲",
         .expected = Gbk("甲"),
         .codePageIn = "utf-8",
-        .storedName = "files\\003.txt"},
-       "files\\003.txt"},
+        .extension = ".txt"},
+       ""},
       {{.name = "non-text chapter: no file name",
         .stored = Gbk("甲"),
         .expected = Gbk("甲"),
         .contentKind = 1,
-        .storedName = "files\\002.htm"},
+        .extension = ".htm"},
        ""},
       {{.name = "no chapter: no file name",
         .stored = Gbk("甲"),

@@ -63,39 +63,36 @@ class ScopedTmpDir {
   bool hadOld_ = false;
 };
 
-// A project made in a file from the run's temporary folder; the run is to
-// delete the file once the book is written.
-ReadResult ProjectInFile(const std::string& path) {
-  auto project = std::make_unique<TextBook>();
-  project->Path = path;
-  return {std::move(project), {}};
+// A book titled after the file it was read from, so that the writer can
+// tell which book it was handed.
+ReadResult BookOf(const std::string& path) {
+  auto book = std::make_unique<Book>();
+  book->SetTitle(path);
+  return {std::move(book), {}};
 }
 
-// A reader that makes a project with `chapters` progress steps.
+// A reader that makes a book with `chapters` progress steps.
 ReaderFunction MakingReader(std::vector<std::string>* seen, int chapters = 2) {
   return [seen, chapters](const std::string& path, ReaderServices& services) {
     seen->push_back(path);
-    auto project = ProjectInFile(services.NewTempProjectPath());
+    auto made = BookOf(path);
     services.Progress().Report(ProgressBegin, 0);
     services.Progress().Report(ProgressRange, chapters);
     for (int i = 0; i < chapters; ++i) services.Progress().Report(ProgressStep, i);
     services.Progress().Report(ProgressEnd, chapters);
-    return project;
+    return made;
   };
 }
 
-class RecordingWriter : public ProjectWriter {
+class RecordingWriter : public BookWriter {
  public:
-  WriteResult WriteProjectAsTxt(const std::string& source, TextBook& made,
-                                const WriteContext& context) override {
-    const std::string project = made.Path;
+  WriteResult Write(const std::string& source, Book& book, const WriteContext& context) override {
     sources.push_back(source);
     entered = true;
-    projectExisted.push_back(FileExists(project) == 1);
+    titles.push_back(book.Title());
     saveFolder = context.SaveFolder;
     mergeSize = context.Settings.TextMergeSize;
     threads = context.Threads;
-    lastProject = project;
     if (waitForStop) {
       while (!context.Stop.stop_requested())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -104,8 +101,8 @@ class RecordingWriter : public ProjectWriter {
     return {};
   }
   std::vector<std::string> sources;
-  std::vector<bool> projectExisted;
-  std::string saveFolder, lastProject;
+  std::vector<std::string> titles;
+  std::string saveFolder;
   int mergeSize = 0;
   int threads = 0;
   bool waitForStop = false;
@@ -152,10 +149,9 @@ TEST_F(ConversionRunTest, DispatchesByLowerCasedExtensionAndCountsFailures) {
   EXPECT_THAT(view.Messages(),
               ElementsAre("完成，总文件数：5。\n成功完成：2\n格式不支持或为图片集(UMD)：3"));
 
-  // The writer saw each project while it existed; the run deleted it afterwards.
+  // The writer was handed the book the reader made of each file.
   EXPECT_THAT(writer.sources, ElementsAre("/books/Book.JAR", "/books/x.Umd"));
-  EXPECT_THAT(writer.projectExisted, ElementsAre(true, true));
-  EXPECT_EQ(FileExists(writer.lastProject), 0);
+  EXPECT_THAT(writer.titles, ElementsAre("/books/Book.JAR", "/books/x.Umd"));
   EXPECT_EQ(writer.saveFolder, save);
   EXPECT_EQ(writer.mergeSize, 77);
 
@@ -165,9 +161,9 @@ TEST_F(ConversionRunTest, DispatchesByLowerCasedExtensionAndCountsFailures) {
 }
 
 // A writer that fails the books whose name holds "full" as a full disk.
-class FullDiskWriter : public ProjectWriter {
+class FullDiskWriter : public BookWriter {
  public:
-  WriteResult WriteProjectAsTxt(const std::string& source, TextBook&, const WriteContext&) override {
+  WriteResult Write(const std::string& source, Book&, const WriteContext&) override {
     if (source.find("full") == std::string::npos) return {};
     return WriteResult::Failed(OutputFailure("no space left"));
   }
@@ -269,17 +265,16 @@ TEST_F(ConversionRunTest, WaitWhileBusyReturnsWhenTheRunEnds) {
 
 TEST_F(ConversionRunTest, StopWhileReaderIsBusyEndsThatFileWithoutSummary) {
   std::atomic<bool> readerEntered{false};
-  std::string madeProject;
   std::stop_source stop;
-  ReaderFunction slowReader = [&](const std::string&, ReaderServices& services) {
-    madeProject = services.NewTempProjectPath();
+  RecordingWriter writer;
+  ReaderFunction slowReader = [&](const std::string& path, ReaderServices&) {
     readerEntered = true;
     // A reader is never interrupted: it finishes after the stop request.
     while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return ProjectInFile(madeProject);
+    return BookOf(path);
   };
   FakeRunView view({"/a/Book.jar", "/a/next.jar"});
-  ConversionRun run({{".jar", slowReader}}, nullptr);
+  ConversionRun run({{".jar", slowReader}}, &writer);
   BackgroundRun going(run, view.Request(save), view, stop.get_token());
   while (!readerEntered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
@@ -291,7 +286,7 @@ TEST_F(ConversionRunTest, StopWhileReaderIsBusyEndsThatFileWithoutSummary) {
   EXPECT_THAT(view.Messages(), ElementsAre("用户中断！"));
   EXPECT_EQ(view.ButtonState(RunButton::Run), "enabled visible");
   EXPECT_EQ(view.ButtonState(RunButton::Stop), "disabled hidden");
-  EXPECT_EQ(FileExists(madeProject), 0) << "the unused project is removed";
+  EXPECT_TRUE(writer.sources.empty()) << "the book read after the stop is not written";
   EXPECT_FALSE(outcome.Completed);
 }
 
@@ -310,10 +305,10 @@ TEST_F(ConversionRunTest, StopDuringWritingLogsThatFileStoppedAndWritesNothingFo
   EXPECT_THAT(seen, ElementsAre("a.umd"));
   EXPECT_THAT(view.Log(), ElementsAre("处理 a.umd", " NO!用户中止!"));
   EXPECT_THAT(view.Messages(), ElementsAre("用户中断！"));
-  EXPECT_EQ(FileExists(writer.lastProject), 0);
 }
 
-TEST_F(ConversionRunTest, TemporaryProjectsArePrivateEmptyAndUnique) {
+// Archives too large to build in memory spool there.
+TEST_F(ConversionRunTest, TheTemporaryFolderIsPrivate) {
   const std::string folder = RunTempFolder();
   EXPECT_EQ(folder, dir / "VELISTO");
 
@@ -321,16 +316,6 @@ TEST_F(ConversionRunTest, TemporaryProjectsArePrivateEmptyAndUnique) {
   ASSERT_EQ(lstat(folder.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-
-  const std::string first = NewRunTempProject();
-  const std::string second = NewRunTempProject();
-  EXPECT_NE(first, second);
-  for (const std::string& path : {first, second}) {
-    EXPECT_EQ(path.rfind(folder + "/DNX", 0), 0u) << path;
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_size, 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-  }
 }
 
 // A reader whose books take longer the earlier they stand in the list, so
@@ -340,7 +325,7 @@ ReaderFunction SlowFirstReader() {
     const int delay = path.find("slow") != std::string::npos ? 60 : 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     services.Progress().Report(ProgressRange, 1);
-    return ProjectInFile(services.NewTempProjectPath());
+    return BookOf(path);
   };
 }
 
@@ -398,9 +383,9 @@ TEST_F(ConversionRunTest, TheWriterOfABookAloneGetsTheThreadsTheReaderLeavesIt) 
 }
 
 // A writer that holds every book until the run is stopped.
-class HoldingWriter : public ProjectWriter {
+class HoldingWriter : public BookWriter {
  public:
-  WriteResult WriteProjectAsTxt(const std::string&, TextBook&, const WriteContext& context) override {
+  WriteResult Write(const std::string&, Book&, const WriteContext& context) override {
     ++inside;
     while (!context.Stop.stop_requested())
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -449,7 +434,7 @@ TEST_F(ConversionRunTest, FileBarTakesUpTheNextParallelBookWithItsOwnRange) {
       while (!seen("overall-pos 1")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       for (int i = 0; i < 5; ++i) progress.Report(ProgressStep, i);
     }
-    return ProjectInFile(services.NewTempProjectPath());
+    return BookOf(path);
   };
   ConversionRun run({{".umd", reader}}, nullptr);
   run.Run(view.Request(save, ConversionSettings(), 2), view, {});

@@ -27,32 +27,39 @@ struct ChapterSource {
   bool Readable = true;
 };
 
-// Fills a new project with the chapters as GBK text.
-void FillProject(TextBook& book, const std::string& path, int mode,
-                 const std::vector<ChapterSource>& chapters, const std::string& bookTitle,
-                 const std::string& fileName) {
-  book.OpenProject(path, mode);
-  for (const ChapterSource& c : chapters) {
-    EncodedText content;
-    const std::string gbk = AnsiFromUtf8(c.Text);
-    content.LoadBytes(gbk.data(), static_cast<std::int32_t>(gbk.size()), 0, 0);
-    book.AddChapter(content, AnsiFromUtf8(c.Title), 0, std::string(".txt"));
-    if (!c.Readable) book.Chapters.back().StoredName = "files\\missing.txt";
-  }
-  ConversionSettings settings(path);
-  settings.BookTitle = AnsiFromUtf8(bookTitle);
-  settings.BookFileName = AnsiFromUtf8(fileName);
-  book.SaveIndex(&settings);
-  book.CloseProject();
+// A book's chapters as GBK text, with its title.
+struct BookSource {
+  std::vector<ChapterSource> Chapters;
+  std::string Title = "书";  // UTF-8
+  bool Made = false;         // each chapter made when taken rather than stored
+};
+
+BookSource Source(std::vector<ChapterSource> chapters, std::string title = "书") {
+  return {std::move(chapters), std::move(title)};
 }
 
-// Makes a project archive holding the chapters as GBK text.
-std::string MakeProject(const TempDir& dir, const std::vector<ChapterSource>& chapters,
-                        const std::string& bookTitle = "书", const std::string& fileName = "F") {
-  const std::string path = dir / "project.tmp";
-  TextBook book;
-  FillProject(book, path, ModeCreate | ModeZip, chapters, bookTitle, fileName);
-  return path;
+std::unique_ptr<EncodedText> GbkText(const std::string& utf8) {
+  auto content = std::make_unique<EncodedText>();
+  const std::string gbk = AnsiFromUtf8(utf8);
+  content->LoadBytes(gbk.data(), static_cast<std::int32_t>(gbk.size()), 0, 0);
+  return content;
+}
+
+// A new book of the source, as a reader fills one.
+std::unique_ptr<Book> MakeBook(const BookSource& source) {
+  auto book = std::make_unique<Book>();
+  book->SetTitle(AnsiFromUtf8(source.Title));
+  for (const ChapterSource& c : source.Chapters) {
+    const std::string title = AnsiFromUtf8(c.Title);
+    if (source.Made || !c.Readable) {
+      book->AddChapter(
+          [c]() -> std::unique_ptr<EncodedText> { return c.Readable ? GbkText(c.Text) : nullptr; },
+          title, ".txt");
+    } else {
+      book->AddChapter(*GbkText(c.Text), title, ".txt");
+    }
+  }
+  return book;
 }
 
 // Every file in a folder: UTF-8 name -> content as UTF-8 (from GBK).
@@ -84,20 +91,20 @@ std::vector<std::pair<std::string, std::string>> ZipEntries(const std::string& p
 
 class TxtWriterTest : public ::testing::Test {
  protected:
-  // Writes a book through the run's writer into the save folder.
-  void Write(const std::string& project, const std::string& source = "/books/Book.umd") {
-    TextBook made;
-    made.Path = project;
-    Write(made, source);
+  // Writes a new book of the source through the run's writer into the save folder.
+  WriteResult Write(const BookSource& book, const std::string& source = "/books/Book.umd") {
+    const std::unique_ptr<Book> made = MakeBook(book);
+    return Write(*made, source);
   }
-  void Write(TextBook& project, const std::string& source = "/books/Book.umd") {
+  WriteResult Write(Book& book, const std::string& source = "/books/Book.umd") {
     CreateDirectoryTree(save);  // the run makes the save folder first
     TxtWriter writer;
-    writer.WriteProjectAsTxt(source, project, {settings, save, {}});
+    return writer.Write(source, book, {settings, save, stop.get_token()});
   }
   TempDir dir;
   std::string save = dir / "save";
   ConversionSettings settings;
+  std::stop_source stop;  // asked before each chapter
 };
 
 const std::vector<ChapterSource> kABC = {{"A", "aaa"}, {"B", "bbb"}, {"C", "ccc"}};
@@ -110,7 +117,7 @@ TEST_F(TxtWriterTest, NamingRulesForOneFilePerChapter) {
       {0, {"A.txt", "B.txt", "C.txt"}},
       {1, {"001_A.txt", "002_B.txt", "003_C.txt"}},
       {2, {"第001篇.txt", "第002篇.txt", "第003篇.txt"}},
-      {3, {"F_001.txt", "F_002.txt", "F_003.txt"}},
+      {3, {"书_001.txt", "书_002.txt", "书_003.txt"}},
       {7, {"A.txt", "B.txt", "C.txt"}},
   };
   settings.TextCompress = 1;
@@ -118,7 +125,7 @@ TEST_F(TxtWriterTest, NamingRulesForOneFilePerChapter) {
     TempDir run;
     save = run / "save";
     settings.TextNameWay = c.rule;
-    Write(MakeProject(run, kABC));
+    Write(Source(kABC));
     const auto files = FolderFiles(save + "/Book");
     ASSERT_EQ(files.size(), 3u) << c.rule;
     EXPECT_EQ(files.at(c.names[0]), "aaa") << "only the chapter text, no title line";
@@ -130,14 +137,14 @@ TEST_F(TxtWriterTest, NamingRulesForOneFilePerChapter) {
 TEST_F(TxtWriterTest, UnreadableChapterKeepsTheNumbersOfTheOthers) {
   settings.TextCompress = 1;
   settings.TextNameWay = 1;
-  Write(MakeProject(dir, {{"A", "a"}, {"B", "b", false}, {"C", "c"}}));
+  Write(Source({{"A", "a"}, {"B", "b", false}, {"C", "c"}}));
   EXPECT_THAT(FolderFiles(save + "/Book"),
               UnorderedElementsAre(Pair("001_A.txt", "a"), Pair("003_C.txt", "c")));
 }
 
 TEST_F(TxtWriterTest, SameTitleTwiceKeepsTheLaterChapter) {
   settings.TextCompress = 1;
-  Write(MakeProject(dir, {{"A", "first"}, {"A", "second"}}));
+  Write(Source({{"A", "first"}, {"A", "second"}}));
   EXPECT_THAT(FolderFiles(save + "/Book"), ElementsAre(Pair("A.txt", "second")));
 }
 
@@ -185,7 +192,7 @@ TEST_F(TxtWriterTest, MergeSchemes) {
     settings.TextMerge = c.merge;
     settings.TextMergeChapter = c.perFile;
     settings.TextMergeSize = c.sizeKb;
-    Write(MakeProject(run, c.chapters, "T"));
+    Write(Source(c.chapters, "T"));
     EXPECT_EQ(FolderFiles(save + "/Book"), c.files) << c.name;
   }
 }
@@ -193,14 +200,14 @@ TEST_F(TxtWriterTest, MergeSchemes) {
 TEST_F(TxtWriterTest, UnicodeOutputIsUtf16WithByteOrderMark) {
   settings.TextCompress = 1;
   settings.TextFormat = 1;
-  Write(MakeProject(dir, {{"A", "abc"}, {"B", "甲\n"}}));
+  Write(Source({{"A", "abc"}, {"B", "甲\n"}}));
   EXPECT_EQ(test::ReadFileBytes(save + "/Book/A.txt"),
             std::string("\xFF\xFE" "a\0b\0c\0", 8));
   EXPECT_EQ(test::ReadFileBytes(save + "/Book/B.txt"), std::string("\xFF\xFE\x32\x75\n\0", 6));
 }
 
 TEST_F(TxtWriterTest, ZipOutputHoldsTheFilesInOrderAndFreeNamesAreFound) {
-  const std::string project = MakeProject(dir, {{"静夜思", "床前"}, {"A", "a"}});
+  const BookSource project = Source({{"静夜思", "床前"}, {"A", "a"}});
   Write(project, "/books/Book.JAR");
   Write(project, "/books/Book.JAR");
   ASSERT_EQ(FileExists(save + "/Book.JAR.zip"), 1);
@@ -209,14 +216,14 @@ TEST_F(TxtWriterTest, ZipOutputHoldsTheFilesInOrderAndFreeNamesAreFound) {
 
   // With Book_1 to Book_99 taken, the numbering goes on and replaces none.
   for (int k = 2; k <= 99; ++k) test::WriteFileBytes(save + "/Book_" + std::to_string(k) + ".JAR.zip", "old");
-  Write(MakeProject(dir, {{"B", "b"}}), "/books/Book.JAR");
+  Write(Source({{"B", "b"}}), "/books/Book.JAR");
   EXPECT_THAT(ZipEntries(save + "/Book_100.JAR.zip"), ElementsAre(Pair("B.txt", "b")));
   EXPECT_EQ(test::ReadFileBytes(save + "/Book_99.JAR.zip"), "old");
 }
 
 TEST_F(TxtWriterTest, FolderOutputFindsAFreeFolder) {
   settings.TextCompress = 1;
-  const std::string project = MakeProject(dir, {{"A", "a"}});
+  const BookSource project = Source({{"A", "a"}});
   Write(project);
   Write(project);
   EXPECT_EQ(FileExists(save + "/Book/A.txt"), 1);
@@ -228,7 +235,7 @@ TEST_F(TxtWriterTest, BookWithoutFilesLeavesAValidEmptyArchive) {
     TempDir run;
     save = run / "save";
     settings.TextMerge = chapters.empty() ? 0 : 4;
-    Write(MakeProject(run, chapters));
+    Write(Source(chapters));
     int error = 0;
     zip_t* archive = zip_open((save + "/Book.umd.zip").c_str(), ZIP_RDONLY, &error);
     ASSERT_NE(archive, nullptr);
@@ -239,8 +246,8 @@ TEST_F(TxtWriterTest, BookWithoutFilesLeavesAValidEmptyArchive) {
 
 TEST_F(TxtWriterTest, HostileTitlesStayInsideTheBookFolder) {
   settings.TextCompress = 1;
-  Write(MakeProject(dir, {{"../x", "1"}, {"a/b", "2"}, {"..", "3"}, {"", "4"}, {"c:*?\"<>|", "5"}},
-                    "../../escape"),
+  Write(Source({{"../x", "1"}, {"a/b", "2"}, {"..", "3"}, {"", "4"}, {"c:*?\"<>|", "5"}},
+               "../../escape"),
         "/books/../..");
   std::vector<std::string> top;
   for (const auto& e : std::filesystem::directory_iterator(save)) top.push_back(e.path().filename());
@@ -286,7 +293,7 @@ TEST_F(TxtWriterTest, EveryFileLandsAtTheTopLevelWhateverItsTitle) {
     TempDir run;
     save = run / "save";
     settings.TextCompress = compress;
-    Write(MakeProject(run, {{"€/../x", "1"}, {"€\\y", "2"}}));
+    Write(Source({{"€/../x", "1"}, {"€\\y", "2"}}));
     const auto expected = UnorderedElementsAre(Pair("€_.._x.txt", "1"), Pair("€_y.txt", "2"));
     if (compress)
       EXPECT_THAT(FolderFiles(save + "/Book"), expected);
@@ -295,16 +302,19 @@ TEST_F(TxtWriterTest, EveryFileLandsAtTheTopLevelWhateverItsTitle) {
   }
 }
 
-// Long titles are cut, by the project's index (127 units) and to fit a
-// name (255 bytes); two cut alike keep their chapters apart by number, where
-// the later would replace the earlier.
+// Long titles are cut, by the book (127 units) and to fit a name (255
+// bytes); two cut alike keep their chapters apart by number, where the later
+// would replace the earlier.
 TEST_F(TxtWriterTest, TitlesCutStayApart) {
   settings.TextCompress = 1;
   const std::string start(130, 'x');
   std::string han;
   for (int i = 0; i < 90; ++i) han += "长";  // 270 bytes of UTF-8, 90 units
-  Write(MakeProject(dir, {{start + "a", "1"}, {start + "b", "2"}, {"short", "3"},
-                          {han + "甲", "4"}, {han + "乙", "5"}}));
+  Write(Source({{start + "a", "1"},
+                {start + "b", "2"},
+                {"short", "3"},
+                {han + "甲", "4"},
+                {han + "乙", "5"}}));
   EXPECT_THAT(FolderFiles(save + "/Book"),
               UnorderedElementsAre(Pair(std::string(127, 'x') + "~001.txt", "1"),
                                    Pair(std::string(127, 'x') + "~002.txt", "2"),
@@ -312,63 +322,37 @@ TEST_F(TxtWriterTest, TitlesCutStayApart) {
                                    Pair(han.substr(0, 246) + "~005.txt", "5")));
 }
 
-TEST_F(TxtWriterTest, StopEndsTheBookWithAValidArchive) {
-  const std::string project = MakeProject(dir, {{"A", "a"}, {"B", "b"}, {"C", "c"}});
-  TextBook book;
-  ASSERT_TRUE(book.OpenProject(project, ModeLoad));
-  int asked = 0;
-  // Asked before anything is written and before each chapter: stop before the third.
-  EXPECT_EQ(WriteBookAsTxt(book, save + "/", dir / "out.zip", [&] { return ++asked <= 3; }).How,
-            WriteResult::End::Stopped);
-  EXPECT_THAT(ZipEntries(dir / "out.zip"), ElementsAre(Pair("A.txt", "a"), Pair("B.txt", "b")));
+TEST_F(TxtWriterTest, AStoppedBookLeavesNothing) {
+  for (const int compress : {0, 1}) {
+    SCOPED_TRACE("compress " + std::to_string(compress));
+    TempDir run;
+    save = run / "save";
+    settings.TextCompress = compress;
+    stop = std::stop_source();
+    // The stop comes while the second chapter is made: the third is never taken.
+    auto book = std::make_unique<Book>();
+    bool thirdTaken = false;
+    book->AddChapter(*GbkText("a"), "A", ".txt");
+    book->AddChapter(
+        [this] {
+          stop.request_stop();
+          return GbkText("b");
+        },
+        "B", ".txt");
+    book->AddChapter(
+        [&] {
+          thirdTaken = true;
+          return GbkText("c");
+        },
+        "C", ".txt");
+    EXPECT_EQ(Write(*book).How, WriteResult::End::Stopped);
+    EXPECT_FALSE(thirdTaken);
+    EXPECT_TRUE(std::filesystem::is_empty(save));
 
-  TextBook again;
-  ASSERT_TRUE(again.OpenProject(project, ModeLoad));
-  EXPECT_EQ(WriteBookAsTxt(again, save + "/", dir / "never.zip", [] { return false; }).How,
-            WriteResult::End::Stopped);
-  EXPECT_EQ(FileExists(dir / "never.zip"), 0);
-}
-
-TEST_F(TxtWriterTest, DirectoryInTheWayOfAFileFailsTheBookAndStopsTheWriting) {
-  const std::string project = MakeProject(dir, {{"A", "a"}, {"B", "b"}});
-  TextBook book;
-  ASSERT_TRUE(book.OpenProject(project, ModeLoad));
-  book.Settings.TextCompress = 1;
-  std::filesystem::create_directories(save + "/Book/A.txt/inside");
-  const WriteResult result = WriteBookAsTxt(book, save + "/Book/", "", [] { return true; });
-  EXPECT_EQ(result.How, WriteResult::End::Failed);
-  EXPECT_EQ(result.Failure.Cause, FailureCause::Output);
-  EXPECT_THAT(result.Failure.Reason, HasSubstr("A.txt"));
-  EXPECT_TRUE(std::filesystem::is_directory(save + "/Book/A.txt/inside"));
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(save + "/Book"))
-    names.push_back(e.path().filename());
-  EXPECT_THAT(names, UnorderedElementsAre("A.txt")) << "nothing after the failure, no leftovers";
-}
-
-TEST_F(TxtWriterTest, DirectoryInTheWayOfTheArchiveGivesNoOutput) {
-  const std::string project = MakeProject(dir, {{"A", "a"}});
-  TextBook book;
-  ASSERT_TRUE(book.OpenProject(project, ModeLoad));
-  std::filesystem::create_directories(dir / "out.zip/inside");
-  EXPECT_EQ(WriteBookAsTxt(book, save + "/", dir / "out.zip", [] { return true; }).How,
-            WriteResult::End::Failed);
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "out.zip/inside"));
-}
-
-TEST_F(TxtWriterTest, LooseFileReplacesASymlinkInsteadOfWritingThroughIt) {
-  const std::string project = MakeProject(dir, {{"A", "a"}});
-  TextBook book;
-  ASSERT_TRUE(book.OpenProject(project, ModeLoad));
-  book.Settings.TextCompress = 1;
-  test::WriteFileBytes(dir / "elsewhere.txt", "keep");
-  std::filesystem::create_directories(save + "/Book");
-  std::filesystem::create_symlink(dir / "elsewhere.txt", save + "/Book/A.txt");
-  EXPECT_EQ(WriteBookAsTxt(book, save + "/Book/", "", [] { return true; }).How,
-            WriteResult::End::Written);
-  EXPECT_EQ(test::ReadFileBytes(dir / "elsewhere.txt"), "keep");
-  EXPECT_FALSE(std::filesystem::is_symlink(save + "/Book/A.txt"));
-  EXPECT_EQ(test::ReadFileBytes(save + "/Book/A.txt"), "a");
+    stop.request_stop();
+    EXPECT_EQ(Write(Source({{"A", "a"}})).How, WriteResult::End::Stopped);
+    EXPECT_TRUE(std::filesystem::is_empty(save));
+  }
 }
 
 // Every file under a folder, archives opened: relative name -> bytes.
@@ -386,13 +370,13 @@ std::map<std::string, std::string> Output(const std::string& folder) {
   return files;
 }
 
-TEST_F(TxtWriterTest, AProjectHeldInMemoryWritesWhatTheSameProjectOnDiskWrites) {
-  // A title beyond what the index keeps, HTML, an unreadable chapter, an
-  // empty one and text the script mapping changes.
-  const std::vector<ChapterSource> chapters = {{std::string(300, 't'), "<p>甲&nbsp;乙</p><br>丙"},
-                                               {"B", "b", false},
-                                               {"C", ""},
-                                               {"D", "發現\n臺灣"}};
+TEST_F(TxtWriterTest, ChaptersMadeWhenTakenWriteWhatStoredChaptersWrite) {
+  // A title beyond what a book keeps, HTML, an unreadable chapter, an empty
+  // one and text the script mapping changes.
+  BookSource source = Source({{std::string(300, 't'), "<p>甲&nbsp;乙</p><br>丙"},
+                              {"B", "b", false},
+                              {"C", ""},
+                              {"D", "發現\n臺灣"}});
   for (int merge : {0, 1, 3}) {
     for (int compress : {0, 1}) {
       SCOPED_TRACE("merge " + std::to_string(merge) + " compress " + std::to_string(compress));
@@ -401,15 +385,12 @@ TEST_F(TxtWriterTest, AProjectHeldInMemoryWritesWhatTheSameProjectOnDiskWrites) 
       settings.TextCompress = compress;
       settings.Htm2Txt = 1;
       std::map<std::string, std::string> outputs[2];
-      for (int inMemory : {0, 1}) {
+      for (const bool made : {false, true}) {
         TempDir run;
         save = run / "save";
-        TextBook made;
-        FillProject(made, inMemory ? "" : run / "project.tmp",
-                    ModeCreate | (inMemory ? ModeMemory : ModeZip), chapters, "书", "F");
-        EXPECT_EQ(made.InMemory(), inMemory == 1);
-        Write(made);
-        outputs[inMemory] = Output(save);
+        source.Made = made;
+        EXPECT_EQ(Write(source).How, WriteResult::End::Written);
+        outputs[made] = Output(save);
       }
       EXPECT_FALSE(outputs[0].empty());
       EXPECT_EQ(outputs[1], outputs[0]);

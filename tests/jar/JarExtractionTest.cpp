@@ -3,14 +3,14 @@
 
 #include <filesystem>
 
-#include "book/TextBook.h"
+#include "book/Book.h"
 #include "jar/JarBook.h"
 #include "jar/JarReader.h"
+#include "platform/FileSystem.h"
 #include "support/JarWriter.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
-#include "platform/FileSystem.h"
 
 namespace velisto {
 namespace {
@@ -21,12 +21,6 @@ using ::testing::ElementsAre;
 
 class RecordingServices : public ReaderServices, public ReaderProgress {
  public:
-  explicit RecordingServices(std::string folder) : folder_(std::move(folder)) {}
-  std::string NewTempProjectPath() override {
-    const std::string path = folder_ + "/DNX" + std::to_string(++made) + ".tmp";
-    test::WriteFileBytes(path, "");
-    return path;
-  }
   ReaderProgress& Progress() override { return *this; }
   int Report(int code, int value) override {
     reports.push_back(std::to_string(code) + ":" + std::to_string(value));
@@ -35,10 +29,6 @@ class RecordingServices : public ReaderServices, public ReaderProgress {
   void Warn(const std::string& text) override { warnings.push_back(text); }
   std::vector<std::string> reports;
   std::vector<std::string> warnings;
-  int made = 0;
-
- private:
-  std::string folder_;
 };
 
 JarSource TwoChapters(int model) {
@@ -49,36 +39,29 @@ JarSource TwoChapters(int model) {
   return source;
 }
 
-std::string ChapterUtf8(TextBook& book, int i) {
-  std::unique_ptr<EncodedText> text = book.OpenChapter(i);
+std::string ChapterUtf8(Book& book, int i) {
+  std::unique_ptr<EncodedText> text = book.TakeChapter(i);
   return text ? Utf8FromAnsi(text->ToAnsi(0)->View()) : "<null>";
 }
 
-TEST(JarExtractionTest, EveryLayoutBecomesAProject) {
+TEST(JarExtractionTest, EveryLayoutBecomesABook) {
   for (int model = 0; model <= 8; ++model) {
     SCOPED_TRACE("model " + std::to_string(model));
     TempDir dir;
     test::WriteJar(dir / "Tale.jar", TwoChapters(model));
-    RecordingServices services(dir.Path());
+    RecordingServices services;
 
-    const std::unique_ptr<TextBook> project = JarToTempProject(dir / "Tale.jar", services).Project;
-    ASSERT_TRUE(project);
-    EXPECT_TRUE(project->InMemory());
-    EXPECT_EQ(services.made, 0) << "no temporary file";
+    const std::unique_ptr<Book> book = ReadJarBook(dir / "Tale.jar", services).Made;
+    ASSERT_TRUE(book);
     EXPECT_THAT(services.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
-    TextBook book;
-    ASSERT_TRUE(book.OpenProject(*project, ModeLoad));
-    ASSERT_EQ(book.ChapterCount(), 2);
-    EXPECT_EQ(book.ChapterAt(0)->Title, AnsiFromUtf8("第一"));
-    EXPECT_EQ(ChapterUtf8(book, 0), "甲乙\r\n丙");
-    EXPECT_EQ(ChapterUtf8(book, 1), "丁");
+    ASSERT_EQ(book->ChapterCount(), 2);
+    EXPECT_EQ(book->ChapterAt(0)->Title, AnsiFromUtf8("第一"));
+    EXPECT_EQ(ChapterUtf8(*book, 0), "甲乙\r\n丙");
+    EXPECT_EQ(ChapterUtf8(*book, 1), "丁");
     // Layouts 1 and 8 keep no title: the book is named after its file.
     const std::string title = model == 1 || model == 8 ? "Tale" : "诗集";
-    EXPECT_EQ(book.Settings.BookTitle, AnsiFromUtf8(title));
-    EXPECT_EQ(book.Settings.BookFileName, AnsiFromUtf8(title));
-    EXPECT_EQ(book.Settings.JarBookTitle, AnsiFromUtf8(title));
-    EXPECT_EQ(book.Settings.JarFileName, AnsiFromUtf8(title));
-    EXPECT_EQ(book.ChapterAt(1)->StoredName, "files\\002.txt");
+    EXPECT_EQ(book->Title(), AnsiFromUtf8(title));
+    EXPECT_EQ(book->ChapterAt(1)->Extension, ".txt");
   }
 }
 
@@ -86,8 +69,8 @@ TEST(JarExtractionTest, WritesTheJadBesideTheJarAndKeepsAnExistingOne) {
   TempDir dir;
   const std::string jar = dir / "Tale.jar";
   test::WriteJar(jar, TwoChapters(6));
-  RecordingServices services(dir.Path());
-  ASSERT_TRUE(JarToTempProject(jar, services).Project);
+  RecordingServices services;
+  ASSERT_TRUE(ReadJarBook(jar, services).Made);
   EXPECT_THAT(services.warnings, ElementsAre());
 
   const std::string size = std::to_string(std::filesystem::file_size(jar));
@@ -102,7 +85,7 @@ TEST(JarExtractionTest, WritesTheJadBesideTheJarAndKeepsAnExistingOne) {
             "MicroEdition-Profile: MIDP-1.0\r\n");
 
   test::WriteFileBytes(dir / "Tale.jad", "the user's own descriptor");
-  ASSERT_TRUE(JarToTempProject(jar, services).Project);
+  ASSERT_TRUE(ReadJarBook(jar, services).Made);
   EXPECT_EQ(test::ReadFileBytes(dir / "Tale.jad"), "the user's own descriptor");
   EXPECT_THAT(services.warnings, ElementsAre()) << "a descriptor kept is no trouble";
 }
@@ -138,8 +121,8 @@ TEST(JarExtractionTest, DescriptorValuesStayOnOneLine) {
   JarSource source = TwoChapters(0);
   source.Title = "书\r\nMIDlet-Jar-URL: http://example.invalid/x.jar";
   test::WriteJar(dir / "Tale.jar", source);
-  RecordingServices services(dir.Path());
-  ASSERT_TRUE(JarToTempProject(dir / "Tale.jar", services).Project);
+  RecordingServices services;
+  ASSERT_TRUE(ReadJarBook(dir / "Tale.jar", services).Made);
   const std::string jad = test::ReadFileBytes(dir / "Tale.jad");
   EXPECT_EQ(jad.find("\r\nMIDlet-Jar-URL: http"), std::string::npos) << jad;
   EXPECT_NE(jad.find("MIDlet-Name: 书  MIDlet-Jar-URL: http://example.invalid/x.jar\r\n"),
@@ -154,16 +137,14 @@ TEST(JarExtractionTest, AbsentChapterEntriesAreLeftOutAsDamageWithTheirStep) {
                                [](const auto& e) { return e.first == "c1.txt"; }),
                 entries.end());
   test::WriteZip(dir / "gap.jar", entries);
-  RecordingServices services(dir.Path());
-  TextBook book;
-  const std::unique_ptr<TextBook> project = JarToTempProject(dir / "gap.jar", services).Project;
-  ASSERT_TRUE(project);
-  ASSERT_TRUE(book.OpenProject(*project, ModeLoad));
+  RecordingServices services;
+  const std::unique_ptr<Book> book = ReadJarBook(dir / "gap.jar", services).Made;
+  ASSERT_TRUE(book);
   EXPECT_THAT(services.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
-  ASSERT_EQ(book.ChapterCount(), 1);
-  EXPECT_EQ(ChapterUtf8(book, 0), "丁");
-  EXPECT_THAT(project->Damage->Take().Missing, ElementsAre(1));
-  EXPECT_EQ(project->Damage->DamagedInProject(), 0u) << "nothing of it in the project";
+  ASSERT_EQ(book->ChapterCount(), 1);
+  EXPECT_EQ(ChapterUtf8(*book, 0), "丁");
+  EXPECT_THAT(book->Damage->Take().Missing, ElementsAre(1));
+  EXPECT_EQ(book->Damage->DamagedInBook(), 0u) << "nothing of it in the book";
 }
 
 TEST(JarExtractionTest, FilesThatAreNoJarBookGiveNothing) {
@@ -176,8 +157,7 @@ TEST(JarExtractionTest, FilesThatAreNoJarBookGiveNothing) {
   test::WriteFileBytes(dir / "empty.jar", "");
   std::filesystem::create_directory(dir / "folder.jar");
 
-  TempDir temp;
-  RecordingServices services(temp.Path());
+  RecordingServices services;
   const std::pair<const char*, const char*> cases[] = {
       {"game.jar", "not a JAR e-book of a known layout"},
       {"nomanifest.jar", "not a JAR e-book of a known layout"},
@@ -187,12 +167,11 @@ TEST(JarExtractionTest, FilesThatAreNoJarBookGiveNothing) {
       {"missing.jar", "No such file or directory"},
   };
   for (const auto& [name, reason] : cases) {
-    const ReadResult result = JarToTempProject(dir / name, services);
-    EXPECT_EQ(result.Project, nullptr) << name;
+    const ReadResult result = ReadJarBook(dir / name, services);
+    EXPECT_EQ(result.Made, nullptr) << name;
     EXPECT_EQ(result.Failure.Cause, FailureCause::Input) << name;
     EXPECT_EQ(result.Failure.Reason, reason) << name;
   }
-  EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
   EXPECT_FALSE(std::filesystem::exists(dir / "game.jad"));
 }
 

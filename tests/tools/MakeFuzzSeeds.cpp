@@ -10,7 +10,6 @@
 #include "support/TempDir.h"
 #include "support/Pictures.h"
 #include "support/UmdWriter.h"
-#include "book/ProjectIndex.h"
 #include "fix/FixPresets.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsLayout.h"
@@ -66,15 +65,6 @@ int main(int argc, char** argv) {
   Seed(dir, "umd_walk", "seed-picture-book", test::WriteUmd(picture));
   picture.Pictures = {test::Png(), test::Jpeg(), "no picture"};
   Seed(dir, "umd_walk", "seed-picture-blocks", test::WriteUmd(picture));
-
-  ConversionSettings settings("/tmp/p.tmp");
-  settings.BookTitle = AnsiFromUtf8("书");
-  settings.FixRules = {{.Type = 181, .Separator = '|', .Text1 = "a|b", .Text2 = "x"}};
-  std::vector<Chapter> chapters(2);
-  chapters[0].Title = "A";
-  chapters[0].StoredName = "files\\001.txt";
-  const std::vector<std::uint8_t> index = WriteProjectIndexToMemory(settings, chapters);
-  Seed(dir, "project_index", "seed-index", std::string(index.begin(), index.end()));
 
   Seed(dir, "manifest", "seed-manifest", test::Manifest("javabook.JavaBook"));
   Seed(dir, "manifest", "seed-crlf-bom", "\xEF\xBB\xBFMIDlet-1:A,B,C\r\nMIDlet-Jar-Size: 12\r\n");

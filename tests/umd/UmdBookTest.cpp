@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "book/TextBook.h"
+#include "book/Book.h"
 #include "platform/CodePageNames.h"
 #include "streams/MemoryByteStream.h"
 #include "support/TempDir.h"
@@ -290,11 +290,8 @@ TEST(UmdContentTest, ExtractionStoresEachChapterAsGetChapterTextGivesIt) {
     for (int threads : {1, 2}) {
       UmdBook reader;
       ASSERT_EQ(reader.OpenFile(dir / "book.umd"), 1);
-      TextBook made;
-      made.OpenProject("", ModeCreate | ModeMemory);
-      ASSERT_TRUE(reader.ExtractToBook(made, nullptr, threads));
-      TextBook project;
-      ASSERT_TRUE(project.OpenProject(made, ModeLoad));
+      Book project;
+      ASSERT_TRUE(reader.ExtractToBook(project, nullptr, threads));
       ASSERT_EQ(project.ChapterCount(), static_cast<int>(c.offsets.size()));
       for (int i = 0; i < project.ChapterCount(); ++i) {
         std::unique_ptr<EncodedText> expected = w.book.GetChapterText(i, &w.text);

@@ -4,14 +4,14 @@
 
 #include <filesystem>
 
-#include "book/TextBook.h"
+#include "book/Book.h"
 #include "convert/ConversionRun.h"
+#include "platform/CodePageNames.h"
+#include "platform/FileSystem.h"
 #include "support/FakeRunView.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
-#include "platform/CodePageNames.h"
 #include "text/CodePages.h"
-#include "platform/FileSystem.h"
 #include "umd/UmdBook.h"
 #include "umd/UmdReader.h"
 
@@ -34,19 +34,9 @@ class RecordingProgress : public ReaderProgress {
 
 class FakeServices : public ReaderServices {
  public:
-  explicit FakeServices(std::string folder) : folder_(std::move(folder)) {}
-  std::string NewTempProjectPath() override {
-    const std::string path = folder_ + "/DNX" + std::to_string(++made) + ".tmp";
-    test::WriteFileBytes(path, "");
-    return path;
-  }
   ReaderProgress& Progress() override { return progress; }
   void Warn(const std::string& text) override { ADD_FAILURE() << "warned: " << text; }
   RecordingProgress progress;
-  int made = 0;
-
- private:
-  std::string folder_;
 };
 
 UmdSource ThreePoems() {
@@ -59,40 +49,33 @@ UmdSource ThreePoems() {
   return source;
 }
 
-std::string ChapterText(TextBook& book, int i) {
-  std::unique_ptr<EncodedText> text = book.OpenChapter(i);
+std::string ChapterText(Book& book, int i) {
+  std::unique_ptr<EncodedText> text = book.TakeChapter(i);
   if (!text) return "<null>";
   return Utf8FromAnsi(text->ToAnsi(kCodePageAnsi)->View());
 }
 
-TEST(UmdExtractionTest, TextBookBecomesAProjectWithOneChapterPerUmdChapter) {
+TEST(UmdExtractionTest, TextBookBecomesABookWithOneChapterPerUmdChapter) {
   TempDir dir;
   test::WriteFileBytes(dir / "poems.umd", test::WriteUmd(ThreePoems()));
-  FakeServices services(dir.Path());
+  FakeServices services;
 
-  const std::unique_ptr<TextBook> project = UmdToTempProject(dir / "poems.umd", services).Project;
-  ASSERT_TRUE(project);
-  EXPECT_TRUE(project->InMemory());
-  EXPECT_EQ(services.made, 0) << "no temporary file";
+  const std::unique_ptr<Book> book = ReadUmdBook(dir / "poems.umd", services).Made;
+  ASSERT_TRUE(book);
   EXPECT_THAT(services.progress.reports,
               ElementsAre("1:0", "2:3", "3:0", "3:1", "3:2", "4:0"));
 
-  TextBook book;
-  ASSERT_TRUE(book.OpenProject(*project, ModeLoad));
-  EXPECT_EQ(book.ProjectKind, kProjectArchive);
-  ASSERT_EQ(book.ChapterCount(), 3);
-  EXPECT_EQ(book.ChapterAt(0)->Title, AnsiFromUtf8("静夜思"));
-  EXPECT_EQ(book.ChapterAt(2)->StoredName, "files\\003.txt");
-  EXPECT_EQ(ChapterText(book, 0), "床前明月光\r\n疑是地上霜\r\n");
-  EXPECT_EQ(ChapterText(book, 2), "白日依山尽\r\n");
-  EXPECT_EQ(book.Settings.BookTitle, AnsiFromUtf8("唐诗三首"));
-  EXPECT_EQ(book.Settings.BookFileName, AnsiFromUtf8("唐诗三首"));
-  EXPECT_EQ(book.Settings.CoverPicture.ImageKind, 3);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(book.Settings.CoverPicture.Data()),
-                        book.Settings.CoverPicture.Size),
-            "\x89PNG fake cover");
+  EXPECT_EQ(book->Kind, BookKind::Text);
+  ASSERT_EQ(book->ChapterCount(), 3);
+  EXPECT_EQ(book->ChapterAt(0)->Title, AnsiFromUtf8("静夜思"));
+  EXPECT_EQ(book->ChapterAt(2)->Extension, ".txt");
+  EXPECT_EQ(ChapterText(*book, 0), "床前明月光\r\n疑是地上霜\r\n");
+  EXPECT_EQ(ChapterText(*book, 2), "白日依山尽\r\n");
+  EXPECT_EQ(book->Title(), AnsiFromUtf8("唐诗三首"));
+  const std::string cover(book->Cover.begin(), book->Cover.end());
+  EXPECT_EQ(cover, "\x89PNG fake cover");
 
-  std::unique_ptr<EncodedText> raw = book.OpenChapter(1);
+  std::unique_ptr<EncodedText> raw = book->TakeChapter(1);
   ASSERT_TRUE(raw);
   EXPECT_EQ(raw->Kind, 3) << "stored with FF FE";
 }
@@ -103,16 +86,12 @@ TEST(UmdExtractionTest, BookWithoutTitleOrCoverIsNamedAfterItsFile) {
   source.Title.clear();
   source.Cover.clear();
   test::WriteFileBytes(dir / "无题.umd", test::WriteUmd(source));
-  FakeServices services(dir.Path());
+  FakeServices services;
 
-  TextBook book;
-  const std::unique_ptr<TextBook> project = UmdToTempProject(dir / "无题.umd", services).Project;
-  ASSERT_TRUE(project);
-  ASSERT_TRUE(book.OpenProject(*project, ModeLoad));
-  EXPECT_EQ(book.Settings.BookTitle, AnsiFromUtf8("无题"));
-  EXPECT_EQ(book.Settings.BookFileName, AnsiFromUtf8("无题"));
-  EXPECT_EQ(book.Settings.CoverPicture.Size, 0);
-  EXPECT_EQ(book.Settings.CoverPicture.ImageKind, 0);
+  const std::unique_ptr<Book> book = ReadUmdBook(dir / "无题.umd", services).Made;
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->Title(), AnsiFromUtf8("无题"));
+  EXPECT_TRUE(book->Cover.empty());
 }
 
 TEST(UmdExtractionTest, MoreTitlesThanOffsetsEndsTheProgressShortOfItsRange) {
@@ -126,17 +105,15 @@ TEST(UmdExtractionTest, MoreTitlesThanOffsetsEndsTheProgressShortOfItsRange) {
                         .Bytes();
   UmdBook book;
   ASSERT_EQ(book.OpenMemory(umd.data(), static_cast<std::int32_t>(umd.size())), 1);
-  TempDir dir;
   RecordingProgress progress;
-  ASSERT_TRUE(book.ExtractToBook(dir / "p.zip", &progress));
+  Book project;
+  ASSERT_TRUE(book.ExtractToBook(project, &progress));
   EXPECT_THAT(progress.reports, ElementsAre("1:0", "2:1", "3:0", "4:0"));
-  TextBook project;
-  ASSERT_TRUE(project.OpenProject(dir / "p.zip", ModeLoad));
   EXPECT_EQ(project.ChapterCount(), 1);
   EXPECT_EQ(ChapterText(project, 0), "") << "an empty chapter is still a chapter";
 }
 
-TEST(UmdExtractionTest, FilesThatAreNoTextBookLeaveNoProject) {
+TEST(UmdExtractionTest, FilesThatAreNoTextBookGiveNoBook) {
   TempDir dir;
   UmdSource picture = ThreePoems();
   picture.Kind = 2;
@@ -148,8 +125,7 @@ TEST(UmdExtractionTest, FilesThatAreNoTextBookLeaveNoProject) {
   UmdBook book;
   EXPECT_EQ(book.OpenFile(dir / "picture.umd"), 2);
 
-  TempDir temp;
-  FakeServices services(temp.Path());
+  FakeServices services;
   const std::pair<const char*, const char*> cases[] = {
       {"picture.umd", "a UMD picture book: only text books are converted"},
       {"random.umd", "not a UMD e-book"},
@@ -158,38 +134,35 @@ TEST(UmdExtractionTest, FilesThatAreNoTextBookLeaveNoProject) {
       {"missing.umd", "No such file or directory"},
   };
   for (const auto& [name, reason] : cases) {
-    const ReadResult result = UmdToTempProject(dir / name, services);
-    EXPECT_EQ(result.Project, nullptr) << name;
+    const ReadResult result = ReadUmdBook(dir / name, services);
+    EXPECT_EQ(result.Made, nullptr) << name;
     EXPECT_EQ(result.Failure.Reason, reason) << name;
   }
-  EXPECT_EQ(services.made, 0);
-  EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
   EXPECT_TRUE(services.progress.reports.empty());
 }
 
 TEST(UmdExtractionTest, ExtractWithoutAnIdentifiedBookDoesNothing) {
   UmdBook book;
   RecordingProgress progress;
-  TempDir dir;
-  EXPECT_FALSE(book.ExtractToBook(dir / "p.zip", &progress));
+  Book made;
+  EXPECT_FALSE(book.ExtractToBook(made, &progress));
   EXPECT_TRUE(progress.reports.empty());
-  EXPECT_EQ(FileExists(dir / "p.zip"), 0);
+  EXPECT_EQ(made.ChapterCount(), 0);
 }
 
-// The run takes the UMD reader from its table and removes the project after writing.
-class ProjectChecker : public ProjectWriter {
+// The run takes the UMD reader from its table and hands its book to the writer.
+class BookChecker : public BookWriter {
  public:
-  WriteResult WriteProjectAsTxt(const std::string&, TextBook& project,
-                                const WriteContext&) override {
-    TextBook book;
-    if (book.OpenProject(project, ModeLoad)) chapters.push_back(book.ChapterCount());
-    book.CloseProject();
+  WriteResult Write(const std::string&, Book& book, const WriteContext&) override {
+    chapters.push_back(book.ChapterCount());
+    for (int i = 0; i < book.ChapterCount(); ++i) taken += book.TakeChapter(i) ? 1 : 0;
     return {};
   }
   std::vector<int> chapters;
+  int taken = 0;
 };
 
-TEST(UmdExtractionTest, BatchRunConvertsThroughATemporaryProjectAndDeletesIt) {
+TEST(UmdExtractionTest, BatchRunHandsTheBookToTheWriterAndLeavesNoTemporaryFile) {
   TempDir dir;
   const char* old = std::getenv("TMPDIR");
   const std::string oldTmp = old ? old : "";
@@ -198,12 +171,13 @@ TEST(UmdExtractionTest, BatchRunConvertsThroughATemporaryProjectAndDeletesIt) {
   test::WriteFileBytes(dir / "bad.umd", "junk");
 
   test::FakeRunView view({dir / "Poems.UMD", dir / "bad.umd"});
-  ProjectChecker writer;
+  BookChecker writer;
   ConversionRun run(StandardReaders(), &writer);
   run.Run(view.Request(dir / "out"), view, {});
   old ? setenv("TMPDIR", oldTmp.c_str(), 1) : unsetenv("TMPDIR");
 
   EXPECT_THAT(writer.chapters, ElementsAre(3));
+  EXPECT_EQ(writer.taken, 3);
   EXPECT_THAT(view.Log(), ElementsAre("处理 Poems.UMD", " OK!Poems.UMD处理完毕! ", "处理 bad.umd",
                                       " NO!不支持格式或为图片集!"));
   EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp/VELISTO"));

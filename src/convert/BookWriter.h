@@ -3,14 +3,14 @@
 #include <stop_token>
 #include <string>
 
+#include "book/Book.h"
 #include "book/BookFailure.h"
-#include "book/TextBook.h"
 #include "convert/OutputClaims.h"
 #include "settings/ConversionSettings.h"
 
 namespace velisto {
 
-// What the run hands its project writer with every book.
+// What the run hands its book writer with every book.
 struct WriteContext {
   const ConversionSettings& Settings;  // the user's record; the writer copies it
   const std::string& SaveFolder;       // UTF-8, used as given
@@ -43,13 +43,13 @@ struct WriteResult {
   static WriteResult Failed(BookFailure failure) { return {End::Failed, std::move(failure)}; }
 };
 
-// Writes a temporary book project a reader made as output into the save
-// folder and closes the project again, so that the run can delete it.
-class ProjectWriter {
+// Writes the book a reader made of the file at sourcePath as output into the
+// save folder, taking its chapters as it goes.
+class BookWriter {
  public:
-  virtual ~ProjectWriter() = default;
-  virtual WriteResult WriteProjectAsTxt(const std::string& sourcePath, TextBook& project,
-                                        const WriteContext& context) = 0;
+  virtual ~BookWriter() = default;
+  virtual WriteResult Write(const std::string& sourcePath, Book& book,
+                            const WriteContext& context) = 0;
   // The output of the book at sourcePath that exists already under the first
   // name the book would take (its name without "_1" ... "_99"), or "". Told
   // before the book is read, so that a retry over a partly converted list
