@@ -20,7 +20,7 @@
 #include "convert/ConversionRun.h"
 #include "settings/ConversionSettings.h"
 #include "settings/RegistryStore.h"
-#include "settings/SettingsFields.h"
+#include "settings/SettingsTable.h"
 
 namespace velisto {
 namespace {
@@ -112,7 +112,7 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   QLabel* jobsLabel = label("同时转换", du.Rect(13, 239, 36, 8));
   jobsBox_ = new QSpinBox(this);
   jobsBox_->setGeometry(du.Rect(50, 235, 32, 14));
-  const SettingsField* jobsField = FindSettingsField("Jobs");
+  const Setting* jobsField = SettingOf(&ConversionSettings::Jobs);
   jobsBox_->setRange(jobsField->Min, jobsField->Max);
   jobsBox_->setToolTip(QStringLiteral("同时转换的电子书数；0：每个处理器一本（最多每个处理器%1本）")
                            .arg(kJobsPerProcessor));

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "platform/SettingsFile.h"
-#include "settings/SettingsLayout.h"
+#include "settings/SettingsStorage.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"

@@ -13,7 +13,7 @@
 #include "book/ProjectIndex.h"
 #include "fix/FixPresets.h"
 #include "settings/RegistryStore.h"
-#include "settings/SettingsLayout.h"
+#include "settings/SettingsStorage.h"
 #include "text/CodePages.h"
 
 namespace {
