@@ -229,9 +229,10 @@ void CPageConfigTxt::InitDialog() {
   jobsBox_->setValue(jobs);
   EnableChoices();
 
-  // 0 is no usable limit; a negative one is shown as the user left it.
-  if (chapters == 0 || chapters == 1) chapters = 1;
-  if (sizeKB == 0 || sizeKB == 1) sizeKB = 1;
+  // 0 is no usable limit: the least one is shown; a negative one is shown
+  // as the user left it.
+  if (chapters == 0) chapters = SettingOf(&ConversionSettings::TextMergeChapter)->Min;
+  if (sizeKB == 0) sizeKB = SettingOf(&ConversionSettings::TextMergeSize)->Min;
   chaptersEdit_->setText(QString::number(chapters));
   sizeEdit_->setText(QString::number(sizeKB));
 

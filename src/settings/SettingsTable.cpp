@@ -190,6 +190,11 @@ const Setting* FindSetting(std::string_view name) {
 const Setting* SettingOf(int S::*field) { return FindBy(&Setting::Number, field); }
 const Setting* SettingOf(std::string S::*field) { return FindBy(&Setting::Text, field); }
 
+int NumberDefault(int S::*field) {
+  const Setting* setting = SettingOf(field);
+  return setting ? setting->Default.Number : 0;
+}
+
 std::string TextOf(SettingValueOf value) { return value.Text ? value.Text : DefaultSavePath(); }
 
 void SetValue(ConversionSettings& record, const Setting& setting, SettingValueOf value) {

@@ -117,6 +117,10 @@ const Setting* FindSetting(std::string_view name);
 const Setting* SettingOf(int ConversionSettings::*field);
 const Setting* SettingOf(std::string ConversionSettings::*field);
 
+// The default of a number field (0 for a field of no row), for the places
+// that start from it without a record.
+int NumberDefault(int ConversionSettings::*field);
+
 // A text value as a record holds it (DefaultSavePath() for a null Text).
 std::string TextOf(SettingValueOf value);
 // Sets the setting's field of record to value.
