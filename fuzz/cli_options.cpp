@@ -115,9 +115,8 @@ Assigned AssignedBy(const ConvertOptions& o) {
 // The settings --list-settings lists, AnsiCodePage apart.
 std::size_t ListedSettings() {
   const auto all = velisto::AllSettings();
-  return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [](const auto& s) {
-    return s.Use != velisto::SettingUse::RuleList;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(all.begin(), all.end(), [](const auto& s) { return s.Settable(); }));
 }
 
 std::size_t FixRuleCount(const ConvertOptions& o) {

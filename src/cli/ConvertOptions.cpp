@@ -243,10 +243,10 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
       continue;
     }
     const Setting* field = FindSetting(name);
-    if (!field || field->Use == SettingUse::RuleList) {
+    if (!field || !field->Settable()) {
       std::string names = kAnsiCodePageName;
       for (const Setting& f : AllSettings())
-        if (f.Use != SettingUse::RuleList) names += std::string(", ") + f.Name;
+        if (f.Settable()) names += std::string(", ") + f.Name;
       return SettingsError("unknown setting '" + name + "'; the settings are " + names);
     }
     if (field->Type != SettingType::Number) {
@@ -304,13 +304,8 @@ std::string ListSettings(const ConversionSettings& settings, int ansiCodePage) {
   };
   std::string out = line(kAnsiCodePageName, "number", std::to_string(ansiCodePage), "936,950",
                          kAnsiCodePageMeaning);
-  // The fields a conversion reads first, those it only carries after them.
-  std::vector<const Setting*> fields;
-  for (const SettingUse use : {SettingUse::Conversion, SettingUse::CarriedOnly})
-    for (const Setting& field : AllSettings())
-      if (field.Use == use) fields.push_back(&field);
-  for (const Setting* each : fields) {
-    const Setting& field = *each;
+  for (const Setting& field : AllSettings()) {
+    if (!field.Settable()) continue;
     if (field.Type == SettingType::Number) {
       const std::string range = field.Bounded()
                                     ? std::to_string(field.Min) + "-" + std::to_string(field.Max)

@@ -1,6 +1,7 @@
 // --set NAME=VALUE, row by row of the settings table.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "cli/ConvertOptions.h"
@@ -35,7 +36,7 @@ std::string OtherValue(const Setting& s) {
 TEST(SetSettingsTest, EachSettableNameSetsItsFieldAndNoOther) {
   const ConversionSettings base;
   for (const Setting& s : AllSettings()) {
-    if (s.Use == SettingUse::RuleList) continue;
+    if (!s.Settable()) continue;
     SCOPED_TRACE(s.Name);
     const std::string value = OtherValue(s);
     const CommandLineSettings set = Assign(std::string(s.Name) + "=" + value);
@@ -51,7 +52,7 @@ TEST(SetSettingsTest, EachSettableNameSetsItsFieldAndNoOther) {
 
 TEST(SetSettingsTest, ANumberOutsideItsRangeIsWarnedOfAndUsed) {
   for (const Setting& s : AllSettings()) {
-    if (s.Type != SettingType::Number || !s.Bounded() || s.Use == SettingUse::RuleList) continue;
+    if (s.Type != SettingType::Number || !s.Bounded() || !s.Settable()) continue;
     SCOPED_TRACE(s.Name);
     for (const int value : {s.Min - 1, s.Max + 1}) {
       const std::string spelled = std::to_string(value);
@@ -66,12 +67,57 @@ TEST(SetSettingsTest, ANumberOutsideItsRangeIsWarnedOfAndUsed) {
   }
 }
 
-TEST(SetSettingsTest, TheRuleListIsNoSettingOfItsOwn) {
+// The rule list comes from --fix, and the fields only book projects carry
+// are no settings of a conversion: --set refuses them, naming those it takes.
+TEST(SetSettingsTest, WhatAConversionDoesNotReadByNameIsNoSetting) {
+  std::string names = "AnsiCodePage";
+  for (const Setting& s : AllSettings())
+    if (s.Settable()) names += std::string(", ") + s.Name;
+  int refused = 0;
   for (const Setting& s : AllSettings()) {
-    if (s.Use != SettingUse::RuleList) continue;
-    const CommandLineSettings set = Assign(std::string(s.Name) + "=115");
-    EXPECT_EQ(set.Error.rfind("unknown setting '" + std::string(s.Name) + "'", 0), 0u) << set.Error;
+    if (s.Settable()) continue;
+    ++refused;
+    const CommandLineSettings set = Assign(std::string(s.Name) + "=1");
+    EXPECT_EQ(set.Error,
+              "unknown setting '" + std::string(s.Name) + "'; the settings are " + names);
   }
+  EXPECT_GT(refused, 0);
+}
+
+// --list-settings: AnsiCodePage, then a line for each setting --set takes, in
+// the table's order, with its value, range and help line.
+TEST(SetSettingsTest, TheListHoldsTheSettingsAConversionReadsInTheTablesOrder) {
+  ConversionSettings record;
+  record.TextMergeSize = 77;
+  record.BookTitle = "Title \"one\"";
+  const std::string listed = ListSettings(record, 950);
+  std::istringstream lines(listed);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line.rfind("AnsiCodePage      number 950        936,950    code page of", 0), 0u)
+      << line;
+  for (const Setting& s : AllSettings()) {
+    if (!s.Settable()) continue;
+    SCOPED_TRACE(s.Name);
+    ASSERT_TRUE(std::getline(lines, line));
+    const bool number = s.Type == SettingType::Number;
+    std::string value = number ? std::to_string(record.*s.Number) : record.*s.Text;
+    if (!number) {
+      std::string quoted = "\"";
+      for (const char c : value) quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+      value = quoted + "\"";
+    }
+    const std::string range =
+        number && s.Bounded() ? std::to_string(s.Min) + "-" + std::to_string(s.Max) : "any";
+    const auto column = [](std::string text, size_t width) {
+      return text.size() < width ? text + std::string(width - text.size(), ' ') + " " : text + " ";
+    };
+    EXPECT_EQ(line, column(s.Name, 17) + column(number ? "number" : "text", 6) +
+                        column(value, 10) + column(range, 10) + s.Help);
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << "a line more: " << line;
+  EXPECT_NE(listed.find("TextMergeSize     number 77 "), std::string::npos);
+  EXPECT_NE(listed.find("BookTitle         text   \"Title \\\"one\\\"\" "), std::string::npos);
 }
 
 }  // namespace
