@@ -17,7 +17,7 @@
 #include "fix/FixPresets.h"
 #include "fix/FixRuleText.h"
 #include "platform/CodePageNames.h"
-#include "settings/SettingsFields.h"
+#include "settings/SettingsTable.h"
 #include "text/CodePages.h"
 #include "text/WholeNumber.h"
 
@@ -93,7 +93,7 @@ Arguments Plainly(const FixOptions& o) {
 // The fields the assignments set, last one winning, and how many of them
 // are out of their documented range.
 struct Assigned {
-  std::map<const velisto::SettingsField*, std::string> Values;
+  std::map<const velisto::Setting*, std::string> Values;
   std::size_t OutOfRange = 0;
 };
 
@@ -101,15 +101,22 @@ Assigned AssignedBy(const ConvertOptions& o) {
   Assigned assigned;
   for (const std::string& assignment : o.Assignments) {
     const std::size_t equals = assignment.find('=');
-    const velisto::SettingsField* field = velisto::FindSettingsField(assignment.substr(0, equals));
+    const velisto::Setting* field = velisto::FindSetting(assignment.substr(0, equals));
     if (!field) continue;  // AnsiCodePage
     const std::string value = assignment.substr(equals + 1);
     int number = 0;
-    if (field->Number && velisto::ParseWholeNumber(value, number))
+    if (field->Type == velisto::SettingType::Number && velisto::ParseWholeNumber(value, number))
       assigned.OutOfRange += !field->InRange(number);
     assigned.Values[field] = value;
   }
   return assigned;
+}
+
+// The settings --list-settings lists, AnsiCodePage apart.
+std::size_t ListedSettings() {
+  const auto all = velisto::AllSettings();
+  return static_cast<std::size_t>(
+      std::count_if(all.begin(), all.end(), [](const auto& s) { return s.Settable(); }));
 }
 
 std::size_t FixRuleCount(const ConvertOptions& o) {
@@ -134,9 +141,10 @@ void CheckSettings(const ConvertOptions& o) {
     const Assigned assigned = AssignedBy(o);
     for (const auto& [field, value] : assigned.Values) {
       int number = 0;
-      if (field->Number ? !velisto::ParseWholeNumber(value, number) || s.*field->Number != number
-                        : s.*field->Text != velisto::AnsiFromUtf8(value))
-        Fail(std::string(field->Name) + " does not hold the value assigned last");
+      const bool held = field->Type == velisto::SettingType::Number
+                            ? velisto::ParseWholeNumber(value, number) && s.*field->Number == number
+                            : s.*field->Text == velisto::AnsiFromUtf8(value);
+      if (!held) Fail(std::string(field->Name) + " does not hold the value assigned last");
     }
     if (result.Warnings.size() != assigned.OutOfRange)
       Fail("the warnings are not one for each value out of range");
@@ -145,7 +153,7 @@ void CheckSettings(const ConvertOptions& o) {
       Fail("the stored rule list does not hold the rules given");
     const std::string listed = velisto::ListSettings(s, result.AnsiCodePage);
     if (static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\n')) !=
-        velisto::AllSettingsFields().size() + 1)
+        ListedSettings() + 1)
       Fail("the settings' list is not one line a setting");
   }
   velisto::SetAnsiCodePage(processCodePage);

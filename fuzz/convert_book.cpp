@@ -18,7 +18,7 @@
 #include "convert/RunMessages.h"
 #include "convert/TxtWriter.h"
 #include "settings/RegistryStore.h"
-#include "settings/SettingsLayout.h"
+#include "settings/SettingsStorage.h"
 #include "support/FakeRunView.h"
 #include "support/TempDir.h"
 

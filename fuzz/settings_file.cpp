@@ -13,8 +13,8 @@
 #include "FuzzTarget.h"
 #include "platform/SettingsFile.h"
 #include "settings/RegistryStore.h"
-#include "settings/SettingsFields.h"
-#include "settings/SettingsLayout.h"
+#include "settings/SettingsStorage.h"
+#include "settings/SettingsTable.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -46,15 +46,12 @@ bool SameKeys(const velisto::SettingsKeys& a, const velisto::SettingsKeys& b) {
 }
 
 // The first field, by name, that differs between the records, or "": every
-// field a setting names and every field the file stores.
+// field of the settings table.
 std::string FirstDifference(const ConversionSettings& a, const ConversionSettings& b) {
-  for (const velisto::SettingsField& field : velisto::AllSettingsFields()) {
-    if (field.Number ? a.*field.Number != b.*field.Number : a.*field.Text != b.*field.Text)
+  for (const velisto::Setting& field : velisto::AllSettings()) {
+    if (field.Type == velisto::SettingType::Number ? a.*field.Number != b.*field.Number
+                                                   : a.*field.Text != b.*field.Text)
       return field.Name;
-  }
-  for (const velisto::StoredSetting& stored : velisto::StoredSettingsLayout()) {
-    if (stored.Number ? a.*stored.Number != b.*stored.Number : a.*stored.Text != b.*stored.Text)
-      return stored.Name;
   }
   return "";
 }

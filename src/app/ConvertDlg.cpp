@@ -36,7 +36,7 @@
 #include "app/DesktopRun.h"
 #include "app/SourceListItems.h"
 #include "settings/RegistryStore.h"
-#include "settings/SettingsLayout.h"
+#include "settings/SettingsStorage.h"
 #include "platform/FileSystem.h"
 #include "text/FileNameText.h"
 

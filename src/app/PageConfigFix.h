@@ -4,6 +4,8 @@
 #include <string>
 
 #include "fix/FixChoices.h"
+#include "settings/ConversionSettings.h"
+#include "settings/SettingsTable.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +25,7 @@ class CPageConfigFix : public QDialog {
  public:
   explicit CPageConfigFix(QWidget* parent = nullptr);
 
-  int fixText = 1;
+  int fixText = NumberDefault(&ConversionSettings::FixText);
   std::string fixRules;
 
   QCheckBox& FixTextBox() { return *fixTextBox_; }

@@ -20,7 +20,7 @@
 #include "convert/ConversionRun.h"
 #include "settings/ConversionSettings.h"
 #include "settings/RegistryStore.h"
-#include "settings/SettingsFields.h"
+#include "settings/SettingsTable.h"
 
 namespace velisto {
 namespace {
@@ -112,7 +112,7 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   QLabel* jobsLabel = label("同时转换", du.Rect(13, 239, 36, 8));
   jobsBox_ = new QSpinBox(this);
   jobsBox_->setGeometry(du.Rect(50, 235, 32, 14));
-  const SettingsField* jobsField = FindSettingsField("Jobs");
+  const Setting* jobsField = SettingOf(&ConversionSettings::Jobs);
   jobsBox_->setRange(jobsField->Min, jobsField->Max);
   jobsBox_->setToolTip(QStringLiteral("同时转换的电子书数；0：每个处理器一本（最多每个处理器%1本）")
                            .arg(kJobsPerProcessor));
@@ -229,9 +229,10 @@ void CPageConfigTxt::InitDialog() {
   jobsBox_->setValue(jobs);
   EnableChoices();
 
-  // 0 is no usable limit; a negative one is shown as the user left it.
-  if (chapters == 0 || chapters == 1) chapters = 1;
-  if (sizeKB == 0 || sizeKB == 1) sizeKB = 1;
+  // 0 is no usable limit: the least one is shown; a negative one is shown
+  // as the user left it.
+  if (chapters == 0) chapters = SettingOf(&ConversionSettings::TextMergeChapter)->Min;
+  if (sizeKB == 0) sizeKB = SettingOf(&ConversionSettings::TextMergeSize)->Min;
   chaptersEdit_->setText(QString::number(chapters));
   sizeEdit_->setText(QString::number(sizeKB));
 

@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "settings/ConversionSettings.h"
+#include "settings/SettingsTable.h"
+
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
@@ -15,7 +18,6 @@ class QSpinBox;
 
 namespace velisto {
 
-class ConversionSettings;
 class RegistryStore;
 
 // The output options: TXT encoding, naming rule, merge scheme with its two
@@ -33,24 +35,25 @@ class CPageConfigTxt : public QDialog {
   explicit CPageConfigTxt(RegistryStore& store, QWidget* parent = nullptr);
 
   ConversionSettings* settings = nullptr;
-  int format = 0;
-  int nameWay = 0;
-  int compress = 0;
-  int merge = 0;
-  int chapters = 1;
-  int sizeKB = 1;
+  // Until the caller sets them, the settings' defaults (the size: its least).
+  int format = NumberDefault(&ConversionSettings::TextFormat);
+  int nameWay = NumberDefault(&ConversionSettings::TextNameWay);
+  int compress = NumberDefault(&ConversionSettings::TextCompress);
+  int merge = NumberDefault(&ConversionSettings::TextMerge);
+  int chapters = NumberDefault(&ConversionSettings::TextMergeChapter);
+  int sizeKB = SettingOf(&ConversionSettings::TextMergeSize)->Min;
   // The clean-up choice: taken from `settings` when the dialog shows.
-  int fixText = 1;
+  int fixText = NumberDefault(&ConversionSettings::FixText);
   std::string fixRules;
   // TXT or EPUB, and CR LF or LF: taken from `settings` when the dialog shows.
-  int bookFormat = 0;
-  int lineBreak = 0;
+  int bookFormat = NumberDefault(&ConversionSettings::OutputFormat);
+  int lineBreak = NumberDefault(&ConversionSettings::TextLineBreak);
   // Picture books converted, and the cover beside TXT output: the same.
-  int pictureBooks = 0;
-  int textCover = 0;
+  int pictureBooks = NumberDefault(&ConversionSettings::PictureBooks);
+  int textCover = NumberDefault(&ConversionSettings::TextCover);
   // Books at a time (0: one per processor): taken from `settings` when the
   // dialog shows; OK writes what the box shows.
-  int jobs = 0;
+  int jobs = NumberDefault(&ConversionSettings::Jobs);
   // Runs the clean-up page; its exec() unless set (tests answer it).
   std::function<int(QDialog&)> modalRunner;
 

@@ -14,8 +14,8 @@ struct ScriptChoice {
   const char* Text;
 };
 
-// The source text's script (CodePageIn) and the wanted script (CodePageOut),
-// in the order of their lists.
+// The source text's script (CodePageIn) and the wanted script (CodePageOut):
+// the texts the settings table documents for them, in its order.
 std::span<const ScriptChoice> SourceScriptChoices();
 std::span<const ScriptChoice> WantedScriptChoices();
 

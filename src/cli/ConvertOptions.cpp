@@ -7,7 +7,7 @@
 #include "fix/FixPresets.h"
 #include "fix/FixRuleText.h"
 #include "platform/CodePageNames.h"
-#include "settings/SettingsFields.h"
+#include "settings/SettingsTable.h"
 #include "text/CodePages.h"
 #include "text/WholeNumber.h"
 
@@ -228,7 +228,7 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
   CommandLineSettings result;
   result.Settings = base;
   ConversionSettings& settings = result.Settings;
-  std::vector<std::pair<const SettingsField*, std::string>> texts;
+  std::vector<std::pair<const Setting*, std::string>> texts;
   for (const std::string& assignment : options.Assignments) {
     const size_t equals = assignment.find('=');
     if (equals == std::string::npos || equals == 0)
@@ -242,13 +242,14 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
       result.AnsiCodePage = codePage;
       continue;
     }
-    const SettingsField* field = FindSettingsField(name);
-    if (!field) {
+    const Setting* field = FindSetting(name);
+    if (!field || !field->Settable()) {
       std::string names = kAnsiCodePageName;
-      for (const SettingsField& f : AllSettingsFields()) names += std::string(", ") + f.Name;
+      for (const Setting& f : AllSettings())
+        if (f.Settable()) names += std::string(", ") + f.Name;
       return SettingsError("unknown setting '" + name + "'; the settings are " + names);
     }
-    if (!field->Number) {
+    if (field->Type != SettingType::Number) {
       texts.emplace_back(field, value);
       continue;
     }
@@ -303,22 +304,17 @@ std::string ListSettings(const ConversionSettings& settings, int ansiCodePage) {
   };
   std::string out = line(kAnsiCodePageName, "number", std::to_string(ansiCodePage), "936,950",
                          kAnsiCodePageMeaning);
-  // The fields a conversion reads first, those it only carries after them.
-  std::vector<const SettingsField*> fields;
-  for (const bool carried : {false, true})
-    for (const SettingsField& field : AllSettingsFields())
-      if (IsCarriedOnly(field) == carried) fields.push_back(&field);
-  for (const SettingsField* each : fields) {
-    const SettingsField& field = *each;
-    if (field.Number) {
+  for (const Setting& field : AllSettings()) {
+    if (!field.Settable()) continue;
+    if (field.Type == SettingType::Number) {
       const std::string range = field.Bounded()
                                     ? std::to_string(field.Min) + "-" + std::to_string(field.Max)
                                     : "any";
       out += line(field.Name, "number", std::to_string(settings.*field.Number), range,
-                  field.Meaning);
+                  field.Help);
     } else {
       out += line(field.Name, "text", Quoted(Utf8FromAnsi(settings.*field.Text)), "any",
-                  field.Meaning);
+                  field.Help);
     }
   }
   return out;

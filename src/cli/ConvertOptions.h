@@ -49,7 +49,8 @@ struct CommandLineSettings {
 CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
                                              const ConversionSettings& base);
 
-// One line per field --set takes: name, type, current value, range, meaning.
+// One line per setting --set takes (those a conversion reads), in the
+// settings table's order: name, type, current value, range, meaning.
 std::string ListSettings(const ConversionSettings& settings, int ansiCodePage);
 
 // The usage text, naming the settings file a run reads by default.

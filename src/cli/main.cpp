@@ -27,7 +27,7 @@
 #include "platform/CodePageNames.h"
 #include "platform/FileSystem.h"
 #include "settings/RegistryStore.h"
-#include "settings/SettingsLayout.h"
+#include "settings/SettingsStorage.h"
 
 #ifndef VELISTO_VERSION
 #define VELISTO_VERSION "0"

@@ -5,26 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "settings/CreationTime.h"
 #include "settings/FixRule.h"
 #include "settings/Picture.h"
 
 namespace velisto {
 
-// Every option of a conversion and every descriptive field of a book. Field
-// names are the registry's value names. Texts are ANSI (GBK by default).
-// Many fields belong to other output kinds; they are only carried, so that
-// records and project indexes keep their whole content.
 // "Darnix" in the user's home folder.
 std::string DefaultSavePath();
 
+// Every option of a conversion and every descriptive field of a book. Each
+// number and text field is a row of the settings table (SettingsTable),
+// which gives its default, its range and where it is stored; field names
+// are the rows' names. Texts are ANSI (GBK by default). Many fields belong
+// to other output kinds; they are only carried, so that records and project
+// indexes keep their whole content. A plain value: copies copy every field
+// (CreateTime keeps its own rule, see CreationTime).
 class ConversionSettings {
  public:
+  // The table's defaults, with projectPath.
   explicit ConversionSettings(std::string projectPath = "");
-  // A copy starts from the defaults, so it keeps a fresh CreateTime.
-  ConversionSettings(const ConversionSettings& other);
-  // Copies every field but CreateTime: a book's creation time survives an update.
-  ConversionSettings& operator=(const ConversionSettings& other);
-  virtual ~ConversionSettings() = default;
 
   // The rules a chapter runs through: HTML to text first (for an HTML chapter
   // when Htm2Txt is set), then a copy of FixRules when FixText is set.
@@ -46,57 +46,57 @@ class ConversionSettings {
   std::string SubClass;
   std::string BookLabel;
   int HeaderWord = 0;
-  std::uint32_t CreateTime = 0;  // seconds since 1970 UTC; 0 = not yet set
-  int FixText = 1;
-  int Htm2Txt = 1;
+  CreationTime CreateTime;
+  int FixText = 0;
+  int Htm2Txt = 0;
   std::vector<FixRule> FixRules;
   // The user's own clean-up rules, as stored: one rule per line in the
   // syntax of velisto-fix -r, ANSI. The writer applies them to every chapter
   // when FixText is set (the book's FixRules then are these).
   std::string FixRulesText;
-  std::string CodePageIn = "default";
-  std::string CodePageOut = "default";
-  std::string SavePath = DefaultSavePath();  // a UTF-8 path
+  std::string CodePageIn;
+  std::string CodePageOut;
+  std::string SavePath;  // a UTF-8 path
   int SaveFlag = 0;
   Picture CoverPicture;
   Picture Picture2;
   Picture Picture3;
   int DnxUseCover = 0;
-  int DnxNoUseCover = 2;
+  int DnxNoUseCover = 0;
   int JarSplit = 0;
-  int JarSplitLength = 512;
+  int JarSplitLength = 0;
   int PhoneType = 0;
   std::string JarFileName;
   std::string JarBookTitle;
-  int bFilename = 1;
-  int bBookTitle = 1;
+  int bFilename = 0;
+  int bBookTitle = 0;
   int JarUseCover = 0;
   int JarNoUseCover = 0;
   int Tag56Value = 0;
-  int TextHight = 10;
+  int TextHight = 0;
   int TextColor = 0;
-  int BackColor = 0xEDFFFF;
-  int DeleteHhp = 1;
+  int BackColor = 0;
+  int DeleteHhp = 0;
   int ChmUseCover = 0;
-  int ChmNoUseCover = 2;
+  int ChmNoUseCover = 0;
   int TextFormat = 0;        // 0 ANSI, 2 UTF-8, any other UNICODE (UTF-16LE)
   int TextLineBreak = 0;     // 0 CR LF, 1 LF
   int OutputFormat = 0;      // 0 TXT, 1 EPUB
   int PictureBooks = 0;      // 0 refused, 1 converted into comic archives
   int TextCover = 0;         // 1: a book's cover goes beside its TXT files
-  int WriteJad = 1;          // 1: a JAR book's descriptor (.jad) is written beside it
+  int WriteJad = 0;          // 1: a JAR book's descriptor (.jad) is written beside it
   int Jobs = 0;              // books converted at the same time; 0: one per processor
   int TextNameWay = 0;       // naming rule 0..3
   int TextCompress = 0;      // 0: one ZIP per book; otherwise loose files
   int TextMerge = 0;         // 0 none, 1 by chapters, 2 by size, 3 all in one
-  int TextMergeChapter = 1;  // chapters per merged file
-  int TextMergeSize = 512;   // kilobytes per merged file
+  int TextMergeChapter = 0;  // chapters per merged file
+  int TextMergeSize = 0;     // kilobytes per merged file
   int UmdUseCover = 0;
-  int UmdNoUseCover = 2;
+  int UmdNoUseCover = 0;
   int Tag82Value = 0;
   int Tag83Value = 0;
   int PdfUseCover = 0;
-  int PdfNoUseCover = 2;
+  int PdfNoUseCover = 0;
 };
 
 // TextFormat values.

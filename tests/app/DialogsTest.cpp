@@ -39,6 +39,7 @@
 #include "convert/ConversionRun.h"
 #include "convert/RunMessages.h"
 #include "settings/RegistryStore.h"
+#include "settings/SettingsTable.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
 #include "platform/FileSystem.h"
@@ -115,6 +116,44 @@ TEST_F(PageConfigTxtTest, ShowsStoredChoicesAndOkWritesWhatItShows) {
     dialog->accept();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(FieldsOf(record), c.checked);
+  }
+}
+
+// The dialog offers what the settings table documents: one radio button per
+// value of a setting, the books-at-a-time box over its range, and the
+// scripts of the code page settings in the table's order.
+TEST_F(PageConfigTxtTest, TheChoicesAreTheDocumentedValuesOfTheSettingsTable) {
+  using S = ConversionSettings;
+  ConversionSettings record;
+  auto dialog = Open(record);
+  const std::pair<int S::*, QButtonGroup*> groups[] = {
+      {&S::TextFormat, &dialog->FormatGroup()},   {&S::TextNameWay, &dialog->NameWayGroup()},
+      {&S::TextMerge, &dialog->MergeGroup()},     {&S::TextCompress, &dialog->CompressGroup()},
+      {&S::OutputFormat, &dialog->BookFormatGroup()}};
+  for (const auto& [field, group] : groups) {
+    const Setting* setting = SettingOf(field);
+    ASSERT_NE(setting, nullptr);
+    SCOPED_TRACE(setting->Name);
+    ASSERT_TRUE(setting->Bounded());
+    EXPECT_EQ(setting->Min, 0) << "a radio button's index is its value";
+    EXPECT_EQ(static_cast<int>(group->buttons().size()), setting->Max - setting->Min + 1);
+  }
+  const Setting* jobs = SettingOf(&S::Jobs);
+  EXPECT_EQ(dialog->JobsBox().minimum(), jobs->Min);
+  EXPECT_EQ(dialog->JobsBox().maximum(), jobs->Max);
+
+  const std::pair<std::string S::*, QComboBox*> scripts[] = {
+      {&S::CodePageIn, &dialog->SourceScriptBox()},
+      {&S::CodePageOut, &dialog->WantedScriptBox()}};
+  for (const auto& [field, box] : scripts) {
+    const Setting* setting = SettingOf(field);
+    SCOPED_TRACE(setting->Name);
+    ASSERT_EQ(box->count(), static_cast<int>(setting->Texts.size()))
+        << "a default record's value is one of them";
+    for (int i = 0; i < box->count(); ++i) {
+      EXPECT_EQ(box->itemData(i).toByteArray().toStdString(), setting->Texts[i]);
+      EXPECT_NE(box->itemText(i).toStdString(), setting->Texts[i]) << "each with its own words";
+    }
   }
 }
 

@@ -12,7 +12,7 @@
 #include "WindowTest.h"
 #include "app/PageConfigTxt.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SettingsLayout.h"
+#include "settings/SettingsStorage.h"
 #include "text/CodePages.h"
 
 namespace velisto {

@@ -31,7 +31,7 @@
 #include "convert/ReaderTable.h"
 #include "convert/RunMessages.h"
 #include "settings/RegistryStore.h"
-#include "settings/SettingsLayout.h"
+#include "settings/SettingsStorage.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
 

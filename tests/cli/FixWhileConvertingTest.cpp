@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "settings/RegistryStore.h"
-#include "settings/SettingsLayout.h"
+#include "settings/SettingsStorage.h"
 #include "support/OutputFiles.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"

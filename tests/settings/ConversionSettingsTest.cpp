@@ -12,8 +12,8 @@
 #include "settings/ConversionSettings.h"
 #include "settings/FixRule.h"
 #include "settings/Picture.h"
-#include "settings/SettingsFields.h"
-#include "settings/SettingsLayout.h"
+#include "settings/SettingsStorage.h"
+#include "settings/SettingsTable.h"
 #include "settings/SettingsReader.h"
 
 namespace velisto {
@@ -79,32 +79,34 @@ const FieldDefault kFieldDefaults[] = {
     {"TextCompress", 0, nullptr}, {"TextMerge", 0, nullptr},    {"TextMergeChapter", 1, nullptr},
     {"TextMergeSize", 512, nullptr}, {"UmdUseCover", 0, nullptr}, {"UmdNoUseCover", 2, nullptr},
     {"Tag82Value", 0, nullptr},  {"Tag83Value", 0, nullptr},    {"PdfUseCover", 0, nullptr},
-    {"PdfNoUseCover", 2, nullptr},
+    {"PdfNoUseCover", 2, nullptr}, {"FixRulesText", 0, ""},
 };
 
 TEST(SettingsFieldsTest, EveryFieldIsFoundByNameWithItsDefault) {
   const ConversionSettings s;
   for (const FieldDefault& d : kFieldDefaults) {
     SCOPED_TRACE(d.name);
-    const SettingsField* field = FindSettingsField(d.name);
+    const Setting* field = FindSetting(d.name);
     ASSERT_NE(field, nullptr);
     if (d.text) {
       ASSERT_NE(field->Text, nullptr);
       EXPECT_EQ(field->Number, nullptr);
+      EXPECT_NE(field->Type, SettingType::Number);
       EXPECT_EQ(s.*field->Text, Expected(d.text));
     } else {
       ASSERT_NE(field->Number, nullptr);
       EXPECT_EQ(field->Text, nullptr);
+      EXPECT_EQ(field->Type, SettingType::Number);
       EXPECT_EQ(s.*field->Number, d.number);
     }
   }
-  EXPECT_EQ(AllSettingsFields().size(), std::size(kFieldDefaults));
+  EXPECT_EQ(AllSettings().size(), std::size(kFieldDefaults));
 }
 
 TEST(SettingsFieldsTest, UnknownNamesAreNotFound) {
   for (const char* name : {"", "textmergesize", "TextMergeSize ", "CreateTime", "FixRules",
                            "CoverPicture", "Nonsense"}) {
-    EXPECT_EQ(FindSettingsField(name), nullptr) << "\"" << name << "\"";
+    EXPECT_EQ(FindSetting(name), nullptr) << "\"" << name << "\"";
   }
 }
 
@@ -112,7 +114,7 @@ TEST(SettingsFieldsTest, UnknownNamesAreNotFound) {
 // or "value n".
 void FillDistinct(ConversionSettings& s) {
   int n = 0;
-  for (const SettingsField& field : AllSettingsFields()) {
+  for (const Setting& field : AllSettings()) {
     if (field.Number) s.*field.Number = 1000 + n;
     else s.*field.Text = "value " + std::to_string(n);
     ++n;
@@ -123,7 +125,7 @@ TEST(SettingsFieldsTest, NoTwoNamesShareAField) {
   ConversionSettings s;
   FillDistinct(s);
   int n = 0;
-  for (const SettingsField& field : AllSettingsFields()) {
+  for (const Setting& field : AllSettings()) {
     SCOPED_TRACE(field.Name);
     if (field.Number) EXPECT_EQ(s.*field.Number, 1000 + n);
     else EXPECT_EQ(s.*field.Text, "value " + std::to_string(n));
@@ -157,7 +159,7 @@ TEST(ConversionSettingsTest, CopyTakesEveryFieldButCreateTime) {
   dest = source;
 
   EXPECT_EQ(dest.CreateTime, 2222u);
-  for (const SettingsField& field : AllSettingsFields()) {
+  for (const Setting& field : AllSettings()) {
     SCOPED_TRACE(field.Name);
     if (field.Number) EXPECT_EQ(dest.*field.Number, source.*field.Number);
     else EXPECT_EQ(dest.*field.Text, source.*field.Text);
@@ -317,32 +319,32 @@ struct ExpectedEntry {
   bool textOption;
 };
 
-// The stored layout in save order.
+// The stored layout in the table's order, the producer fields apart.
 const ExpectedEntry kLayout[] = {
-    {"General", "CodePageIn", nullptr, &S::CodePageIn, 0, "default", true},
-    {"General", "CodePageOut", nullptr, &S::CodePageOut, 0, "default", true},
     {"General", "BookFormat", &S::BookFormat, nullptr, 0, nullptr, false},
-    {"General", "OutputFormat", &S::OutputFormat, nullptr, 0, nullptr, false},
-    {"General", "PictureBooks", &S::PictureBooks, nullptr, 0, nullptr, false},
-    {"General", "WriteJad", &S::WriteJad, nullptr, 1, nullptr, false},
-    {"General", "Jobs", &S::Jobs, nullptr, 0, nullptr, false},
     {"Fixtext", "FixText", &S::FixText, nullptr, 1, nullptr, true},
     {"Fixtext", "Htm2Txt", &S::Htm2Txt, nullptr, 1, nullptr, true},
     {"Fixtext", "FixRules", nullptr, &S::FixRulesText, 0, "", true},
-    {"SavePath", "SaveFlag", &S::SaveFlag, nullptr, 0, nullptr, false},
+    {"General", "CodePageIn", nullptr, &S::CodePageIn, 0, "default", true},
+    {"General", "CodePageOut", nullptr, &S::CodePageOut, 0, "default", true},
     {"SavePath", "SavePath", nullptr, &S::SavePath, 0, kHomeSavePath, false},
+    {"SavePath", "SaveFlag", &S::SaveFlag, nullptr, 0, nullptr, false},
     {"JarInfo", "JarSplit", &S::JarSplit, nullptr, 0, nullptr, false},
     {"JarInfo", "JarSplitLength", &S::JarSplitLength, nullptr, 512, nullptr, false},
     {"JarInfo", "PhoneType", &S::PhoneType, nullptr, 0, nullptr, false},
-    {"JarInfo", "bBookTitle", &S::bBookTitle, nullptr, 1, nullptr, false},
     {"JarInfo", "bFilename", &S::bFilename, nullptr, 1, nullptr, false},
+    {"JarInfo", "bBookTitle", &S::bBookTitle, nullptr, 1, nullptr, false},
     {"ChmInfo", "TextHight", &S::TextHight, nullptr, 10, nullptr, false},
     {"ChmInfo", "TextColor", &S::TextColor, nullptr, 0, nullptr, false},
     {"ChmInfo", "BackColor", &S::BackColor, nullptr, 0xEDFFFF, nullptr, false},
     {"ChmInfo", "DeleteHhp", &S::DeleteHhp, nullptr, 1, nullptr, false},
     {"TxtInfo", "TextFormat", &S::TextFormat, nullptr, 0, nullptr, false},
     {"TxtInfo", "TextLineBreak", &S::TextLineBreak, nullptr, 0, nullptr, false},
+    {"General", "OutputFormat", &S::OutputFormat, nullptr, 0, nullptr, false},
+    {"General", "PictureBooks", &S::PictureBooks, nullptr, 0, nullptr, false},
     {"TxtInfo", "TextCover", &S::TextCover, nullptr, 0, nullptr, false},
+    {"General", "WriteJad", &S::WriteJad, nullptr, 1, nullptr, false},
+    {"General", "Jobs", &S::Jobs, nullptr, 0, nullptr, false},
     {"TxtInfo", "TextNameWay", &S::TextNameWay, nullptr, 0, nullptr, false},
     {"TxtInfo", "TextCompress", &S::TextCompress, nullptr, 0, nullptr, false},
     {"TxtInfo", "TextMerge", &S::TextMerge, nullptr, 0, nullptr, false},
@@ -350,19 +352,42 @@ const ExpectedEntry kLayout[] = {
     {"TxtInfo", "TextMergeSize", &S::TextMergeSize, nullptr, 10, nullptr, false},
 };
 
-TEST(SettingsLayoutTest, LayoutListsTheStoredValuesInSaveOrder) {
-  const auto layout = StoredSettingsLayout();
+TEST(SettingsLayoutTest, TheTableStoresTheseValuesInThisOrder) {
+  std::vector<const Setting*> layout;
+  for (const Setting& setting : AllSettings())
+    if (setting.Stored() && setting.Store != StoreRule::UsersOwn) layout.push_back(&setting);
   ASSERT_EQ(layout.size(), std::size(kLayout));
   for (size_t i = 0; i < layout.size(); ++i) {
     const ExpectedEntry& e = kLayout[i];
+    const Setting& stored = *layout[i];
     SCOPED_TRACE(e.name);
-    EXPECT_STREQ(layout[i].Section, e.section);
-    EXPECT_STREQ(layout[i].Name, e.name);
-    EXPECT_EQ(layout[i].Number, e.number);
-    EXPECT_EQ(layout[i].Text, e.text);
-    if (e.number) EXPECT_EQ(layout[i].NumberDefault, e.numberDefault);
-    else if (e.textDefault == kHomeSavePath) EXPECT_EQ(layout[i].TextDefault, nullptr);
-    else EXPECT_STREQ(layout[i].TextDefault, e.textDefault);
+    EXPECT_STREQ(stored.Section, e.section);
+    EXPECT_STREQ(stored.ValueName, e.name);
+    EXPECT_EQ(stored.Number, e.number);
+    EXPECT_EQ(stored.Text, e.text);
+    EXPECT_EQ(stored.Store, e.textOption ? StoreRule::TextOption : StoreRule::Always);
+    if (e.number) EXPECT_EQ(stored.Absent.Number, e.numberDefault);
+    else if (e.textDefault == kHomeSavePath) EXPECT_EQ(stored.Absent.Text, nullptr);
+    else EXPECT_STREQ(stored.Absent.Text, e.textDefault);
+    EXPECT_EQ(stored.Type == SettingType::Path, e.textDefault == kHomeSavePath);
+  }
+}
+
+TEST(SettingsLayoutTest, TheProducerFieldsAreStoredAsTheUsersOwn) {
+  const struct {
+    std::string ConversionSettings::*field;
+    const char* name;
+    const char* placeholder;
+  } producers[] = {{&S::Producers, "Producers", "Maker"},
+                   {&S::ProducersEmail, "ProducersEmail", kPlaceholderProducersEmail}};
+  for (const auto& p : producers) {
+    const Setting* stored = SettingOf(p.field);
+    ASSERT_NE(stored, nullptr) << p.name;
+    EXPECT_EQ(stored->Store, StoreRule::UsersOwn) << p.name;
+    EXPECT_STREQ(stored->Section, "General") << p.name;
+    EXPECT_STREQ(stored->ValueName, p.name);
+    EXPECT_STREQ(stored->Absent.Text, p.placeholder) << p.name;
+    EXPECT_STREQ(stored->Default.Text, "") << p.name;
   }
 }
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "platform/SettingsFile.h"
-#include "settings/SettingsLayout.h"
+#include "settings/SettingsStorage.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
@@ -152,6 +152,81 @@ TEST_F(RegistryStoreTest, ProducerNamesOnceStoredAreKept) {
   maker.Producers = "maker";
   LoadSettings(maker, store, true);
   EXPECT_EQ(maker.Producers, "Alice");
+}
+
+// A user's file may hold what this version does not know: values of a later
+// version, or of keys of its own. A save keeps every one of them.
+TEST_F(RegistryStoreTest, ASaveKeepsValuesAndSectionsItDoesNotKnow) {
+  std::filesystem::create_directories(dir / "config/velisto");
+  const std::string unknown =
+      "[Software\\DarnixSoft\\Velisto\\Config\\Later]\n"
+      "\"Colour\"=\"teal\"\n"
+      "\"Count\"=dword:0000002a\n";
+  const std::string known =
+      "[Software\\DarnixSoft\\Velisto\\Config\\TxtInfo]\n"
+      "\"Sparkle\"=hex:01,02\n"
+      "\"TextFormat\"=dword:00000001\n";
+  test::WriteFileBytes(store.FilePath(), "Velisto settings 1\n\n" + unknown + "\n" + known);
+  ConversionSettings stored;
+  LoadSettings(stored, store, true);
+  ASSERT_EQ(stored.TextFormat, 1);
+  stored.TextFormat = 2;
+  SaveSettings(stored, store);
+
+  const std::string file = test::ReadFileBytes(store.FilePath());
+  EXPECT_THAT(file, ::testing::HasSubstr(unknown)) << "an unknown section with its values";
+  EXPECT_THAT(file, ::testing::HasSubstr("\"Sparkle\"=hex:01,02\n")) << "an unknown value";
+  EXPECT_THAT(file, ::testing::HasSubstr("\"TextFormat\"=dword:00000002\n"));
+  store.CurrentKey = store.BaseKey + "\\Config";
+  EXPECT_EQ(store.ReadString("Later", "Colour", ""), "teal");
+  EXPECT_EQ(store.ReadInt("Later", "Count", 0), 42);
+}
+
+// The keys a save writes, as a user's file has held them: every section,
+// value name and type stays as it is.
+TEST_F(RegistryStoreTest, ASaveWritesTheStoredLayoutExactly) {
+  ConversionSettings record;
+  record.SavePath = "/save";
+  SaveSettings(record, store);
+  EXPECT_EQ(test::ReadFileBytes(store.FilePath()),
+            "Velisto settings 1\n"
+            "\n[Software\\DarnixSoft\\Velisto\\Config\\ChmInfo]\n"
+            "\"BackColor\"=dword:00edffff\n"
+            "\"DeleteHhp\"=dword:00000001\n"
+            "\"TextColor\"=dword:00000000\n"
+            "\"TextHight\"=dword:0000000a\n"
+            "\n[Software\\DarnixSoft\\Velisto\\Config\\Fixtext]\n"
+            "\"FixRules\"=\"\"\n"
+            "\"FixText\"=dword:00000001\n"
+            "\"Htm2Txt\"=dword:00000001\n"
+            "\n[Software\\DarnixSoft\\Velisto\\Config\\General]\n"
+            "\"BookFormat\"=dword:00000000\n"
+            "\"CodePageIn\"=\"default\"\n"
+            "\"CodePageOut\"=\"default\"\n"
+            "\"Jobs\"=dword:00000000\n"
+            "\"OutputFormat\"=dword:00000000\n"
+            "\"PictureBooks\"=dword:00000000\n"
+            "\"Producers\"=\"\"\n"
+            "\"ProducersEmail\"=\"\"\n"
+            "\"WriteJad\"=dword:00000001\n"
+            "\n[Software\\DarnixSoft\\Velisto\\Config\\JarInfo]\n"
+            "\"JarSplit\"=dword:00000000\n"
+            "\"JarSplitLength\"=dword:00000200\n"
+            "\"PhoneType\"=dword:00000000\n"
+            "\"bBookTitle\"=dword:00000001\n"
+            "\"bFilename\"=dword:00000001\n"
+            "\n[Software\\DarnixSoft\\Velisto\\Config\\SavePath]\n"
+            "\"SaveFlag\"=dword:00000000\n"
+            "\"SavePath\"=\"/save\"\n"
+            "\n[Software\\DarnixSoft\\Velisto\\Config\\TxtInfo]\n"
+            "\"TextCompress\"=dword:00000000\n"
+            "\"TextCover\"=dword:00000000\n"
+            "\"TextFormat\"=dword:00000000\n"
+            "\"TextLineBreak\"=dword:00000000\n"
+            "\"TextMerge\"=dword:00000000\n"
+            "\"TextMergeChapter\"=dword:00000001\n"
+            "\"TextMergeSize\"=dword:00000200\n"
+            "\"TextNameWay\"=dword:00000000\n");
 }
 
 // The file is opened without waiting and looked at before a byte is read:

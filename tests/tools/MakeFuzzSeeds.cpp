@@ -12,7 +12,7 @@
 #include "support/UmdWriter.h"
 #include "fix/FixPresets.h"
 #include "settings/RegistryStore.h"
-#include "settings/SettingsLayout.h"
+#include "settings/SettingsStorage.h"
 #include "text/CodePages.h"
 
 namespace {

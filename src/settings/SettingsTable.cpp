@@ -1,0 +1,207 @@
+#include "settings/SettingsTable.h"
+
+#include <array>
+
+namespace velisto {
+namespace {
+
+using S = ConversionSettings;
+
+constexpr char kCarried[] = "carried in book projects only; a conversion never reads it";
+
+constexpr Setting Num(const char* name, int S::*member, int fallback) {
+  Setting s;
+  s.Name = name;
+  s.Type = SettingType::Number;
+  s.Number = member;
+  s.Default = {fallback, ""};
+  return s;
+}
+constexpr Setting Txt(const char* name, std::string S::*member, const char* fallback = "") {
+  Setting s;
+  s.Name = name;
+  s.Type = SettingType::Text;
+  s.Text = member;
+  s.Default = {0, fallback};
+  return s;
+}
+// The save folder: a path, by default in the user's home folder.
+constexpr Setting Folder(const char* name, std::string S::*member) {
+  Setting s = Txt(name, member, nullptr);
+  s.Type = SettingType::Path;
+  return s;
+}
+constexpr Setting Carried(Setting s) { return s.UsedAs(SettingUse::CarriedOnly).Means(kCarried); }
+
+constexpr SettingValueOf Number(int n) { return {n, ""}; }
+constexpr SettingValueOf Text(const char* text) { return {0, text}; }
+
+// The scripts the simplified/traditional mapping knows (text/ChineseScript).
+constexpr std::string_view kSourceScripts[] = {"default", "gbk", "big5", "utf-8"};
+constexpr std::string_view kWantedScripts[] = {"default", "gbk", "big5", "traditional"};
+
+constexpr StoreRule kTextOption = StoreRule::TextOption;
+constexpr StoreRule kUsersOwn = StoreRule::UsersOwn;
+
+// The record's fields in their order; those a conversion reads are listed
+// by --list-settings in this order. A record starts with Default; a load
+// from a file that lacks a value takes Absent, which differs only where a
+// first start has always differed from a new record (the merge size, the
+// producer placeholders).
+constexpr std::array kSettings = {
+    Carried(Txt("ProjectPath", &S::ProjectPath)),
+    Carried(Txt("BookAuthor", &S::BookAuthor)),
+    Carried(Txt("BookWhereForm", &S::BookWhereForm)),
+    Carried(Txt("Producers", &S::Producers))
+        .In("General", nullptr, kUsersOwn)
+        .WhenAbsent(Text(kDefaultProducers)),
+    Carried(Txt("ProducersEmail", &S::ProducersEmail))
+        .In("General", nullptr, kUsersOwn)
+        .WhenAbsent(Text(kPlaceholderProducersEmail)),
+    Txt("BookTitle", &S::BookTitle)
+        .Means("the name every book's output takes (empty: the source file's name)"),
+    Carried(Txt("BookFileName", &S::BookFileName)),
+    Carried(Txt("Tag14Text", &S::Tag14Text)),
+    Carried(Txt("LocationUrl", &S::LocationUrl)),
+    Carried(Txt("LocationName", &S::LocationName)),
+    Carried(Num("BookFormat", &S::BookFormat, 0)).In("General"),
+    Carried(Txt("Tag20Text", &S::Tag20Text)),
+    Carried(Txt("Classification", &S::Classification)),
+    Carried(Txt("SubClass", &S::SubClass)),
+    Carried(Txt("BookLabel", &S::BookLabel)),
+    Carried(Num("HeaderWord", &S::HeaderWord, 0)),
+    Num("FixText", &S::FixText, 1)
+        .Range(0, 1)
+        .Means("1: clean up every chapter with the stored fix rules")
+        .In("Fixtext", nullptr, kTextOption),
+    Num("Htm2Txt", &S::Htm2Txt, 1)
+        .Range(0, 1)
+        .Means("1: turn HTML chapters into plain text")
+        .In("Fixtext", nullptr, kTextOption),
+    Txt("FixRulesText", &S::FixRulesText)
+        .UsedAs(SettingUse::RuleList)
+        .Means("the stored fix rules, one a line in the syntax of velisto-fix -r")
+        .In("Fixtext", "FixRules", kTextOption),
+    Txt("CodePageIn", &S::CodePageIn, "default")
+        .OneOf(kSourceScripts)
+        .Means("the source text's script: default, gbk, big5 or utf-8")
+        .In("General", nullptr, kTextOption),
+    Txt("CodePageOut", &S::CodePageOut, "default")
+        .OneOf(kWantedScripts)
+        .Means("the wanted script: default, gbk (simplified), big5 or traditional")
+        .In("General", nullptr, kTextOption),
+    Folder("SavePath", &S::SavePath)
+        .Means("the desktop program's save folder (-o here)")
+        .In("SavePath"),
+    Carried(Num("SaveFlag", &S::SaveFlag, 0)).In("SavePath"),
+    Carried(Num("DnxUseCover", &S::DnxUseCover, 0)),
+    Carried(Num("DnxNoUseCover", &S::DnxNoUseCover, 2)),
+    Carried(Num("JarSplit", &S::JarSplit, 0)).In("JarInfo"),
+    Carried(Num("JarSplitLength", &S::JarSplitLength, 512)).In("JarInfo"),
+    Carried(Num("PhoneType", &S::PhoneType, 0)).In("JarInfo"),
+    Carried(Txt("JarFileName", &S::JarFileName)),
+    Carried(Txt("JarBookTitle", &S::JarBookTitle)),
+    Carried(Num("bFilename", &S::bFilename, 1)).In("JarInfo"),
+    Carried(Num("bBookTitle", &S::bBookTitle, 1)).In("JarInfo"),
+    Carried(Num("JarUseCover", &S::JarUseCover, 0)),
+    Carried(Num("JarNoUseCover", &S::JarNoUseCover, 0)),
+    Carried(Num("Tag56Value", &S::Tag56Value, 0)),
+    Carried(Num("TextHight", &S::TextHight, 10)).In("ChmInfo"),
+    Carried(Num("TextColor", &S::TextColor, 0)).In("ChmInfo"),
+    Carried(Num("BackColor", &S::BackColor, 0xEDFFFF)).In("ChmInfo"),
+    Carried(Num("DeleteHhp", &S::DeleteHhp, 1)).In("ChmInfo"),
+    Carried(Num("ChmUseCover", &S::ChmUseCover, 0)),
+    Carried(Num("ChmNoUseCover", &S::ChmNoUseCover, 2)),
+    Num("TextFormat", &S::TextFormat, kTextFormatAnsi)
+        .Range(0, 2)
+        .Means("TXT encoding: 0 ANSI (GBK), 1 UNICODE (UTF-16LE), 2 UTF-8; others are UNICODE")
+        .In("TxtInfo"),
+    Num("TextLineBreak", &S::TextLineBreak, kLineBreakCrLf)
+        .Range(0, 1)
+        .Means("line breaks: 0 CR LF, 1 LF")
+        .In("TxtInfo"),
+    Num("OutputFormat", &S::OutputFormat, kOutputTxt)
+        .Range(0, 1)
+        .Means("book format: 0 TXT, 1 EPUB 3")
+        .In("General"),
+    Num("PictureBooks", &S::PictureBooks, 0)
+        .Range(0, 1)
+        .Means("1: UMD picture books become comic archives (CBZ), or EPUB with OutputFormat 1")
+        .In("General"),
+    Num("TextCover", &S::TextCover, 0)
+        .Range(0, 1)
+        .Means("1: a book's cover goes beside its TXT files")
+        .In("TxtInfo"),
+    Num("WriteJad", &S::WriteJad, 1)
+        .Range(0, 1)
+        .Means("1: a JAR book's descriptor (.jad) is written beside it")
+        .In("General"),
+    Num("Jobs", &S::Jobs, 0)
+        .Range(0, 256)
+        .Means("books converted at the same time; 0: one per processor")
+        .In("General"),
+    Num("TextNameWay", &S::TextNameWay, 0)
+        .Range(0, 3)
+        .Means("TXT file names: 0 title, 1 number and title, 2 number, 3 book name and number")
+        .In("TxtInfo"),
+    Num("TextCompress", &S::TextCompress, 0)
+        .Range(0, 1)
+        .Means("0: one ZIP archive per book, 1: a folder per book (any other value too)")
+        .In("TxtInfo"),
+    Num("TextMerge", &S::TextMerge, 0)
+        .Range(0, 3)
+        .Means("merging: 0 a file per chapter, 1 by chapter count, 2 by size, 3 all in one")
+        .In("TxtInfo"),
+    Num("TextMergeChapter", &S::TextMergeChapter, 1)
+        .Range(1, 100000)
+        .Means("chapters per merged file (TextMerge 1)")
+        .In("TxtInfo"),
+    Num("TextMergeSize", &S::TextMergeSize, 512)
+        .Range(1, 1048576)
+        .Means("largest merged file in KB (TextMerge 2)")
+        .In("TxtInfo")
+        .WhenAbsent(Number(10)),
+    Carried(Num("UmdUseCover", &S::UmdUseCover, 0)),
+    Carried(Num("UmdNoUseCover", &S::UmdNoUseCover, 2)),
+    Carried(Num("Tag82Value", &S::Tag82Value, 0)),
+    Carried(Num("Tag83Value", &S::Tag83Value, 0)),
+    Carried(Num("PdfUseCover", &S::PdfUseCover, 0)),
+    Carried(Num("PdfNoUseCover", &S::PdfNoUseCover, 2)),
+};
+
+template <typename Member>
+const Setting* FindBy(Member S::*Setting::*column, Member S::*field) {
+  if (!field) return nullptr;
+  for (const Setting& s : kSettings)
+    if (s.*column == field) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const Setting> AllSettings() { return kSettings; }
+
+const Setting* FindSetting(std::string_view name) {
+  for (const Setting& s : kSettings)
+    if (name == s.Name) return &s;
+  return nullptr;
+}
+
+const Setting* SettingOf(int S::*field) { return FindBy(&Setting::Number, field); }
+const Setting* SettingOf(std::string S::*field) { return FindBy(&Setting::Text, field); }
+
+int NumberDefault(int S::*field) {
+  const Setting* setting = SettingOf(field);
+  return setting ? setting->Default.Number : 0;
+}
+
+std::string TextOf(SettingValueOf value) { return value.Text ? value.Text : DefaultSavePath(); }
+
+void SetValue(ConversionSettings& record, const Setting& setting, SettingValueOf value) {
+  if (setting.Type == SettingType::Number)
+    record.*setting.Number = value.Number;
+  else
+    record.*setting.Text = TextOf(value);
+}
+
+}  // namespace velisto
