@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "settings/CreationTime.h"
 #include "settings/FixRule.h"
 #include "settings/Picture.h"
 
@@ -19,8 +18,7 @@ std::string DefaultSavePath();
 // which gives its default, its range and where it is stored; field names
 // are the rows' names. Texts are ANSI (GBK by default). Many fields belong
 // to other output kinds; they are only carried, so that records and project
-// indexes keep their whole content. A plain value: copies copy every field
-// (CreateTime keeps its own rule, see CreationTime).
+// indexes keep their whole content. A plain value: copies copy every field.
 class ConversionSettings {
  public:
   // The table's defaults, with projectPath.
@@ -46,7 +44,6 @@ class ConversionSettings {
   std::string SubClass;
   std::string BookLabel;
   int HeaderWord = 0;
-  CreationTime CreateTime;
   int FixText = 0;
   int Htm2Txt = 0;
   std::vector<FixRule> FixRules;

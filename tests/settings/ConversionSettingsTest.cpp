@@ -140,25 +140,21 @@ TEST(ConversionSettingsTest, ConstructionWithAPathSetsOnlyTheProjectPath) {
   const ConversionSettings s("/tmp/book.project");
   EXPECT_EQ(s.ProjectPath, "/tmp/book.project");
   EXPECT_EQ(s.TextMergeSize, 512);
-  EXPECT_EQ(s.CreateTime, 0u);
   EXPECT_TRUE(s.FixRules.empty());
   EXPECT_FALSE(s.CoverPicture.HasData());
 }
 
-TEST(ConversionSettingsTest, CopyTakesEveryFieldButCreateTime) {
+TEST(ConversionSettingsTest, CopyTakesEveryField) {
   ConversionSettings source("/src");
   FillDistinct(source);
-  source.CreateTime = 1111;
   source.FixRules = {Rule(1, "a"), Rule(2, "b")};
   SetPicture(source.CoverPicture, "cover", 3);
   SetPicture(source.Picture2, "second", 4);
   SetPicture(source.Picture3, "third!", 5);
 
   ConversionSettings dest;
-  dest.CreateTime = 2222;
   dest = source;
 
-  EXPECT_EQ(dest.CreateTime, 2222u);
   for (const Setting& field : AllSettings()) {
     SCOPED_TRACE(field.Name);
     if (field.Number) EXPECT_EQ(dest.*field.Number, source.*field.Number);
@@ -175,7 +171,6 @@ TEST(ConversionSettingsTest, CopyTakesEveryFieldButCreateTime) {
   }
 
   const ConversionSettings constructed(source);
-  EXPECT_EQ(constructed.CreateTime, 0u) << "a copy starts from the defaults";
   EXPECT_EQ(constructed.TextMergeSize, source.TextMergeSize);
   EXPECT_EQ(PictureBytes(constructed.CoverPicture), "cover");
 }
@@ -225,13 +220,11 @@ TEST(ConversionSettingsTest, SelfAssignmentKeepsEverything) {
   ConversionSettings s;
   s.FixRules = {Rule(1, "a")};
   SetPicture(s.CoverPicture, "cover", 3);
-  s.CreateTime = 5;
   const ConversionSettings& same = s;
   s = same;
   EXPECT_EQ(s.FixRules.size(), 1u);
   EXPECT_EQ(PictureBytes(s.CoverPicture), "cover");
   EXPECT_EQ(s.CoverPicture.ImageKind, 3);
-  EXPECT_EQ(s.CreateTime, 5u);
 }
 
 TEST(PictureTest, ReplacingATooSmallBufferResetsTheKind) {
