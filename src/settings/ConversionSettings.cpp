@@ -11,9 +11,8 @@ std::string DefaultSavePath() {
   return std::string(home && *home ? home : "") + "/Darnix";
 }
 
-ConversionSettings::ConversionSettings(std::string projectPath) {
+ConversionSettings::ConversionSettings() {
   for (const Setting& setting : AllSettings()) SetValue(*this, setting, setting.Default);
-  ProjectPath = std::move(projectPath);
 }
 
 std::vector<FixRule> ConversionSettings::BuildRuleArray(bool isHtml) const {

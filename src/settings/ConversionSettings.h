@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "settings/FixRule.h"
-#include "settings/Picture.h"
 
 namespace velisto {
 
@@ -16,34 +15,22 @@ std::string DefaultSavePath();
 // Every option of a conversion and every descriptive field of a book. Each
 // number and text field is a row of the settings table (SettingsTable),
 // which gives its default, its range and where it is stored; field names
-// are the rows' names. Texts are ANSI (GBK by default). Many fields belong
-// to other output kinds; they are only carried, so that records and project
-// indexes keep their whole content. A plain value: copies copy every field.
+// are the rows' names. Texts are ANSI (GBK by default). A few fields belong
+// to other output kinds of the old program; the settings file keeps them, so
+// that a user's file loses nothing. A plain value: copies copy every field.
 class ConversionSettings {
  public:
-  // The table's defaults, with projectPath.
-  explicit ConversionSettings(std::string projectPath = "");
+  // The table's defaults.
+  ConversionSettings();
 
   // The rules a chapter runs through: HTML to text first (for an HTML chapter
   // when Htm2Txt is set), then a copy of FixRules when FixText is set.
   std::vector<FixRule> BuildRuleArray(bool isHtml) const;
 
-  std::string ProjectPath;
-  std::string BookAuthor;
-  std::string BookWhereForm;
   std::string Producers;
   std::string ProducersEmail;
   std::string BookTitle;
-  std::string BookFileName;
-  std::string Tag14Text;
-  std::string LocationUrl;
-  std::string LocationName;
   int BookFormat = 0;
-  std::string Tag20Text;
-  std::string Classification;
-  std::string SubClass;
-  std::string BookLabel;
-  int HeaderWord = 0;
   int FixText = 0;
   int Htm2Txt = 0;
   std::vector<FixRule> FixRules;
@@ -55,27 +42,15 @@ class ConversionSettings {
   std::string CodePageOut;
   std::string SavePath;  // a UTF-8 path
   int SaveFlag = 0;
-  Picture CoverPicture;
-  Picture Picture2;
-  Picture Picture3;
-  int DnxUseCover = 0;
-  int DnxNoUseCover = 0;
   int JarSplit = 0;
   int JarSplitLength = 0;
   int PhoneType = 0;
-  std::string JarFileName;
-  std::string JarBookTitle;
   int bFilename = 0;
   int bBookTitle = 0;
-  int JarUseCover = 0;
-  int JarNoUseCover = 0;
-  int Tag56Value = 0;
   int TextHight = 0;
   int TextColor = 0;
   int BackColor = 0;
   int DeleteHhp = 0;
-  int ChmUseCover = 0;
-  int ChmNoUseCover = 0;
   int TextFormat = 0;        // 0 ANSI, 2 UTF-8, any other UNICODE (UTF-16LE)
   int TextLineBreak = 0;     // 0 CR LF, 1 LF
   int OutputFormat = 0;      // 0 TXT, 1 EPUB
@@ -88,12 +63,6 @@ class ConversionSettings {
   int TextMerge = 0;         // 0 none, 1 by chapters, 2 by size, 3 all in one
   int TextMergeChapter = 0;  // chapters per merged file
   int TextMergeSize = 0;     // kilobytes per merged file
-  int UmdUseCover = 0;
-  int UmdNoUseCover = 0;
-  int Tag82Value = 0;
-  int Tag83Value = 0;
-  int PdfUseCover = 0;
-  int PdfNoUseCover = 0;
 };
 
 // TextFormat values.

@@ -7,7 +7,7 @@ namespace {
 
 using S = ConversionSettings;
 
-constexpr char kCarried[] = "carried in book projects only; a conversion never reads it";
+constexpr char kCarried[] = "kept in the settings file as it was stored; a conversion never reads it";
 
 constexpr Setting Num(const char* name, int S::*member, int fallback) {
   Setting s;
@@ -49,9 +49,6 @@ constexpr StoreRule kUsersOwn = StoreRule::UsersOwn;
 // first start has always differed from a new record (the merge size, the
 // producer placeholders).
 constexpr std::array kSettings = {
-    Carried(Txt("ProjectPath", &S::ProjectPath)),
-    Carried(Txt("BookAuthor", &S::BookAuthor)),
-    Carried(Txt("BookWhereForm", &S::BookWhereForm)),
     Carried(Txt("Producers", &S::Producers))
         .In("General", nullptr, kUsersOwn)
         .WhenAbsent(Text(kDefaultProducers)),
@@ -60,16 +57,7 @@ constexpr std::array kSettings = {
         .WhenAbsent(Text(kPlaceholderProducersEmail)),
     Txt("BookTitle", &S::BookTitle)
         .Means("the name every book's output takes (empty: the source file's name)"),
-    Carried(Txt("BookFileName", &S::BookFileName)),
-    Carried(Txt("Tag14Text", &S::Tag14Text)),
-    Carried(Txt("LocationUrl", &S::LocationUrl)),
-    Carried(Txt("LocationName", &S::LocationName)),
     Carried(Num("BookFormat", &S::BookFormat, 0)).In("General"),
-    Carried(Txt("Tag20Text", &S::Tag20Text)),
-    Carried(Txt("Classification", &S::Classification)),
-    Carried(Txt("SubClass", &S::SubClass)),
-    Carried(Txt("BookLabel", &S::BookLabel)),
-    Carried(Num("HeaderWord", &S::HeaderWord, 0)),
     Num("FixText", &S::FixText, 1)
         .Range(0, 1)
         .Means("1: clean up every chapter with the stored fix rules")
@@ -94,24 +82,15 @@ constexpr std::array kSettings = {
         .Means("the desktop program's save folder (-o here)")
         .In("SavePath"),
     Carried(Num("SaveFlag", &S::SaveFlag, 0)).In("SavePath"),
-    Carried(Num("DnxUseCover", &S::DnxUseCover, 0)),
-    Carried(Num("DnxNoUseCover", &S::DnxNoUseCover, 2)),
     Carried(Num("JarSplit", &S::JarSplit, 0)).In("JarInfo"),
     Carried(Num("JarSplitLength", &S::JarSplitLength, 512)).In("JarInfo"),
     Carried(Num("PhoneType", &S::PhoneType, 0)).In("JarInfo"),
-    Carried(Txt("JarFileName", &S::JarFileName)),
-    Carried(Txt("JarBookTitle", &S::JarBookTitle)),
     Carried(Num("bFilename", &S::bFilename, 1)).In("JarInfo"),
     Carried(Num("bBookTitle", &S::bBookTitle, 1)).In("JarInfo"),
-    Carried(Num("JarUseCover", &S::JarUseCover, 0)),
-    Carried(Num("JarNoUseCover", &S::JarNoUseCover, 0)),
-    Carried(Num("Tag56Value", &S::Tag56Value, 0)),
     Carried(Num("TextHight", &S::TextHight, 10)).In("ChmInfo"),
     Carried(Num("TextColor", &S::TextColor, 0)).In("ChmInfo"),
     Carried(Num("BackColor", &S::BackColor, 0xEDFFFF)).In("ChmInfo"),
     Carried(Num("DeleteHhp", &S::DeleteHhp, 1)).In("ChmInfo"),
-    Carried(Num("ChmUseCover", &S::ChmUseCover, 0)),
-    Carried(Num("ChmNoUseCover", &S::ChmNoUseCover, 2)),
     Num("TextFormat", &S::TextFormat, kTextFormatAnsi)
         .Range(0, 2)
         .Means("TXT encoding: 0 ANSI (GBK), 1 UNICODE (UTF-16LE), 2 UTF-8; others are UNICODE")
@@ -161,12 +140,6 @@ constexpr std::array kSettings = {
         .Means("largest merged file in KB (TextMerge 2)")
         .In("TxtInfo")
         .WhenAbsent(Number(10)),
-    Carried(Num("UmdUseCover", &S::UmdUseCover, 0)),
-    Carried(Num("UmdNoUseCover", &S::UmdNoUseCover, 2)),
-    Carried(Num("Tag82Value", &S::Tag82Value, 0)),
-    Carried(Num("Tag83Value", &S::Tag83Value, 0)),
-    Carried(Num("PdfUseCover", &S::PdfUseCover, 0)),
-    Carried(Num("PdfNoUseCover", &S::PdfNoUseCover, 2)),
 };
 
 template <typename Member>

@@ -16,7 +16,7 @@ enum class SettingType { Number, Text, Path };
 enum class SettingUse {
   Conversion,   // a conversion reads it: --set takes it, --list-settings lists it
   RuleList,     // a conversion reads it, but --fix and the clean-up page give it
-  CarriedOnly,  // travels with book projects only; a conversion never reads it
+  CarriedOnly,  // kept in the settings file as stored; a conversion never reads it
 };
 
 // When the settings file holds a setting.

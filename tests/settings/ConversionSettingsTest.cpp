@@ -11,7 +11,6 @@
 
 #include "settings/ConversionSettings.h"
 #include "settings/FixRule.h"
-#include "settings/Picture.h"
 #include "settings/SettingsStorage.h"
 #include "settings/SettingsTable.h"
 #include "settings/SettingsReader.h"
@@ -34,18 +33,6 @@ FixRule Rule(int type, const std::string& text) {
   return rule;
 }
 
-void SetPicture(Picture& picture, const std::string& bytes, int kind) {
-  picture.SetData(reinterpret_cast<const unsigned char*>(bytes.data()),
-                  static_cast<int>(bytes.size()));
-  picture.ImageKind = kind;
-}
-
-std::string PictureBytes(const Picture& picture) {
-  if (!picture.Data()) return "<no buffer>";
-  return std::string(reinterpret_cast<const char*>(picture.Data()),
-                     static_cast<size_t>(picture.Size));
-}
-
 // ---------------------------------------------------------------------------
 // Fields by name, with the defaults of a new record
 
@@ -60,26 +47,38 @@ const char* const kHomeSavePath = "~/Darnix";
 std::string Expected(const char* text) { return text == kHomeSavePath ? DefaultSavePath() : text; }
 
 const FieldDefault kFieldDefaults[] = {
-    {"ProjectPath", 0, ""},      {"BookAuthor", 0, ""},         {"BookWhereForm", 0, ""},
-    {"Producers", 0, ""},        {"ProducersEmail", 0, ""},     {"BookTitle", 0, ""},
-    {"BookFileName", 0, ""},     {"Tag14Text", 0, ""},          {"LocationUrl", 0, ""},
-    {"LocationName", 0, ""},     {"BookFormat", 0, nullptr},    {"Tag20Text", 0, ""},
-    {"Classification", 0, ""},   {"SubClass", 0, ""},           {"BookLabel", 0, ""},
-    {"HeaderWord", 0, nullptr},  {"FixText", 1, nullptr},       {"Htm2Txt", 1, nullptr},
-    {"CodePageIn", 0, "default"}, {"CodePageOut", 0, "default"}, {"SavePath", 0, kHomeSavePath},
-    {"SaveFlag", 0, nullptr},    {"DnxUseCover", 0, nullptr},   {"DnxNoUseCover", 2, nullptr},
-    {"JarSplit", 0, nullptr},    {"JarSplitLength", 512, nullptr}, {"PhoneType", 0, nullptr},
-    {"JarFileName", 0, ""},      {"JarBookTitle", 0, ""},       {"bFilename", 1, nullptr},
-    {"bBookTitle", 1, nullptr},  {"JarUseCover", 0, nullptr},   {"JarNoUseCover", 0, nullptr},
-    {"Tag56Value", 0, nullptr},  {"TextHight", 10, nullptr},    {"TextColor", 0, nullptr},
-    {"BackColor", 0xEDFFFF, nullptr}, {"DeleteHhp", 1, nullptr}, {"ChmUseCover", 0, nullptr},
-    {"ChmNoUseCover", 2, nullptr}, {"TextFormat", 0, nullptr},  {"TextLineBreak", 0, nullptr},
-    {"OutputFormat", 0, nullptr}, {"PictureBooks", 0, nullptr}, {"TextCover", 0, nullptr},
-    {"TextNameWay", 0, nullptr},  {"WriteJad", 1, nullptr},     {"Jobs", 0, nullptr},
-    {"TextCompress", 0, nullptr}, {"TextMerge", 0, nullptr},    {"TextMergeChapter", 1, nullptr},
-    {"TextMergeSize", 512, nullptr}, {"UmdUseCover", 0, nullptr}, {"UmdNoUseCover", 2, nullptr},
-    {"Tag82Value", 0, nullptr},  {"Tag83Value", 0, nullptr},    {"PdfUseCover", 0, nullptr},
-    {"PdfNoUseCover", 2, nullptr}, {"FixRulesText", 0, ""},
+    {"Producers", 0, ""},
+    {"ProducersEmail", 0, ""},
+    {"BookTitle", 0, ""},
+    {"BookFormat", 0, nullptr},
+    {"FixText", 1, nullptr},
+    {"Htm2Txt", 1, nullptr},
+    {"CodePageIn", 0, "default"},
+    {"CodePageOut", 0, "default"},
+    {"SavePath", 0, kHomeSavePath},
+    {"SaveFlag", 0, nullptr},
+    {"JarSplit", 0, nullptr},
+    {"JarSplitLength", 512, nullptr},
+    {"PhoneType", 0, nullptr},
+    {"bFilename", 1, nullptr},
+    {"bBookTitle", 1, nullptr},
+    {"TextHight", 10, nullptr},
+    {"TextColor", 0, nullptr},
+    {"BackColor", 0xEDFFFF, nullptr},
+    {"DeleteHhp", 1, nullptr},
+    {"TextFormat", 0, nullptr},
+    {"TextLineBreak", 0, nullptr},
+    {"OutputFormat", 0, nullptr},
+    {"PictureBooks", 0, nullptr},
+    {"TextCover", 0, nullptr},
+    {"TextNameWay", 0, nullptr},
+    {"WriteJad", 1, nullptr},
+    {"Jobs", 0, nullptr},
+    {"TextCompress", 0, nullptr},
+    {"TextMerge", 0, nullptr},
+    {"TextMergeChapter", 1, nullptr},
+    {"TextMergeSize", 512, nullptr},
+    {"FixRulesText", 0, ""},
 };
 
 TEST(SettingsFieldsTest, EveryFieldIsFoundByNameWithItsDefault) {
@@ -136,72 +135,28 @@ TEST(SettingsFieldsTest, NoTwoNamesShareAField) {
 // ---------------------------------------------------------------------------
 // Construction and copying
 
-TEST(ConversionSettingsTest, ConstructionWithAPathSetsOnlyTheProjectPath) {
-  const ConversionSettings s("/tmp/book.project");
-  EXPECT_EQ(s.ProjectPath, "/tmp/book.project");
+TEST(ConversionSettingsTest, ANewRecordHasNoRules) {
+  const ConversionSettings s;
   EXPECT_EQ(s.TextMergeSize, 512);
   EXPECT_TRUE(s.FixRules.empty());
-  EXPECT_FALSE(s.CoverPicture.HasData());
 }
 
 TEST(ConversionSettingsTest, CopyTakesEveryField) {
-  ConversionSettings source("/src");
+  ConversionSettings source;
   FillDistinct(source);
   source.FixRules = {Rule(1, "a"), Rule(2, "b")};
-  SetPicture(source.CoverPicture, "cover", 3);
-  SetPicture(source.Picture2, "second", 4);
-  SetPicture(source.Picture3, "third!", 5);
 
   ConversionSettings dest;
   dest = source;
-
-  for (const Setting& field : AllSettings()) {
-    SCOPED_TRACE(field.Name);
-    if (field.Number) EXPECT_EQ(dest.*field.Number, source.*field.Number);
-    else EXPECT_EQ(dest.*field.Text, source.*field.Text);
-  }
-  EXPECT_EQ(dest.FixRules, source.FixRules);
-  const std::pair<Picture S::*, std::pair<std::string, int>> pictures[] = {
-      {&S::CoverPicture, {"cover", 3}}, {&S::Picture2, {"second", 4}},
-      {&S::Picture3, {"third!", 5}}};
-  for (const auto& [member, expected] : pictures) {
-    EXPECT_EQ(PictureBytes(dest.*member), expected.first);
-    EXPECT_EQ((dest.*member).ImageKind, expected.second);
-    EXPECT_NE((dest.*member).Data(), (source.*member).Data()) << "bytes must be copied";
-  }
-
   const ConversionSettings constructed(source);
-  EXPECT_EQ(constructed.TextMergeSize, source.TextMergeSize);
-  EXPECT_EQ(PictureBytes(constructed.CoverPicture), "cover");
-}
-
-TEST(ConversionSettingsTest, CopyOfEmptyPicturesClearsTheDestinations) {
-  ConversionSettings source;
-  // A buffer without bytes counts as empty too.
-  source.Picture2.SetData(reinterpret_cast<const unsigned char*>("x"), 0);
-  source.Picture2.ImageKind = 9;
-
-  ConversionSettings dest;
-  for (Picture S::*member : {&S::CoverPicture, &S::Picture2, &S::Picture3}) {
-    SetPicture(dest.*member, "old picture", 7);
+  for (const ConversionSettings* copy : {static_cast<const ConversionSettings*>(&dest), &constructed}) {
+    for (const Setting& field : AllSettings()) {
+      SCOPED_TRACE(field.Name);
+      if (field.Number) EXPECT_EQ(copy->*field.Number, source.*field.Number);
+      else EXPECT_EQ(copy->*field.Text, source.*field.Text);
+    }
+    EXPECT_EQ(copy->FixRules, source.FixRules);
   }
-  dest = source;
-  for (Picture S::*member : {&S::CoverPicture, &S::Picture2, &S::Picture3}) {
-    const Picture& p = dest.*member;
-    EXPECT_EQ(p.Data(), nullptr);
-    EXPECT_EQ(p.Size, 0);
-    EXPECT_EQ(p.ImageKind, 0);
-  }
-}
-
-TEST(ConversionSettingsTest, CopyIntoALargerPictureTakesTheKind) {
-  ConversionSettings source;
-  SetPicture(source.CoverPicture, "abc", 7);
-  ConversionSettings dest;
-  SetPicture(dest.CoverPicture, "a much longer picture", 5);
-  dest = source;
-  EXPECT_EQ(PictureBytes(dest.CoverPicture), "abc");
-  EXPECT_EQ(dest.CoverPicture.ImageKind, 7);
 }
 
 TEST(ConversionSettingsTest, CopyReplacesTheRules) {
@@ -214,38 +169,6 @@ TEST(ConversionSettingsTest, CopyReplacesTheRules) {
 
   dest = ConversionSettings();
   EXPECT_TRUE(dest.FixRules.empty());
-}
-
-TEST(ConversionSettingsTest, SelfAssignmentKeepsEverything) {
-  ConversionSettings s;
-  s.FixRules = {Rule(1, "a")};
-  SetPicture(s.CoverPicture, "cover", 3);
-  const ConversionSettings& same = s;
-  s = same;
-  EXPECT_EQ(s.FixRules.size(), 1u);
-  EXPECT_EQ(PictureBytes(s.CoverPicture), "cover");
-  EXPECT_EQ(s.CoverPicture.ImageKind, 3);
-}
-
-TEST(PictureTest, ReplacingATooSmallBufferResetsTheKind) {
-  const struct {
-    std::string before;  // "" leaves the picture without a buffer
-    std::string after;
-    int kind;
-  } cases[] = {
-      {"", "abcd", 0},
-      {"abcd", "abcdefgh", 0},
-      {"abcdefgh", "abcd", 5},  // fits: the kind stays
-      {"abcd", "wxyz", 5},
-  };
-  for (const auto& c : cases) {
-    Picture p;
-    if (!c.before.empty()) SetPicture(p, c.before, 5);
-    p.SetData(reinterpret_cast<const unsigned char*>(c.after.data()),
-              static_cast<int>(c.after.size()));
-    EXPECT_EQ(PictureBytes(p), c.after) << c.before << " -> " << c.after;
-    EXPECT_EQ(p.ImageKind, c.kind) << c.before << " -> " << c.after;
-  }
 }
 
 // ---------------------------------------------------------------------------

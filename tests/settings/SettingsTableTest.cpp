@@ -70,12 +70,8 @@ TEST(SettingsTableTest, EveryRowIsWholeAndNoTwoShareANameAFieldOrAStoredValue) {
 }
 
 TEST(SettingsTableTest, ANewRecordHoldsEveryDefault) {
-  const ConversionSettings record("/p");
-  for (const Setting& s : AllSettings()) {
-    if (s.Text == &ConversionSettings::ProjectPath) continue;
-    EXPECT_EQ(Held(record, s), Shown(s, s.Default)) << s.Name;
-  }
-  EXPECT_EQ(record.ProjectPath, "/p");
+  const ConversionSettings record;
+  for (const Setting& s : AllSettings()) EXPECT_EQ(Held(record, s), Shown(s, s.Default)) << s.Name;
 }
 
 class SettingsFileRoundTripTest : public ::testing::Test {
