@@ -29,6 +29,7 @@
 #include "XmlDocument.h"
 #include "epub/EpubDocuments.h"
 #include "epub/EpubWriter.h"
+#include "epub/XmlText.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -126,11 +127,25 @@ std::size_t Unique(const std::vector<std::string>& values) {
   return std::set<std::string>(values.begin(), values.end()).size();
 }
 
+// The paragraphs a chapter's text makes: its lines (ending at CR LF, LF or
+// CR) that are not blank.
+std::size_t Paragraphs(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    count += !velisto::IsBlankText(text.substr(at, end - at));
+    if (end == text.size()) return count;
+    at = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+  }
+}
+
 // The EPUB's documents hold together: the container names the package
 // document, the package lists only entries there are, its spine only items
 // it lists, and the reading order, the navigation and the NCX each have the
-// book's `contents` chapters or pages.
-void CheckDocuments(const std::vector<ArchiveEntry>& entries, std::size_t contents) {
+// book's `contents` chapters or pages. A book of chapters shows each under
+// one heading, a paragraph a line of its text that is not blank.
+void CheckDocuments(const Book& book, const std::vector<ArchiveEntry>& entries,
+                    std::size_t contents) {
   std::map<std::string, std::unique_ptr<XmlDocument>> documents;
   for (const ArchiveEntry& entry : entries) {
     if (!IsXmlEntry(entry.Name)) continue;
@@ -169,6 +184,14 @@ void CheckDocuments(const std::vector<ArchiveEntry>& entries, std::size_t conten
     Fail("the navigation has another number of entries");
   if (document(velisto::kNcxEntry).ElementCount("navPoint") != contents)
     Fail("the NCX has another number of entries");
+  if (book.Meta.FixedLayout) return;
+  for (std::size_t i = 0; i < contents; ++i) {
+    const std::size_t at = 2 * i + 1;
+    const XmlDocument& chapter = document(velisto::ChapterEntry(i + 1));
+    if (chapter.ElementCount("h2") != 1 ||
+        chapter.ElementCount("p") != (at < book.Items.size() ? Paragraphs(book.Items[at]) : 0))
+      Fail("a chapter does not show its heading and a paragraph a line");
+  }
 }
 
 const std::string& Scratch() {
@@ -209,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     return s.Name == e.Name && s.Bytes == e.Bytes;
                   }))
     Fail("the archive's entries are not those the sink was given");
-  CheckDocuments(*entries, *contents);
+  CheckDocuments(book, *entries, *contents);
   unlink(path.c_str());
   return 0;
 }

@@ -77,7 +77,9 @@ bool ParseValue(const std::string& value, SettingValue& out) {
   }
   if (value.rfind("hex", 0) == 0 && value.find(':') != std::string::npos) {
     out.Type = SettingValue::Kind::Other;
-    out.Text = value;
+    // CRs at the line's end belong to its break: kept in the value, they
+    // would be lost at the next save, which ends lines with LF alone.
+    out.Text = value.substr(0, value.find_last_not_of('\r') + 1);
     return true;
   }
   return false;
