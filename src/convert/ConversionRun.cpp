@@ -14,6 +14,7 @@
 
 #include "convert/ChapterText.h"
 #include "convert/OutputClaims.h"
+#include "convert/OutputFormats.h"
 #include "convert/RunMessages.h"
 #include "convert/SourceScan.h"
 #include "platform/CodePageNames.h"
@@ -56,8 +57,8 @@ std::string Shown(const char* utf8) { return Utf8FromAnsi(AnsiFromUtf8(utf8)); }
 // output took 11 % longer so; a JAR book's, which has no such reader
 // thread, took no less with the helper).
 int WriterThreads(const ConversionSettings& settings, int bookThreads) {
-  const bool looseFiles = !PacksIntoZip(settings) && !WritesEpub(settings);
-  return looseFiles ? std::max(1, bookThreads - 1) : bookThreads;
+  const int heldBack = TextBookFormat(settings).ThreadsHeldBack;
+  return heldBack > 0 ? std::max(1, bookThreads - heldBack) : bookThreads;
 }
 
 // Shows a reader's progress report on the file bar.

@@ -9,6 +9,7 @@
 
 #include "convert/BookOutput.h"
 #include "convert/ChapterText.h"
+#include "convert/PictureBookWriter.h"
 #include "epub/BookIdentifier.h"
 #include "epub/EpubWriter.h"
 #include "text/TextKind.h"
@@ -84,6 +85,13 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
   if (!epub.Finish()) return failed("cannot finish the book: ");
   if (!output.Close()) return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write " + path)));
   return {WriteResult::End::Written, {}};
+}
+
+WriteResult WriteEpub(const FormatJob& job) {
+  const EpubMetadata meta = EpubMetadataOf(job.Source, job.Settings, job.SourcePath);
+  if (job.Source.Kind == BookKind::Pictures)
+    return WritePicturesAsEpub(job.Source, job.Staged, meta, job.Running);
+  return WriteBookAsEpub(job.Source, job.Settings, job.Staged, meta, job.Running, job.Threads > 1);
 }
 
 }  // namespace velisto

@@ -86,4 +86,8 @@ WriteResult WritePicturesAsEpub(const Book& book, const std::string& path, const
   return {WriteResult::End::Written, {}};
 }
 
+WriteResult WriteCbz(const FormatJob& job) {
+  return WritePicturesAsCbz(job.Source, job.Staged, job.Running);
+}
+
 }  // namespace velisto

@@ -5,6 +5,7 @@
 
 #include "book/Book.h"
 #include "convert/BookWriter.h"
+#include "convert/OutputFormats.h"
 #include "epub/EpubMetadata.h"
 
 namespace velisto {
@@ -25,5 +26,8 @@ WriteResult WritePicturesAsCbz(const Book& book, const std::string& path,
 // its cover the book's cover picture when it has one.
 WriteResult WritePicturesAsEpub(const Book& book, const std::string& path, const EpubMetadata& meta,
                                 const std::function<bool()>& running);
+
+// The output-format table's comic archive writer.
+WriteResult WriteCbz(const FormatJob& job);
 
 }  // namespace velisto

@@ -12,10 +12,9 @@
 #include "book/ImageKind.h"
 #include "book/TitleText.h"
 #include "convert/BookOutput.h"
-#include "convert/EpubBookWriter.h"
 #include "fix/FixRuleText.h"
 #include "convert/OutputNames.h"
-#include "convert/PictureBookWriter.h"
+#include "convert/OutputFormats.h"
 #include "platform/Staging.h"
 #include "platform/ZipArchive.h"
 #include "convert/ChapterText.h"
@@ -30,9 +29,6 @@ namespace velisto {
 namespace {
 
 constexpr char kTxt[] = ".txt";
-constexpr char kZip[] = ".zip";
-constexpr char kEpub[] = ".epub";
-constexpr char kCbz[] = ".cbz";
 
 enum MergeScheme { kNoMerge = 0, kByChapters = 1, kBySize = 2, kAllInOne = 3 };
 enum NameWay { kByTitle = 0, kNumberAndTitle = 1, kNumberOnly = 2, kFileNameAndNumber = 3 };
@@ -269,7 +265,24 @@ std::optional<BookFailure> OpenOutput(BookOutput& output, bool zip, const std::s
   return std::nullopt;
 }
 
+// Writes a text book's chapters as TXT files: loose in the staged folder, or
+// entries of the staged archive.
+WriteResult WriteTxt(const FormatJob& job, bool oneFile) {
+  const std::string folder = (oneFile ? job.SaveFolder : job.Staged) + "/";
+  BookOutput output(folder, OutputKind(job.Settings), job.Threads > 1, job.Running);
+  if (auto failure = OpenOutput(output, oneFile, job.Staged + "/", job.Staged))
+    return WriteResult::Failed(std::move(*failure));
+  return WriteChapters(job.Source, job.Settings, output, job.Running);
+}
+
 }  // namespace
+
+WriteResult WriteLooseTxt(const FormatJob& job) { return WriteTxt(job, false); }
+WriteResult WriteZippedTxt(const FormatJob& job) { return WriteTxt(job, true); }
+
+std::string OutputSuffix(const OutputFormat& format, const std::string& sourcePath) {
+  return format.Suffix.empty() ? "" : ExtensionOf(sourcePath) + std::string(format.Suffix);
+}
 
 namespace {
 
@@ -344,15 +357,9 @@ WriteResult TxtWriter::Write(const std::string& sourcePath, Book& book,
   OutputClaims* claims = context.Claims;
   if (claims) claims->WaitTurn(context.Order);
   const auto claimed = [claims](const std::string& p) { return claims && claims->IsClaimed(p); };
-  // An EPUB or a comic archive is one file per book, named as an archive is.
-  // A picture book becomes an EPUB only when the EPUB can show its pictures.
-  const bool pictures = book.Kind == BookKind::Pictures;
-  const bool epub = WritesEpub(copy) && (!pictures || EpubShowsPictures(book));
-  const bool zip = pictures || epub || PacksIntoZip(copy);
-  const std::string base = context.SaveFolder + "/";
-  const std::string suffix =
-      zip ? ExtensionOf(sourcePath) + (epub ? kEpub : pictures ? kCbz : kZip) : "";
-  const OutputCandidates names = OutputNamesIn(context.SaveFolder, outputTitle, suffix);
+  const OutputFormat& format = FormatForBook(book, copy);
+  const OutputCandidates names =
+      OutputNamesIn(context.SaveFolder, outputTitle, OutputSuffix(format, sourcePath));
   const int chosen =
       names.FirstFree([&](const std::string& p) { return EntryExists(p) || claimed(p); });
   if (chosen < 0) {
@@ -374,29 +381,17 @@ WriteResult TxtWriter::Write(const std::string& sourcePath, Book& book,
   } release{claims, place};
 
   // Written under a staging name beside it, and named only when whole.
-  const std::string staged =
-      zip ? CreateStagedFile(context.SaveFolder) : CreateStagedFolder(context.SaveFolder);
+  const std::string staged = format.OneFile ? CreateStagedFile(context.SaveFolder)
+                                            : CreateStagedFolder(context.SaveFolder);
   if (staged.empty()) {
     return WriteResult::Failed(
         OutputFailure(WithSystemError("cannot write into " + context.SaveFolder)));
   }
-  const int kind = OutputKind(copy);
   WriteResult result;
   try {
-    if (pictures && epub) {
-      result = WritePicturesAsEpub(book, staged, EpubMetadataOf(book, copy, sourcePath), running);
-    } else if (pictures) {
-      result = WritePicturesAsCbz(book, staged, running);
-    } else if (epub) {
-      result = WriteBookAsEpub(book, copy, staged, EpubMetadataOf(book, copy, sourcePath), running,
-                               context.Threads > 1);
-    } else {
-      BookOutput output(zip ? base : staged + "/", kind, context.Threads > 1, running);
-      if (auto failure = OpenOutput(output, zip, staged + "/", staged))
-        result = WriteResult::Failed(std::move(*failure));
-      else
-        result = WriteChapters(book, copy, output, running);
-    }
+    const FormatJob job{book, copy, sourcePath, context.SaveFolder, staged, running,
+                        context.Threads};
+    result = format.Write(job);
   } catch (const std::bad_alloc&) {
     result = WriteResult::Failed(InputFailure(kOutOfMemory));
   } catch (const std::exception& error) {
@@ -424,13 +419,10 @@ std::string TxtWriter::ExistingOutput(const std::string& sourcePath, const Write
   // a comic archive's name counts too when picture books are converted (a
   // picture book's EPUB is named as a text book's).
   const ConversionSettings& s = context.Settings;
-  const std::string ext = ExtensionOf(sourcePath);
-  const std::string textSuffix = WritesEpub(s) ? ext + kEpub : PacksIntoZip(s) ? ext + kZip : "";
-  std::vector<std::string> suffixes{textSuffix};
-  if (s.PictureBooks) suffixes.push_back(ext + kCbz);
   const std::string title = OutputTitle(s, sourcePath);
-  for (const std::string& suffix : suffixes) {
-    const std::string first = OutputNamesIn(context.SaveFolder, title, suffix).At(0);
+  for (const OutputFormat* format : FormatsBeforeReading(s)) {
+    const std::string first =
+        OutputNamesIn(context.SaveFolder, title, OutputSuffix(*format, sourcePath)).At(0);
     if (EntryExists(first)) return first;
   }
   return "";

@@ -4,6 +4,7 @@
 
 #include "book/Book.h"
 #include "convert/BookWriter.h"
+#include "convert/OutputFormats.h"
 
 namespace velisto {
 
@@ -17,5 +18,14 @@ class TxtWriter : public BookWriter {
                     const WriteContext& context) override;
   std::string ExistingOutput(const std::string& sourcePath, const WriteContext& context) override;
 };
+
+// The output-format table's TXT writers: files in a folder of their own, or
+// entries of one ZIP archive.
+WriteResult WriteLooseTxt(const FormatJob& job);
+WriteResult WriteZippedTxt(const FormatJob& job);
+
+// What a book's output in format is named with after the book's title: the
+// source file's extension and the format's suffix, or nothing for a folder.
+std::string OutputSuffix(const OutputFormat& format, const std::string& sourcePath);
 
 }  // namespace velisto
