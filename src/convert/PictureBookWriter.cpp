@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "epub/ComicInfo.h"
+#include "cbz/ComicInfo.h"
 #include "epub/EpubWriter.h"
 #include "platform/StoredZip.h"
 
