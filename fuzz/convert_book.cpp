@@ -16,7 +16,7 @@
 #include "FuzzTarget.h"
 #include "convert/ConversionRun.h"
 #include "convert/RunMessages.h"
-#include "convert/TxtWriter.h"
+#include "convert/BookOutputPlace.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsLayout.h"
 #include "support/FakeRunView.h"
@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velisto::test::WriteFileBytes(book, std::string(rest));
 
   velisto::test::FakeRunView view({book});
-  velisto::TxtWriter writer;
+  velisto::BookOutputPlace writer;
   velisto::ConversionRun run(velisto::StandardReaders(), &writer);
   velisto::RunRequest request = view.Request(save, settings, (data[0] & kTwoJobs) ? 2 : 1);
   request.NoPartial = (data[0] & kNoPartial) != 0;

@@ -8,7 +8,7 @@
 #include "app/QtRunView.h"
 #include "convert/ConversionRun.h"
 #include "convert/ReaderTable.h"
-#include "convert/TxtWriter.h"
+#include "convert/BookOutputPlace.h"
 #include "settings/ConversionSettings.h"
 
 namespace velisto {
@@ -41,7 +41,7 @@ class DesktopRun {
   std::stop_token StopToken() const { return stop_.get_token(); }
 
  private:
-  TxtWriter writer_;
+  BookOutputPlace writer_;
   ConversionRun run_;
   QtRunView view_;
   std::stop_source stop_;

@@ -5,7 +5,7 @@
 
 #include "convert/EpubBookWriter.h"
 #include "convert/PictureBookWriter.h"
-#include "convert/TxtWriter.h"
+#include "convert/BookOutputPlace.h"
 
 namespace velisto {
 namespace {

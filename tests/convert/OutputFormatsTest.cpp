@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "convert/TxtWriter.h"
+#include "convert/BookOutputPlace.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
@@ -89,7 +89,7 @@ TEST(OutputFormatsTest, EveryFormatIsWrittenUnderTheNameItsRowGives) {
     EXPECT_EQ(format.Name, c.format);
     const std::string save = dir / "out";
     std::filesystem::create_directory(save);
-    TxtWriter writer;
+    BookOutputPlace writer;
     const WriteContext context{settings, save, {}};
     const WriteResult result = writer.Write(source, *read.Made, context);
     ASSERT_EQ(result.How, WriteResult::End::Written) << result.Failure.Reason;

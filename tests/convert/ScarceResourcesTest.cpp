@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "convert/ConversionRun.h"
-#include "convert/TxtWriter.h"
+#include "convert/BookOutputPlace.h"
 #include "support/FakeRunView.h"
 #include "support/Faults.h"
 #include "support/JarWriter.h"
@@ -94,7 +94,7 @@ class ScarceResourcesTest : public ::testing::Test {
   std::map<std::string, test::Files> Convert(test::FakeRunView& view, int jobs,
                                              const ConversionSettings& settings) {
     save = dir / ("save" + std::to_string(++runs));
-    TxtWriter writer;
+    BookOutputPlace writer;
     ConversionRun run(StandardReaders(), &writer);
     outcome = run.Run(view.Request(save, settings, jobs), view, {});
     return Outputs(save);

@@ -1,4 +1,4 @@
-#include "convert/TxtWriter.h"
+#include "convert/BookOutputPlace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -340,7 +340,7 @@ void JudgeDamage(const Book& book, int chapters, const WriteContext& context, Wr
 
 }  // namespace
 
-WriteResult TxtWriter::Write(const std::string& sourcePath, Book& book,
+WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
                              const WriteContext& context) {
   const auto running = [&context] { return !context.Stop.stop_requested(); };
   if (!running()) return {WriteResult::End::Stopped, {}};
@@ -414,7 +414,7 @@ WriteResult TxtWriter::Write(const std::string& sourcePath, Book& book,
   return result;
 }
 
-std::string TxtWriter::ExistingOutput(const std::string& sourcePath, const WriteContext& context) {
+std::string BookOutputPlace::ExistingOutput(const std::string& sourcePath, const WriteContext& context) {
   // The book is not read yet: whether it is a picture book is not known, so
   // a comic archive's name counts too when picture books are converted (a
   // picture book's EPUB is named as a text book's).

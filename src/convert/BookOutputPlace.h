@@ -12,7 +12,7 @@ namespace velisto {
 // or merged, ANSI or UTF-16LE, in a folder of its own or in one ZIP archive,
 // named after the source file ("_1" to "_99" when the name is taken); or an
 // EPUB, or for a picture book a comic archive.
-class TxtWriter : public BookWriter {
+class BookOutputPlace : public BookWriter {
  public:
   WriteResult Write(const std::string& sourcePath, Book& book,
                     const WriteContext& context) override;
