@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "cbz/CbzWriter.h"
 #include "convert/EpubBookWriter.h"
 #include "convert/PictureBookWriter.h"
-#include "convert/BookOutputPlace.h"
+#include "txt/TxtBookWriter.h"
 
 namespace velisto {
 namespace {
