@@ -4,8 +4,8 @@
 #include <array>
 
 #include "cbz/CbzWriter.h"
-#include "convert/EpubBookWriter.h"
-#include "convert/PictureBookWriter.h"
+#include "epub/EpubBookWriter.h"
+#include "epub/PictureEpubWriter.h"
 #include "txt/TxtBookWriter.h"
 
 namespace velisto {

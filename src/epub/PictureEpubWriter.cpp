@@ -1,4 +1,4 @@
-#include "convert/PictureBookWriter.h"
+#include "epub/PictureEpubWriter.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "convert/EpubBookWriter.h"
+#include "epub/EpubBookWriter.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 
 #include "convert/BookOutput.h"
 #include "convert/ChapterText.h"
-#include "convert/PictureBookWriter.h"
+#include "epub/PictureEpubWriter.h"
 #include "epub/BookIdentifier.h"
 #include "epub/EpubWriter.h"
 #include "text/TextKind.h"
