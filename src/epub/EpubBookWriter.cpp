@@ -9,6 +9,7 @@
 
 #include "convert/BookOutput.h"
 #include "convert/ChapterText.h"
+#include "convert/ChapterWalk.h"
 #include "epub/PictureEpubWriter.h"
 #include "epub/BookIdentifier.h"
 #include "epub/EpubWriter.h"
@@ -58,17 +59,13 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
   if (!epub.Begin(sink, meta, book.Cover)) return failed("cannot begin the book: ");
 
   std::uint64_t written = 0;
-  int i = 0;
-  for (; i < book.ChapterCount() && running(); ++i) {
-    const Chapter& chapter = *book.ChapterAt(i);
-    std::unique_ptr<EncodedText> content = book.TakeChapter(i);
-    if (book.Damage->IsMissing(i)) continue;  // nothing of it is left in the file
-    std::unique_ptr<TextBuffer> text;
-    if (content) text = PrepareChapterText(std::move(content), settings, &chapter);
-    if (std::optional<BookFailure> failure = book.Failure()) {
-      output.Fail(std::move(*failure));
-      return failed("");
-    }
+  ChapterWalk chapters(book, running,
+                       [&settings](std::unique_ptr<EncodedText> content, const Chapter& c) {
+                         return PrepareChapterText(std::move(content), settings, &c);
+                       });
+  while (std::optional<ChapterWalk::Taken> taken = chapters.Next()) {
+    const Chapter& chapter = *taken->Info;
+    const std::unique_ptr<TextBuffer>& text = taken->Text;
     written += chapter.Title.size() + (text ? static_cast<std::uint64_t>(text->Length()) : 0);
     if (written > kMaxBookOutput) {
       output.Fail(InputFailure(kTooLarge));
@@ -77,8 +74,12 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
     if (!epub.AddChapter(chapter.Title, text ? text->View() : std::string_view()))
       return failed("cannot write a chapter: ");
   }
+  if (chapters.How() == ChapterWalk::End::Failed) {
+    output.Fail(chapters.TakeFailure());
+    return failed("");
+  }
   // A book stopped before its last chapter is not finished at all.
-  if (i < book.ChapterCount()) {
+  if (chapters.How() == ChapterWalk::End::Stopped) {
     output.Close();
     return {WriteResult::End::Stopped, {}};
   }

@@ -11,6 +11,7 @@
 #include "book/TitleText.h"
 #include "convert/BookOutput.h"
 #include "convert/ChapterText.h"
+#include "convert/ChapterWalk.h"
 #include "convert/OutputNames.h"
 #include "platform/Charsets.h"
 #include "platform/FileSystem.h"
@@ -113,7 +114,6 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
   const std::int64_t breakSize =
       kind == kKindUtf8 ? static_cast<std::int64_t>(lineBreak.size()) : 2;
   MergeMeasure measure(kind);
-  const int count = book.ChapterCount();
   const std::string bookTitle = SafeFileName(book.Title());
   const int perFile = settings.TextMergeChapter < 1 ? 1 : settings.TextMergeChapter;
   const std::int64_t limit = std::int64_t{settings.TextMergeSize} * 1024;
@@ -135,29 +135,20 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
                : FileNameWithin("", bookTitle, ThreeDigits(seq + 1) + kTxt);
   };
 
-  bool stopped = false;
-  for (int i = 0; i < count; ++i) {
-    if (!running()) {
-      stopped = true;
-      break;
-    }
-    if (output.Failure()) break;
-    const Chapter& chapter = *book.ChapterAt(i);
-    std::unique_ptr<EncodedText> content = book.TakeChapter(i);
-    const bool last = i == count - 1;
-    // A chapter the book's file no longer holds is left out; a merged file
-    // that the book's last chapters would have joined still ends.
-    if (book.Damage->IsMissing(i)) {
-      if (last && output.PiecesOpen()) output.EndPieces(mergedName());
-      continue;
-    }
-    std::unique_ptr<TextBuffer> text;
-    if (content) text = PrepareChapterText(std::move(content), settings, &chapter);
-    if (text && lf) WithLfBreaks(*text);
-    if (std::optional<BookFailure> failure = book.Failure()) {
-      output.Fail(std::move(*failure));
-      break;
-    }
+  ChapterWalk chapters(book, running,
+                       [&settings, lf](std::unique_ptr<EncodedText> content, const Chapter& c) {
+                         std::unique_ptr<TextBuffer> text =
+                             PrepareChapterText(std::move(content), settings, &c);
+                         if (text && lf) WithLfBreaks(*text);
+                         return text;
+                       });
+  while (!output.Failure()) {
+    std::optional<ChapterWalk::Taken> taken = chapters.Next();
+    if (!taken) break;
+    const int i = taken->Index;
+    const Chapter& chapter = *taken->Info;
+    const bool last = taken->Last;
+    std::unique_ptr<TextBuffer>& text = taken->Text;
 
     // A chapter in the merged file: its title line, its text (up to a 0
     // byte) and a break, each a piece. A merged file never grows past what
@@ -235,10 +226,24 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
     }
   }
 
+  switch (chapters.How()) {
+    case ChapterWalk::End::Whole:
+      // A merged file that the book's last chapters, missing, would have
+      // joined still ends.
+      if (output.PiecesOpen()) output.EndPieces(mergedName());
+      break;
+    case ChapterWalk::End::Failed:
+      output.Fail(chapters.TakeFailure());
+      break;
+    case ChapterWalk::End::Going:
+    case ChapterWalk::End::Stopped:
+      break;
+  }
   if (!output.Close())
     return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write")));
   // Every chapter was handed on before a stop: the book is whole.
-  if (stopped || output.LeftFilesForStop()) return {WriteResult::End::Stopped, {}};
+  if (chapters.How() == ChapterWalk::End::Stopped || output.LeftFilesForStop())
+    return {WriteResult::End::Stopped, {}};
   return {WriteResult::End::Written, {}};
 }
 
