@@ -51,7 +51,6 @@ constexpr int kBannerTimeoutMillis = 15000;
 const char kCaption[] = "青禾E书-批量JAR，UMD反转TXT";
 const char kLogoText[] = "青禾E书-JAR，UMD反转TXT V1.0";
 const char kAddTitle[] = "选择要加入批量处理的文件(JAR,UMD)";
-const char kAddFilter[] = "JAR 及 UMD 文件(*.jar *.umd);;JAR文件(*.jar);;UMD 文本(*.umd)";
 const char kAddFolderTitle[] = "选择要加入批量处理的文件夹（其下所有JAR、UMD）";
 const char kStillRunning[] = " 正在运行！请停止后才能退出程序！";
 
@@ -333,7 +332,7 @@ void CConvertDlg::OnBannerReply(QNetworkReply* reply) {
 void CConvertDlg::AddSources(const std::vector<std::string>& paths, bool onlyBooks) {
   const AddedSources added = velisto::AddSources(*sourceList_, paths, readers_, onlyBooks);
   for (const std::string& problem : added.Problems) logList_->addItem(Utf8(problem));
-  if (added.Skipped > 0) logList_->addItem(SkippedFilesLine(added.Skipped));
+  if (added.Skipped > 0) logList_->addItem(SkippedFilesLine(added.Skipped, readers_));
   EnableRunForList();
 }
 
@@ -357,7 +356,7 @@ void CConvertDlg::OnAddFiles() {
   store_.CurrentKey = store_.BaseKey;
   const QString start = Utf8(store_.ReadPath("", "OpenPath", CurrentDirectory()));
   const QStringList chosen = fileChooser_(this, QString::fromUtf8(kAddTitle), start,
-                                          QString::fromUtf8(kAddFilter));
+                                          BookFileFilter(readers_));
   std::vector<std::string> paths;
   for (const QString& path : chosen) paths.push_back(PathBytes(path));
   // What the dialog's filter let through is taken as it is.

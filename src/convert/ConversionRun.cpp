@@ -125,9 +125,9 @@ RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events,
 }
 
 ReadResult ConversionRun::ReadBook(const std::string& path, ReaderServices& services) {
-  const auto reader = readers_.find(ReaderExtension(path));
-  if (reader == readers_.end()) return ReadResult::Failed("not a UMD or JAR e-book");
-  return reader->second(path, services);
+  const ReaderEntry* reader = FindReader(readers_, ReaderExtension(path));
+  if (!reader) return ReadResult::Failed("not a " + ReaderNames(readers_, " or ") + " e-book");
+  return reader->Read(path, services);
 }
 
 bool ConversionRun::MakeSubfolder(const std::string& folder) {

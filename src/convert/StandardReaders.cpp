@@ -5,10 +5,10 @@
 namespace velisto {
 
 ReaderTable StandardReaders() {
-  ReaderTable table;
-  table[".jar"] = ReadJarBook;
-  table[".umd"] = ReadUmdBook;
-  return table;
+  return {
+      {".umd", "UMD", ReadUmdBook},
+      {".jar", "JAR", ReadJarBook},
+  };
 }
 
 }  // namespace velisto

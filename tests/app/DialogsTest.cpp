@@ -317,6 +317,42 @@ TEST_F(ConvertDlgTest, OpensIdleWithTheFolderFromTheStoreOrDarnixInTheHomeFolder
   }
 }
 
+// The file dialog and the skipped-files line name the formats the window's
+// readers take, in their order, whichever they are.
+TEST_F(ConvertDlgTest, TheFileDialogOffersTheFormatsOfTheReaderTable) {
+  const ReaderFunction read = [](const std::string&, ReaderServices&) {
+    return ReadResult::Failed("no book");
+  };
+  const struct {
+    ReaderTable readers;
+    const char* filter;
+    const char* skipped;
+  } cases[] = {
+      {StandardReaders(), "UMD 及 JAR 文件(*.umd *.jar);;UMD 文件(*.umd);;JAR 文件(*.jar)",
+       "跳过1个不是UMD或JAR的文件"},
+      {{{".fb2", "FB2", read}}, "FB2 文件(*.fb2);;FB2 文件(*.fb2)", "跳过1个不是FB2的文件"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter);
+    auto d = Open(c.readers);
+    QString filter;
+    d->SetFileChooser([&](QWidget*, const QString&, const QString&, const QString& f) {
+      filter = f;
+      return QStringList{};
+    });
+    ClickAdd(*d, U("增加文件("));
+    EXPECT_EQ(filter, U(c.filter));
+    test::WriteFileBytes(dir / "notes.txt", "not a book");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Q(dir / "notes.txt"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.get(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.get(), &drop);
+    EXPECT_EQ(Items(List(*d, "logList")), QStringList({U(c.skipped)}));
+  }
+}
+
 TEST_F(ConvertDlgTest, AddKeepsEachPathOnceAndRemembersTheLastOne) {
   auto d = Open();
   EXPECT_EQ(AddFiles(*d, {}), Q(CurrentDirectory()));
