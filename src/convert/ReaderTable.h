@@ -46,6 +46,9 @@ struct ReaderEntry {
   std::string Extension;  // lower-cased, with its dot: ".umd"
   std::string Shown;      // "UMD"
   ReaderFunction Read;
+  // The MIME types the desktop program opens such files as, the one data/
+  // defines for the format first when the shared database has none.
+  std::vector<std::string> MimeTypes{};
 
   // The file dialogs' pattern: "*.umd".
   std::string Pattern() const { return "*" + Extension; }

@@ -6,8 +6,8 @@ namespace velisto {
 
 ReaderTable StandardReaders() {
   return {
-      {".umd", "UMD", ReadUmdBook},
-      {".jar", "JAR", ReadJarBook},
+      {".umd", "UMD", ReadUmdBook, {"application/x-umd"}},
+      {".jar", "JAR", ReadJarBook, {"application/java-archive", "application/x-java-archive"}},
   };
 }
 
