@@ -15,6 +15,7 @@
 #include "convert/BookOutputPlace.h"
 #include "fix/FixPresets.h"
 #include "platform/ProcessMemory.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto::bench {
 namespace {
@@ -127,7 +128,7 @@ int ConvertChildMain(int argc, char** argv) {
   const double cpuBefore = ProcessCpuSeconds();
   const double seconds = SecondsOf([&] {
     ConsoleRunView view(sources, discard, discard);
-    BookOutputPlace writer;
+    BookOutputPlace writer{StandardOutputFormats()};
     ConversionRun run(StandardReaders(), &writer);
     outcome = run.Run({sources, argv[2], settings, jobs}, view, {});
   });

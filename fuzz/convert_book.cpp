@@ -21,6 +21,7 @@
 #include "settings/SettingsLayout.h"
 #include "support/FakeRunView.h"
 #include "support/TempDir.h"
+#include "formats/StandardFormats.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velisto::test::WriteFileBytes(book, std::string(rest));
 
   velisto::test::FakeRunView view({book});
-  velisto::BookOutputPlace writer;
+  velisto::BookOutputPlace writer{velisto::StandardOutputFormats()};
   velisto::ConversionRun run(velisto::StandardReaders(), &writer);
   velisto::RunRequest request = view.Request(save, settings, (data[0] & kTwoJobs) ? 2 : 1);
   request.NoPartial = (data[0] & kNoPartial) != 0;

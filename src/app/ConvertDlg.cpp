@@ -39,6 +39,7 @@
 #include "settings/SettingsLayout.h"
 #include "platform/FileSystem.h"
 #include "text/FileNameText.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {

@@ -10,6 +10,7 @@
 #include "convert/ReaderTable.h"
 #include "convert/BookOutputPlace.h"
 #include "settings/ConversionSettings.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 
@@ -41,7 +42,7 @@ class DesktopRun {
   std::stop_token StopToken() const { return stop_.get_token(); }
 
  private:
-  BookOutputPlace writer_;
+  BookOutputPlace writer_{StandardOutputFormats()};
   ConversionRun run_;
   QtRunView view_;
   std::stop_source stop_;

@@ -28,6 +28,7 @@
 #include "platform/FileSystem.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsLayout.h"
+#include "formats/StandardFormats.h"
 
 #ifndef VELISTO_VERSION
 #define VELISTO_VERSION "0"
@@ -247,7 +248,7 @@ int main(int argc, char** argv) {
       _exit(kExitInterrupted);
     });
     KeepFreedMemory();
-    BookOutputPlace writer;
+    BookOutputPlace writer{StandardOutputFormats()};
     ConversionRun run(StandardReaders(), &writer);
     outcome = run.Run(request, view, stop.get_token());
   }

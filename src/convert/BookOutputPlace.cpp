@@ -92,7 +92,9 @@ WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
   OutputClaims* claims = context.Claims;
   if (claims) claims->WaitTurn(context.Order);
   const auto claimed = [claims](const std::string& p) { return claims && claims->IsClaimed(p); };
-  const OutputFormat& format = FormatForBook(book, copy);
+  const OutputFormat* found = FormatForBook(formats_, book, copy);
+  if (!found) return WriteResult::Failed(OutputFailure("no output format takes the book"));
+  const OutputFormat& format = *found;
   const OutputCandidates names =
       OutputNamesIn(context.SaveFolder, outputTitle, OutputSuffix(format, sourcePath));
   const int chosen =
@@ -155,12 +157,17 @@ std::string BookOutputPlace::ExistingOutput(const std::string& sourcePath, const
   // picture book's EPUB is named as a text book's).
   const ConversionSettings& s = context.Settings;
   const std::string title = OutputTitle(s, sourcePath);
-  for (const OutputFormat* format : FormatsBeforeReading(s)) {
+  for (const OutputFormat* format : FormatsBeforeReading(formats_, s)) {
     const std::string first =
         OutputNamesIn(context.SaveFolder, title, OutputSuffix(*format, sourcePath)).At(0);
     if (EntryExists(first)) return first;
   }
   return "";
+}
+
+int BookOutputPlace::ThreadsHeldBack(const ConversionSettings& settings) const {
+  const OutputFormat* format = TextBookFormat(formats_, settings);
+  return format ? format->ThreadsHeldBack : 0;
 }
 
 }  // namespace velisto

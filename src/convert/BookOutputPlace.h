@@ -15,9 +15,16 @@ namespace velisto {
 // whether a damaged book is kept.
 class BookOutputPlace : public BookWriter {
  public:
+  // formats: the table the books' formats are chosen from; it outlives the
+  // place.
+  explicit BookOutputPlace(OutputFormatTable formats) : formats_(formats) {}
   WriteResult Write(const std::string& sourcePath, Book& book,
                     const WriteContext& context) override;
   std::string ExistingOutput(const std::string& sourcePath, const WriteContext& context) override;
+  int ThreadsHeldBack(const ConversionSettings& settings) const override;
+
+ private:
+  OutputFormatTable formats_;
 };
 
 // What a book's output in format is named with after the book's title: the

@@ -14,7 +14,6 @@
 
 #include "convert/ChapterText.h"
 #include "convert/OutputClaims.h"
-#include "convert/OutputFormats.h"
 #include "convert/RunMessages.h"
 #include "convert/SourceScan.h"
 #include "platform/CodePageNames.h"
@@ -56,8 +55,8 @@ std::string Shown(const char* utf8) { return Utf8FromAnsi(AnsiFromUtf8(utf8)); }
 // than handed to a third thread on two processors (the large book's folder
 // output took 11 % longer so; a JAR book's, which has no such reader
 // thread, took no less with the helper).
-int WriterThreads(const ConversionSettings& settings, int bookThreads) {
-  const int heldBack = TextBookFormat(settings).ThreadsHeldBack;
+int WriterThreads(const BookWriter* writer, const ConversionSettings& settings, int bookThreads) {
+  const int heldBack = writer ? writer->ThreadsHeldBack(settings) : 0;
   return heldBack > 0 ? std::max(1, bookThreads - heldBack) : bookThreads;
 }
 
@@ -162,7 +161,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     return ended(BookReport::Status::Failed);
   }
   const std::string folder = subfolder.empty() ? saveFolder_ : saveFolder_ + "/" + subfolder;
-  const int writerThreads = WriterThreads(settings_, threads);
+  const int writerThreads = WriterThreads(writer_, settings_, threads);
   const WriteContext context{settings_, folder, stop_, claims, order, writerThreads, noPartial_};
   if (skipExisting_ && writer_) {
     std::optional<HeldAsUtf8> held;

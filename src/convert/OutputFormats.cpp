@@ -1,49 +1,46 @@
 #include "convert/OutputFormats.h"
 
 #include <algorithm>
-#include <array>
-
-#include "cbz/CbzWriter.h"
-#include "epub/EpubBookWriter.h"
-#include "epub/PictureEpubWriter.h"
-#include "txt/TxtBookWriter.h"
 
 namespace velisto {
 namespace {
 
-constexpr std::array kFormats{
-    OutputFormat{"txt", "", false, 1, WriteLooseTxt},
-    OutputFormat{"zip", ".zip", true, 0, WriteZippedTxt},
-    OutputFormat{"epub", ".epub", true, 0, WriteEpub},
-    OutputFormat{"cbz", ".cbz", true, 0, WriteCbz},
-};
+const OutputFormat* FirstWhere(OutputFormatTable formats,
+                               const std::function<bool(const OutputFormat&)>& test) {
+  const auto row = std::find_if(formats.begin(), formats.end(), test);
+  return row == formats.end() ? nullptr : &*row;
+}
 
-const OutputFormat& Named(std::string_view name) { return *FindOutputFormat(name); }
+const OutputFormat* PictureFormat(OutputFormatTable formats) {
+  return FirstWhere(formats, [](const OutputFormat& f) { return f.ForPictureBooks; });
+}
 
 }  // namespace
 
-std::span<const OutputFormat> OutputFormats() { return kFormats; }
-
-const OutputFormat* FindOutputFormat(std::string_view name) {
-  const auto* row = std::find_if(kFormats.begin(), kFormats.end(),
-                                 [name](const OutputFormat& f) { return f.Name == name; });
-  return row == kFormats.end() ? nullptr : row;
+const OutputFormat* FindOutputFormat(OutputFormatTable formats, std::string_view name) {
+  return FirstWhere(formats, [name](const OutputFormat& f) { return f.Name == name; });
 }
 
-const OutputFormat& TextBookFormat(const ConversionSettings& settings) {
-  if (WritesEpub(settings)) return Named("epub");
-  return Named(PacksIntoZip(settings) ? "zip" : "txt");
+const OutputFormat* TextBookFormat(OutputFormatTable formats, const ConversionSettings& settings) {
+  return FirstWhere(formats,
+                    [&settings](const OutputFormat& f) { return f.ChosenBy && f.ChosenBy(settings); });
 }
 
-const OutputFormat& FormatForBook(const Book& book, const ConversionSettings& settings) {
-  if (book.Kind != BookKind::Pictures) return TextBookFormat(settings);
-  return Named(WritesEpub(settings) && EpubShowsPictures(book) ? "epub" : "cbz");
+const OutputFormat* FormatForBook(OutputFormatTable formats, const Book& book,
+                                  const ConversionSettings& settings) {
+  const OutputFormat* chosen = TextBookFormat(formats, settings);
+  if (chosen && chosen->Takes(book)) return chosen;
+  const OutputFormat* pictures = PictureFormat(formats);
+  return pictures && book.Kind == BookKind::Pictures && pictures->Takes(book) ? pictures : nullptr;
 }
 
-std::vector<const OutputFormat*> FormatsBeforeReading(const ConversionSettings& settings) {
-  std::vector<const OutputFormat*> formats{&TextBookFormat(settings)};
-  if (settings.PictureBooks) formats.push_back(&Named("cbz"));
-  return formats;
+std::vector<const OutputFormat*> FormatsBeforeReading(OutputFormatTable formats,
+                                                      const ConversionSettings& settings) {
+  std::vector<const OutputFormat*> found;
+  if (const OutputFormat* chosen = TextBookFormat(formats, settings)) found.push_back(chosen);
+  const OutputFormat* pictures = PictureFormat(formats);
+  if (settings.PictureBooks && pictures) found.push_back(pictures);
+  return found;
 }
 
 }  // namespace velisto

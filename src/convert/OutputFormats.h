@@ -39,25 +39,34 @@ struct OutputFormat {
   // reader's (WriterThreads in ConversionRun.cpp).
   int ThreadsHeldBack = 0;
   FormatWriter Write = nullptr;
+  // Whether the user's settings choose this format for text books; null
+  // for a format only picture books take.
+  bool (*ChosenBy)(const ConversionSettings& settings) = nullptr;
+  // Whether the format can hold the book (an EPUB holds a picture book only
+  // when it can show its pictures).
+  bool (*Takes)(const Book& book) = nullptr;
+  // The format a picture book takes when the chosen one cannot hold it.
+  bool ForPictureBooks = false;
 };
 
-// Every output format, in the order help texts list them.
-std::span<const OutputFormat> OutputFormats();
+// The output formats, in the order help texts list them.
+using OutputFormatTable = std::span<const OutputFormat>;
 
 // The row named name, or null.
-const OutputFormat* FindOutputFormat(std::string_view name);
+const OutputFormat* FindOutputFormat(OutputFormatTable formats, std::string_view name);
 
-// The format a text book is written in under settings.
-const OutputFormat& TextBookFormat(const ConversionSettings& settings);
+// The format the settings choose for text books, or null.
+const OutputFormat* TextBookFormat(OutputFormatTable formats, const ConversionSettings& settings);
 
-// The format a book just read is written in: a picture book becomes an EPUB
-// only when the EPUB can show its pictures, else a comic archive.
-const OutputFormat& FormatForBook(const Book& book, const ConversionSettings& settings);
+// The format a book just read is written in: the one the settings choose
+// when it can hold the book, else the one for picture books; null if none.
+const OutputFormat* FormatForBook(OutputFormatTable formats, const Book& book,
+                                  const ConversionSettings& settings);
 
 // The formats a book's output may take before the book is read (whether it
-// is a picture book is not known yet). A picture book's EPUB is named as a
-// text book's, so it adds only the comic archive, when picture books are
-// converted.
-std::vector<const OutputFormat*> FormatsBeforeReading(const ConversionSettings& settings);
+// is a picture book is not known yet): the chosen one, and the one for
+// picture books when they are converted.
+std::vector<const OutputFormat*> FormatsBeforeReading(OutputFormatTable formats,
+                                                      const ConversionSettings& settings);
 
 }  // namespace velisto

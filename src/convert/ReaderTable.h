@@ -63,7 +63,4 @@ const ReaderEntry* FindReader(const ReaderTable& readers, std::string_view exten
 // What the readers are called, in order, joined by between ("UMD or JAR").
 std::string ReaderNames(const ReaderTable& readers, std::string_view between);
 
-// The readers the program knows, entered when it starts.
-ReaderTable StandardReaders();
-
 }  // namespace velisto

@@ -1,4 +1,4 @@
-#include "convert/ReaderTable.h"
+#include "formats/StandardFormats.h"
 #include "jar/JarReader.h"
 #include "umd/UmdReader.h"
 

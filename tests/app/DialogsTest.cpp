@@ -42,6 +42,7 @@
 #include "support/TempDir.h"
 #include "text/CodePages.h"
 #include "platform/FileSystem.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {

@@ -34,6 +34,7 @@
 #include "settings/SettingsLayout.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 

@@ -20,6 +20,8 @@
 #include "support/FakeRunView.h"
 #include "support/TempDir.h"
 #include "platform/FileSystem.h"
+#include "convert/BookOutputPlace.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -99,6 +101,10 @@ class RecordingWriter : public BookWriter {
       return {WriteResult::End::Stopped, {}};
     }
     return {};
+  }
+  // The threads held back as the batch run's own writer holds them.
+  int ThreadsHeldBack(const ConversionSettings& settings) const override {
+    return BookOutputPlace(StandardOutputFormats()).ThreadsHeldBack(settings);
   }
   std::vector<std::string> sources;
   std::vector<std::string> titles;

@@ -8,6 +8,7 @@
 
 #include "convert/ReaderTable.h"
 #include "support/TempDir.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {

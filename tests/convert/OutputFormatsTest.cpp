@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
 #include "umd/UmdReader.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -20,18 +21,37 @@ using test::TempDir;
 
 TEST(OutputFormatsTest, RowsHaveTheirOwnNamesAndSuffixesAndAWriter) {
   std::set<std::string_view> names, suffixes;
-  for (const OutputFormat& format : OutputFormats()) {
+  int forPictures = 0;
+  for (const OutputFormat& format : StandardOutputFormats()) {
     SCOPED_TRACE(std::string(format.Name));
     EXPECT_TRUE(names.insert(format.Name).second);
     EXPECT_TRUE(suffixes.insert(format.Suffix).second);
     EXPECT_FALSE(format.Name.empty());
     EXPECT_NE(format.Write, nullptr);
-    EXPECT_EQ(FindOutputFormat(format.Name), &format);
+    EXPECT_NE(format.Takes, nullptr);
+    EXPECT_EQ(FindOutputFormat(StandardOutputFormats(), format.Name), &format);
+    forPictures += format.ForPictureBooks ? 1 : 0;
     // Only a folder goes without a suffix of its own.
     EXPECT_EQ(format.OneFile, !format.Suffix.empty());
     EXPECT_GE(format.ThreadsHeldBack, 0);
   }
-  EXPECT_EQ(FindOutputFormat("doc"), nullptr);
+  EXPECT_EQ(FindOutputFormat(StandardOutputFormats(), "doc"), nullptr);
+  EXPECT_EQ(forPictures, 1);
+}
+
+// Every combination of the settings that choose a format chooses exactly one.
+TEST(OutputFormatsTest, TheSettingsChooseOneFormatForTextBooks) {
+  for (int epub : {0, kOutputEpub}) {
+    for (int compress : {0, 1}) {
+      ConversionSettings settings;
+      settings.OutputFormat = epub;
+      settings.TextCompress = compress;
+      int chosen = 0;
+      for (const OutputFormat& format : StandardOutputFormats())
+        chosen += format.ChosenBy && format.ChosenBy(settings) ? 1 : 0;
+      EXPECT_EQ(chosen, 1) << epub << " " << compress;
+    }
+  }
 }
 
 class NoWarnings : public ReaderServices, public ReaderProgress {
@@ -85,11 +105,13 @@ TEST(OutputFormatsTest, EveryFormatIsWrittenUnderTheNameItsRowGives) {
     ReadResult read = ReadUmdBook(source, services);
     ASSERT_NE(read.Made, nullptr) << read.Failure.Reason;
 
-    const OutputFormat& format = FormatForBook(*read.Made, settings);
+    const OutputFormat* found = FormatForBook(StandardOutputFormats(), *read.Made, settings);
+    ASSERT_NE(found, nullptr);
+    const OutputFormat& format = *found;
     EXPECT_EQ(format.Name, c.format);
     const std::string save = dir / "out";
     std::filesystem::create_directory(save);
-    BookOutputPlace writer;
+    BookOutputPlace writer{StandardOutputFormats()};
     const WriteContext context{settings, save, {}};
     const WriteResult result = writer.Write(source, *read.Made, context);
     ASSERT_EQ(result.How, WriteResult::End::Written) << result.Failure.Reason;
@@ -101,7 +123,7 @@ TEST(OutputFormatsTest, EveryFormatIsWrittenUnderTheNameItsRowGives) {
     EXPECT_EQ(writer.ExistingOutput(source, context), result.Output);
     covered.insert(c.format);
   }
-  for (const OutputFormat& format : OutputFormats())
+  for (const OutputFormat& format : StandardOutputFormats())
     EXPECT_TRUE(covered.contains(std::string(format.Name))) << format.Name;
 }
 
