@@ -17,6 +17,19 @@ const OutputFormat* PictureFormat(OutputFormatTable formats) {
 
 }  // namespace
 
+std::string FormatDescriptions(OutputFormatTable formats) {
+  std::vector<std::string_view> kinds;
+  for (const OutputFormat& f : formats)
+    if (std::find(kinds.begin(), kinds.end(), f.Described) == kinds.end())
+      kinds.push_back(f.Described);
+  std::string joined;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (i > 0) joined += i + 1 == kinds.size() ? " or " : ", ";
+    joined += kinds[i];
+  }
+  return joined;
+}
+
 const OutputFormat* FindOutputFormat(OutputFormatTable formats, std::string_view name) {
   return FirstWhere(formats, [name](const OutputFormat& f) { return f.Name == name; });
 }

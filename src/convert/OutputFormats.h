@@ -30,6 +30,9 @@ using FormatWriter = WriteResult (*)(const FormatJob& job);
 // One row of the output-format table.
 struct OutputFormat {
   std::string_view Name;  // as help texts and messages call it
+  // What help texts call such output, in the plural ("EPUB books"); formats
+  // that differ only in how their files are packed share it.
+  std::string_view Described;
   // Put after the source file's own extension (".umd.epub"); empty for a
   // folder of loose files, which is named after the book alone.
   std::string_view Suffix;
@@ -51,6 +54,10 @@ struct OutputFormat {
 
 // The output formats, in the order help texts list them.
 using OutputFormatTable = std::span<const OutputFormat>;
+
+// What the formats write, each description once, in table order, joined as
+// "TXT files, EPUB books or comic archives".
+std::string FormatDescriptions(OutputFormatTable formats);
 
 // The row named name, or null.
 const OutputFormat* FindOutputFormat(OutputFormatTable formats, std::string_view name);

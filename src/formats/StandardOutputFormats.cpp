@@ -16,10 +16,10 @@ bool PictureBook(const Book& book) { return book.Kind == BookKind::Pictures; }
 bool EpubTakes(const Book& book) { return TextBook(book) || EpubShowsPictures(book); }
 
 constexpr std::array kFormats{
-    OutputFormat{"txt", "", false, 1, WriteLooseTxt, LooseTxt, TextBook},
-    OutputFormat{"zip", ".zip", true, 0, WriteZippedTxt, ZippedTxt, TextBook},
-    OutputFormat{"epub", ".epub", true, 0, WriteEpub, WritesEpub, EpubTakes},
-    OutputFormat{"cbz", ".cbz", true, 0, WriteCbz, nullptr, PictureBook, true},
+    OutputFormat{"txt", "TXT files", "", false, 1, WriteLooseTxt, LooseTxt, TextBook},
+    OutputFormat{"zip", "TXT files", ".zip", true, 0, WriteZippedTxt, ZippedTxt, TextBook},
+    OutputFormat{"epub", "EPUB books", ".epub", true, 0, WriteEpub, WritesEpub, EpubTakes},
+    OutputFormat{"cbz", "comic archives", ".cbz", true, 0, WriteCbz, nullptr, PictureBook, true},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "cli/ConvertOptions.h"
 #include "convert/BookOutputPlace.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
@@ -52,6 +53,19 @@ TEST(OutputFormatsTest, TheSettingsChooseOneFormatForTextBooks) {
       EXPECT_EQ(chosen, 1) << epub << " " << compress;
     }
   }
+}
+
+// The help of velisto-convert says what it reads and writes from the tables.
+TEST(OutputFormatsTest, TheHelpNamesEveryFormat) {
+  const std::string help = ConvertUsage("");
+  for (const ReaderEntry& reader : StandardReaders()) {
+    EXPECT_NE(help.find(reader.Shown + " "), std::string::npos) << reader.Shown;
+    EXPECT_NE(help.find(reader.Extension + " "), std::string::npos) << reader.Extension;
+  }
+  for (const OutputFormat& format : StandardOutputFormats())
+    EXPECT_NE(help.find(format.Described), std::string::npos) << format.Name;
+  EXPECT_EQ(FormatDescriptions(StandardOutputFormats()),
+            "TXT files, EPUB books or comic archives");
 }
 
 class NoWarnings : public ReaderServices, public ReaderProgress {
