@@ -69,6 +69,16 @@ QString SkippedFilesLine(int skipped, const ReaderTable& readers) {
       .arg(QString::fromStdString(ReaderNames(readers, "或")));
 }
 
+QString AddFilesTitle(const ReaderTable& readers) {
+  return QStringLiteral("选择要加入批量处理的文件(%1)")
+      .arg(QString::fromStdString(ReaderNames(readers, ",")));
+}
+
+QString AddFolderTitle(const ReaderTable& readers) {
+  return QStringLiteral("选择要加入批量处理的文件夹（其下所有%1）")
+      .arg(QString::fromStdString(ReaderNames(readers, "、")));
+}
+
 QString BookFileFilter(const ReaderTable& readers) {
   QStringList patterns, alone;
   for (const ReaderEntry& entry : readers) {
