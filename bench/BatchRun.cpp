@@ -12,9 +12,10 @@
 #include "SpawnedProgram.h"
 #include "cli/ConsoleRunView.h"
 #include "convert/ConversionRun.h"
-#include "convert/TxtWriter.h"
+#include "convert/BookOutputPlace.h"
 #include "fix/FixPresets.h"
 #include "platform/ProcessMemory.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto::bench {
 namespace {
@@ -127,7 +128,7 @@ int ConvertChildMain(int argc, char** argv) {
   const double cpuBefore = ProcessCpuSeconds();
   const double seconds = SecondsOf([&] {
     ConsoleRunView view(sources, discard, discard);
-    TxtWriter writer;
+    BookOutputPlace writer{StandardOutputFormats()};
     ConversionRun run(StandardReaders(), &writer);
     outcome = run.Run({sources, argv[2], settings, jobs}, view, {});
   });

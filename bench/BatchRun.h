@@ -32,7 +32,7 @@ struct RunFigures {
 };
 
 // Converts the sources through the batch run as the program does it
-// (ConversionRun with TxtWriter and the console view, its output discarded)
+// (ConversionRun with BookOutputPlace and the console view, its output discarded)
 // into a fresh save folder, once, and adds the run to figures. The run is a
 // fresh process of this program (see ConvertChildMain), so its peak memory
 // owes nothing to earlier benchmarks; the time is that of the run alone.

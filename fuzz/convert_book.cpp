@@ -16,11 +16,12 @@
 #include "FuzzTarget.h"
 #include "convert/ConversionRun.h"
 #include "convert/RunMessages.h"
-#include "convert/TxtWriter.h"
+#include "convert/BookOutputPlace.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsStorage.h"
 #include "support/FakeRunView.h"
 #include "support/TempDir.h"
+#include "formats/StandardFormats.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velisto::test::WriteFileBytes(book, std::string(rest));
 
   velisto::test::FakeRunView view({book});
-  velisto::TxtWriter writer;
+  velisto::BookOutputPlace writer{velisto::StandardOutputFormats()};
   velisto::ConversionRun run(velisto::StandardReaders(), &writer);
   velisto::RunRequest request = view.Request(save, settings, (data[0] & kTwoJobs) ? 2 : 1);
   request.NoPartial = (data[0] & kNoPartial) != 0;

@@ -39,6 +39,7 @@
 #include "settings/SettingsStorage.h"
 #include "platform/FileSystem.h"
 #include "text/FileNameText.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -50,9 +51,6 @@ constexpr int kBannerTimeoutMillis = 15000;
 
 const char kCaption[] = "青禾E书-批量JAR，UMD反转TXT";
 const char kLogoText[] = "青禾E书-JAR，UMD反转TXT V1.0";
-const char kAddTitle[] = "选择要加入批量处理的文件(JAR,UMD)";
-const char kAddFilter[] = "JAR 及 UMD 文件(*.jar *.umd);;JAR文件(*.jar);;UMD 文本(*.umd)";
-const char kAddFolderTitle[] = "选择要加入批量处理的文件夹（其下所有JAR、UMD）";
 const char kStillRunning[] = " 正在运行！请停止后才能退出程序！";
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
@@ -333,7 +331,7 @@ void CConvertDlg::OnBannerReply(QNetworkReply* reply) {
 void CConvertDlg::AddSources(const std::vector<std::string>& paths, bool onlyBooks) {
   const AddedSources added = velisto::AddSources(*sourceList_, paths, readers_, onlyBooks);
   for (const std::string& problem : added.Problems) logList_->addItem(Utf8(problem));
-  if (added.Skipped > 0) logList_->addItem(SkippedFilesLine(added.Skipped));
+  if (added.Skipped > 0) logList_->addItem(SkippedFilesLine(added.Skipped, readers_));
   EnableRunForList();
 }
 
@@ -356,8 +354,8 @@ void CConvertDlg::OnAddMenu() {
 void CConvertDlg::OnAddFiles() {
   store_.CurrentKey = store_.BaseKey;
   const QString start = Utf8(store_.ReadPath("", "OpenPath", CurrentDirectory()));
-  const QStringList chosen = fileChooser_(this, QString::fromUtf8(kAddTitle), start,
-                                          QString::fromUtf8(kAddFilter));
+  const QStringList chosen = fileChooser_(this, AddFilesTitle(readers_), start,
+                                          BookFileFilter(readers_));
   std::vector<std::string> paths;
   for (const QString& path : chosen) paths.push_back(PathBytes(path));
   // What the dialog's filter let through is taken as it is.
@@ -373,7 +371,7 @@ void CConvertDlg::OnAddFolder() {
   FolderPicker picker;
   if (folderChooser_) picker.SetChooser(folderChooser_);
   picker.SetStartFolder(Utf8(store_.ReadPath("", "OpenPath", CurrentDirectory())));
-  if (picker.Show(this, QString::fromUtf8(kAddFolderTitle)) != FolderPicker::kChosen) return;
+  if (picker.Show(this, AddFolderTitle(readers_)) != FolderPicker::kChosen) return;
   AddSources({PathBytes(picker.Path())});
   store_.CurrentKey = store_.BaseKey;
   store_.WritePath("", "OpenPath", picker.Path().toStdString() + "/");

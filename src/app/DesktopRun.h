@@ -8,8 +8,9 @@
 #include "app/QtRunView.h"
 #include "convert/ConversionRun.h"
 #include "convert/ReaderTable.h"
-#include "convert/TxtWriter.h"
+#include "convert/BookOutputPlace.h"
 #include "settings/ConversionSettings.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 
@@ -41,7 +42,7 @@ class DesktopRun {
   std::stop_token StopToken() const { return stop_.get_token(); }
 
  private:
-  TxtWriter writer_;
+  BookOutputPlace writer_{StandardOutputFormats()};
   ConversionRun run_;
   QtRunView view_;
   std::stop_source stop_;

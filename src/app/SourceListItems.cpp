@@ -54,7 +54,7 @@ AddedSources AddSources(QListWidget& list, const std::vector<std::string>& paths
       SourceScan scan = FindBooksBelow(path, readers);
       for (const FoundBook& book : scan.Books) added.Added += AddListedBook(list, book) ? 1 : 0;
       for (std::string& problem : scan.Problems) added.Problems.push_back(std::move(problem));
-    } else if (!onlyBooks || readers.count(ReaderExtension(path)) > 0) {
+    } else if (!onlyBooks || FindReader(readers, ReaderExtension(path))) {
       added.Added += AddListedBook(list, {path}) ? 1 : 0;
     } else {
       ++added.Skipped;
@@ -63,8 +63,33 @@ AddedSources AddSources(QListWidget& list, const std::vector<std::string>& paths
   return added;
 }
 
-QString SkippedFilesLine(int skipped) {
-  return QStringLiteral("跳过%1个不是UMD或JAR的文件").arg(skipped);
+QString SkippedFilesLine(int skipped, const ReaderTable& readers) {
+  return QStringLiteral("跳过%1个不是%2的文件")
+      .arg(skipped)
+      .arg(QString::fromStdString(ReaderNames(readers, "或")));
+}
+
+QString AddFilesTitle(const ReaderTable& readers) {
+  return QStringLiteral("选择要加入批量处理的文件(%1)")
+      .arg(QString::fromStdString(ReaderNames(readers, ",")));
+}
+
+QString AddFolderTitle(const ReaderTable& readers) {
+  return QStringLiteral("选择要加入批量处理的文件夹（其下所有%1）")
+      .arg(QString::fromStdString(ReaderNames(readers, "、")));
+}
+
+QString BookFileFilter(const ReaderTable& readers) {
+  QStringList patterns, alone;
+  for (const ReaderEntry& entry : readers) {
+    const QString pattern = QString::fromStdString(entry.Pattern());
+    patterns << pattern;
+    alone << QStringLiteral("%1 文件(%2)").arg(QString::fromStdString(entry.Shown), pattern);
+  }
+  const QString all = QStringLiteral("%1 文件(%2)")
+                          .arg(QString::fromStdString(ReaderNames(readers, " 及 ")),
+                               patterns.join(QLatin1Char(' ')));
+  return (QStringList{all} + alone).join(QStringLiteral(";;"));
 }
 
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }

@@ -37,8 +37,15 @@ struct AddedSources {
 AddedSources AddSources(QListWidget& list, const std::vector<std::string>& paths,
                         const ReaderTable& readers, bool onlyBooks = true);
 
-// The log line that tells how many files were skipped.
-QString SkippedFilesLine(int skipped);
+// The log line that tells how many files were skipped, as no reader takes them.
+QString SkippedFilesLine(int skipped, const ReaderTable& readers);
+
+// The titles of the dialogs that add files and a folder, naming the formats.
+QString AddFilesTitle(const ReaderTable& readers);
+QString AddFolderTitle(const ReaderTable& readers);
+
+// The file dialog's filter: every book at once, then each format alone.
+QString BookFileFilter(const ReaderTable& readers);
 
 // A path Qt gives (a dialog's answer, a dropped file) as the file system's
 // bytes.

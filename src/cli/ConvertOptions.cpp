@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fix/FixPresets.h"
+#include "formats/StandardFormats.h"
 #include "fix/FixRuleText.h"
 #include "platform/CodePageNames.h"
 #include "settings/SettingsTable.h"
@@ -48,12 +49,21 @@ std::string Wrapped(std::string_view text, size_t indent) {
   return out;
 }
 
+// The help's first lines, from the tables: what is converted into what.
+std::string UsageHead() {
+  const ReaderTable readers = StandardReaders();
+  std::string extensions;
+  for (std::size_t i = 0; i < readers.size(); ++i)
+    extensions += (i == 0 ? "" : i + 1 == readers.size() ? " and " : ", ") + readers[i].Extension;
+  return "Usage: velisto-convert [OPTION]... FILE|FOLDER...\n"
+         "Converts " + ReaderNames(readers, " and ") + " e-books into " +
+         FormatDescriptions(StandardOutputFormats()) + ".\n"
+         "A FOLDER stands for every " + extensions + " file below it, in sorted order;\n"
+         "their sub-folders are made again below the save folder.\n"
+         "\n";
+}
+
 constexpr char kUsage[] =
-    "Usage: velisto-convert [OPTION]... FILE|FOLDER...\n"
-    "Converts UMD and JAR e-books into TXT files, EPUB books or comic archives.\n"
-    "A FOLDER stands for every .umd and .jar file below it, in sorted order;\n"
-    "their sub-folders are made again below the save folder.\n"
-    "\n"
     "  -o, --output DIR      save folder (default: the current directory)\n"
     "  -j, --jobs N          converts N books at the same time (default: the Jobs\n"
     "                        setting; 0 there: one per processor); the log keeps the\n"
@@ -147,7 +157,7 @@ bool IsAnsiCodePageChoice(int codePage) {
 }  // namespace
 
 std::string ConvertUsage(const std::string& settingsFile) {
-  std::string text = kUsage;
+  std::string text = UsageHead() + kUsage;
   text += "\nThe rule lists of --fix-preset:\n";
   for (const FixPreset& preset : FixPresets()) {
     std::string rules = preset.Rules;

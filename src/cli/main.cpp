@@ -17,7 +17,7 @@
 #include "cli/ConvertOptions.h"
 #include "cli/StopSignals.h"
 #include "convert/ConversionRun.h"
-#include "convert/TxtWriter.h"
+#include "convert/BookOutputPlace.h"
 #include "platform/ProcessMemory.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsFile.h"
@@ -28,6 +28,7 @@
 #include "platform/FileSystem.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsStorage.h"
+#include "formats/StandardFormats.h"
 
 #ifndef VELISTO_VERSION
 #define VELISTO_VERSION "0"
@@ -247,7 +248,7 @@ int main(int argc, char** argv) {
       _exit(kExitInterrupted);
     });
     KeepFreedMemory();
-    TxtWriter writer;
+    BookOutputPlace writer{StandardOutputFormats()};
     ConversionRun run(StandardReaders(), &writer);
     outcome = run.Run(request, view, stop.get_token());
   }

@@ -55,6 +55,8 @@ class BookWriter {
   // before the book is read, so that a retry over a partly converted list
   // need not read the books it has.
   virtual std::string ExistingOutput(const std::string&, const WriteContext&) { return ""; }
+  // The book's threads the writer does without under settings.
+  virtual int ThreadsHeldBack(const ConversionSettings&) const { return 0; }
 };
 
 }  // namespace velisto

@@ -55,9 +55,9 @@ std::string Shown(const char* utf8) { return Utf8FromAnsi(AnsiFromUtf8(utf8)); }
 // than handed to a third thread on two processors (the large book's folder
 // output took 11 % longer so; a JAR book's, which has no such reader
 // thread, took no less with the helper).
-int WriterThreads(const ConversionSettings& settings, int bookThreads) {
-  const bool looseFiles = !PacksIntoZip(settings) && !WritesEpub(settings);
-  return looseFiles ? std::max(1, bookThreads - 1) : bookThreads;
+int WriterThreads(const BookWriter* writer, const ConversionSettings& settings, int bookThreads) {
+  const int heldBack = writer ? writer->ThreadsHeldBack(settings) : 0;
+  return heldBack > 0 ? std::max(1, bookThreads - heldBack) : bookThreads;
 }
 
 // Shows a reader's progress report on the file bar.
@@ -124,9 +124,9 @@ RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events,
 }
 
 ReadResult ConversionRun::ReadBook(const std::string& path, ReaderServices& services) {
-  const auto reader = readers_.find(ReaderExtension(path));
-  if (reader == readers_.end()) return ReadResult::Failed("not a UMD or JAR e-book");
-  return reader->second(path, services);
+  const ReaderEntry* reader = FindReader(readers_, ReaderExtension(path));
+  if (!reader) return ReadResult::Failed("not a " + ReaderNames(readers_, " or ") + " e-book");
+  return reader->Read(path, services);
 }
 
 bool ConversionRun::MakeSubfolder(const std::string& folder) {
@@ -161,7 +161,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     return ended(BookReport::Status::Failed);
   }
   const std::string folder = subfolder.empty() ? saveFolder_ : saveFolder_ + "/" + subfolder;
-  const int writerThreads = WriterThreads(settings_, threads);
+  const int writerThreads = WriterThreads(writer_, settings_, threads);
   const WriteContext context{settings_, folder, stop_, claims, order, writerThreads, noPartial_};
   if (skipExisting_ && writer_) {
     std::optional<HeldAsUtf8> held;

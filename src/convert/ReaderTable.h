@@ -1,9 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "book/Book.h"
 #include "book/BookFailure.h"
@@ -39,10 +40,27 @@ struct ReadResult {
 // the file gives no book.
 using ReaderFunction = std::function<ReadResult(const std::string& path, ReaderServices&)>;
 
-// Readers keyed by the lower-cased extension with its dot (".umd").
-using ReaderTable = std::map<std::string, ReaderFunction>;
+// One input format: the files it takes, what messages and dialogs call it
+// and its reader.
+struct ReaderEntry {
+  std::string Extension;  // lower-cased, with its dot: ".umd"
+  std::string Shown;      // "UMD"
+  ReaderFunction Read;
+  // The MIME types the desktop program opens such files as, the one data/
+  // defines for the format first when the shared database has none.
+  std::vector<std::string> MimeTypes{};
 
-// The readers the program knows, entered when it starts.
-ReaderTable StandardReaders();
+  // The file dialogs' pattern: "*.umd".
+  std::string Pattern() const { return "*" + Extension; }
+};
+
+// The readers, in the order messages name them.
+using ReaderTable = std::vector<ReaderEntry>;
+
+// The reader of files with the lower-cased extension, or null.
+const ReaderEntry* FindReader(const ReaderTable& readers, std::string_view extension);
+
+// What the readers are called, in order, joined by between ("UMD or JAR").
+std::string ReaderNames(const ReaderTable& readers, std::string_view between);
 
 }  // namespace velisto

@@ -64,7 +64,7 @@ SourceScan FindBooksBelow(const std::string& folder, const ReaderTable& readers)
       }
       if (fs::is_directory(own)) {
         pending.push_back(path);
-      } else if (readers.count(ReaderExtension(name)) &&
+      } else if (FindReader(readers, ReaderExtension(name)) &&
                  !(fs::is_symlink(own) && fs::is_directory(it->status(typeError)))) {
         found.push_back(path);
       }

@@ -43,6 +43,7 @@
 #include "support/TempDir.h"
 #include "text/CodePages.h"
 #include "platform/FileSystem.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -353,6 +354,54 @@ TEST_F(ConvertDlgTest, OpensIdleWithTheFolderFromTheStoreOrDarnixInTheHomeFolder
     EXPECT_EQ(Button(d, "runButton")->geometry(), Button(d, "stopButton")->geometry());
     EXPECT_EQ(Button(d, "stopButton")->cursor().shape(), Button(d, "runButton")->cursor().shape());
     EXPECT_NE(Button(d, "runButton")->cursor().shape(), d.cursor().shape());
+  }
+}
+
+// The file dialog and the skipped-files line name the formats the window's
+// readers take, in their order, whichever they are.
+TEST_F(ConvertDlgTest, TheFileDialogOffersTheFormatsOfTheReaderTable) {
+  const ReaderFunction read = [](const std::string&, ReaderServices&) {
+    return ReadResult::Failed("no book");
+  };
+  const struct {
+    ReaderTable readers;
+    const char* filter;
+    const char* skipped;
+    const char* filesTitle;
+    const char* folderTitle;
+  } cases[] = {
+      {StandardReaders(), "UMD 及 JAR 文件(*.umd *.jar);;UMD 文件(*.umd);;JAR 文件(*.jar)",
+       "跳过1个不是UMD或JAR的文件", "选择要加入批量处理的文件(UMD,JAR)",
+       "选择要加入批量处理的文件夹（其下所有UMD、JAR）"},
+      {{{".fb2", "FB2", read}}, "FB2 文件(*.fb2);;FB2 文件(*.fb2)", "跳过1个不是FB2的文件",
+       "选择要加入批量处理的文件(FB2)", "选择要加入批量处理的文件夹（其下所有FB2）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter);
+    auto d = Open(c.readers);
+    QString filter, filesTitle, folderTitle;
+    d->SetFileChooser([&](QWidget*, const QString& title, const QString&, const QString& f) {
+      filesTitle = title;
+      filter = f;
+      return QStringList{};
+    });
+    ClickAdd(*d, U("增加文件("));
+    EXPECT_EQ(filter, U(c.filter));
+    EXPECT_EQ(filesTitle, U(c.filesTitle));
+    d->SetFolderChooser([&](QWidget*, const QString& title, const QString&) {
+      folderTitle = title;
+      return QString();
+    });
+    ClickAdd(*d, U("增加文件夹("));
+    EXPECT_EQ(folderTitle, U(c.folderTitle));
+    test::WriteFileBytes(dir / "notes.txt", "not a book");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Q(dir / "notes.txt"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.get(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.get(), &drop);
+    EXPECT_EQ(Items(List(*d, "logList")), QStringList({U(c.skipped)}));
   }
 }
 

@@ -34,6 +34,7 @@
 #include "settings/SettingsStorage.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 
@@ -84,8 +85,8 @@ class ReaderGate {
 
   ReaderTable Readers() const {
     ReaderTable readers = StandardReaders();
-    for (auto& [extension, reader] : readers) {
-      reader = [state = state_, held = heldName_, inner = reader](const std::string& path,
+    for (ReaderEntry& entry : readers) {
+      entry.Read = [state = state_, held = heldName_, inner = entry.Read](const std::string& path,
                                                                   ReaderServices& services) {
         {
           std::unique_lock lock(state->mutex);

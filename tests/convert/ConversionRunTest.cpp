@@ -20,6 +20,8 @@
 #include "support/FakeRunView.h"
 #include "support/TempDir.h"
 #include "platform/FileSystem.h"
+#include "convert/BookOutputPlace.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -100,6 +102,10 @@ class RecordingWriter : public BookWriter {
     }
     return {};
   }
+  // The threads held back as the batch run's own writer holds them.
+  int ThreadsHeldBack(const ConversionSettings& settings) const override {
+    return BookOutputPlace(StandardOutputFormats()).ThreadsHeldBack(settings);
+  }
   std::vector<std::string> sources;
   std::vector<std::string> titles;
   std::string saveFolder;
@@ -130,7 +136,8 @@ TEST_F(ConversionRunTest, EmptyListCreatesFolderAndSummarisesZero) {
 
 TEST_F(ConversionRunTest, DispatchesByLowerCasedExtensionAndCountsFailures) {
   std::vector<std::string> jarSeen, umdSeen;
-  ReaderTable readers{{".jar", MakingReader(&jarSeen)}, {".umd", MakingReader(&umdSeen, 1)}};
+  ReaderTable readers{{".umd", "UMD", MakingReader(&umdSeen, 1)},
+                      {".jar", "JAR", MakingReader(&jarSeen)}};
   FakeRunView view(
       {"/books/Book.JAR", "/books/notes.txt", "/books/x.Umd", "/books/noext", "/books.d/README"});
   RecordingWriter writer;
@@ -191,7 +198,9 @@ TEST_F(ConversionRunTest, AFailedBooksReportCarriesWhatFailedAndWhy) {
     std::vector<std::string> seen;
     FakeRunView view(list);
     FullDiskWriter writer;
-    ConversionRun run({{".umd", MakingReader(&seen)}}, &writer);
+    // The message names the readers the run has.
+    ConversionRun run({{".umd", "UMD", MakingReader(&seen)}, {".jar", "JAR", MakingReader(&seen)}},
+                      &writer);
     const RunOutcome outcome = run.Run(view.Request(save, ConversionSettings(), jobs), view, {});
     EXPECT_EQ(outcome.FailedCount, 3);
     const auto reports = view.Reports();
@@ -213,7 +222,7 @@ TEST_F(ConversionRunTest, AFailedBooksReportCarriesWhatFailedAndWhy) {
 TEST_F(ConversionRunTest, FileBarGoesBackToZeroBeforeTheReaderReports) {
   std::vector<std::string> seen;
   FakeRunView view({"a.umd", "b.umd"});
-  ConversionRun run({{".umd", MakingReader(&seen, 2)}}, nullptr);
+  ConversionRun run({{".umd", "UMD", MakingReader(&seen, 2)}}, nullptr);
   run.Run(view.Request(save), view, {});
 
   std::vector<std::string> progress;
@@ -229,7 +238,7 @@ TEST_F(ConversionRunTest, SaveFolderThatCannotBeCreatedEndsTheRunWithoutSummary)
   test::WriteFileBytes(dir / "file", "x");
   FakeRunView view({"a.umd"});
   std::vector<std::string> seen;
-  ConversionRun run({{".umd", MakingReader(&seen)}}, nullptr);
+  ConversionRun run({{".umd", "UMD", MakingReader(&seen)}}, nullptr);
   const RunOutcome outcome = run.Run(view.Request(dir / "file/sub"), view, {});
 
   EXPECT_TRUE(seen.empty());
@@ -251,7 +260,7 @@ TEST_F(ConversionRunTest, WaitWhileBusyReturnsWhenTheRunEnds) {
     return ReadResult::Failed("not a book");
   };
   FakeRunView view({"/a/Book.jar"});
-  ConversionRun run({{".jar", heldReader}}, nullptr);
+  ConversionRun run({{".jar", "JAR", heldReader}}, nullptr);
   BackgroundRun going(run, view.Request(save), view, {});
   while (!readerEntered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
@@ -274,7 +283,7 @@ TEST_F(ConversionRunTest, StopWhileReaderIsBusyEndsThatFileWithoutSummary) {
     return BookOf(path);
   };
   FakeRunView view({"/a/Book.jar", "/a/next.jar"});
-  ConversionRun run({{".jar", slowReader}}, &writer);
+  ConversionRun run({{".jar", "JAR", slowReader}}, &writer);
   BackgroundRun going(run, view.Request(save), view, stop.get_token());
   while (!readerEntered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
@@ -295,7 +304,7 @@ TEST_F(ConversionRunTest, StopDuringWritingLogsThatFileStoppedAndWritesNothingFo
   FakeRunView view({"a.umd", "b.umd"});
   RecordingWriter writer;
   writer.waitForStop = true;
-  ConversionRun run({{".umd", MakingReader(&seen)}}, &writer);
+  ConversionRun run({{".umd", "UMD", MakingReader(&seen)}}, &writer);
   std::stop_source stop;
   BackgroundRun going(run, view.Request(save), view, stop.get_token());
   while (!writer.entered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -335,7 +344,7 @@ TEST_F(ConversionRunTest, ParallelRunLogsTheBooksInListOrderEachWithItsLinesToge
   std::vector<std::vector<std::string>> logs, messages;
   for (int jobs : {1, 3}) {
     FakeRunView view(list);
-    ConversionRun run({{".umd", SlowFirstReader()}}, nullptr);
+    ConversionRun run({{".umd", "UMD", SlowFirstReader()}}, nullptr);
     const RunOutcome outcome = run.Run(view.Request(save, ConversionSettings(), jobs), view, {});
     logs.push_back(view.Log());
     messages.push_back(view.Messages());
@@ -374,7 +383,7 @@ TEST_F(ConversionRunTest, TheWriterOfABookAloneGetsTheThreadsTheReaderLeavesIt) 
     ConversionSettings settings;
     settings.TextCompress = c.textCompress;
     settings.OutputFormat = c.outputFormat;
-    ConversionRun run({{".umd", MakingReader(&seen)}}, &writer);
+    ConversionRun run({{".umd", "UMD", MakingReader(&seen)}}, &writer);
     run.Run(view.Request(save, settings, c.jobs), view, {});
     EXPECT_EQ(writer.threads, c.writerThreads)
         << "jobs " << c.jobs << ", TextCompress " << c.textCompress << ", OutputFormat "
@@ -398,7 +407,7 @@ TEST_F(ConversionRunTest, StopEndsEveryParallelWorkerAtItsNextCheckPoint) {
   std::vector<std::string> seen;
   FakeRunView view({"1.umd", "2.umd", "3.umd", "4.umd", "5.umd"});
   HoldingWriter writer;
-  ConversionRun run({{".umd", SlowFirstReader()}}, &writer);
+  ConversionRun run({{".umd", "UMD", SlowFirstReader()}}, &writer);
   std::stop_source stop;
   BackgroundRun going(run, view.Request(save, ConversionSettings(), 2), view, stop.get_token());
   while (writer.inside < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -436,7 +445,7 @@ TEST_F(ConversionRunTest, FileBarTakesUpTheNextParallelBookWithItsOwnRange) {
     }
     return BookOf(path);
   };
-  ConversionRun run({{".umd", reader}}, nullptr);
+  ConversionRun run({{".umd", "UMD", reader}}, nullptr);
   run.Run(view.Request(save, ConversionSettings(), 2), view, {});
 
   std::vector<std::string> fileBar[2];  // before and after the first book's end

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "convert/ConversionRun.h"
-#include "convert/TxtWriter.h"
+#include "convert/BookOutputPlace.h"
 #include "support/FakeRunView.h"
 #include "support/Faults.h"
 #include "support/JarWriter.h"
 #include "support/OutputFiles.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -94,7 +95,7 @@ class ScarceResourcesTest : public ::testing::Test {
   std::map<std::string, test::Files> Convert(test::FakeRunView& view, int jobs,
                                              const ConversionSettings& settings) {
     save = dir / ("save" + std::to_string(++runs));
-    TxtWriter writer;
+    BookOutputPlace writer{StandardOutputFormats()};
     ConversionRun run(StandardReaders(), &writer);
     outcome = run.Run(view.Request(save, settings, jobs), view, {});
     return Outputs(save);

@@ -1,4 +1,4 @@
-#include "convert/TxtWriter.h"
+#include "convert/BookOutputPlace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 #include "text/CodePages.h"
 #include "platform/FileSystem.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -98,7 +99,7 @@ class TxtWriterTest : public ::testing::Test {
   }
   WriteResult Write(Book& book, const std::string& source = "/books/Book.umd") {
     CreateDirectoryTree(save);  // the run makes the save folder first
-    TxtWriter writer;
+    BookOutputPlace writer{StandardOutputFormats()};
     return writer.Write(source, book, {settings, save, stop.get_token()});
   }
   TempDir dir;

@@ -14,6 +14,7 @@
 #include "text/CodePages.h"
 #include "umd/UmdBook.h"
 #include "umd/UmdReader.h"
+#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {

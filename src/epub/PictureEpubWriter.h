@@ -13,14 +13,6 @@ namespace velisto {
 // size can be read. A book with other pictures goes into a comic archive.
 bool EpubShowsPictures(const Book& book);
 
-// Writes a picture book as a comic archive at path: its pictures in book
-// order as 0001.jpg, 0002.png, ..., copied byte for byte from the source
-// file, then a ComicInfo.xml, all stored; every entry's time is the source
-// file's; ComicInfo.xml gives the book's picture title and author. Stopped
-// between pictures, the archive keeps the pictures added so far.
-WriteResult WritePicturesAsCbz(const Book& book, const std::string& path,
-                               const std::function<bool()>& running);
-
 // Writes a picture book as a fixed-layout EPUB at path, one page a picture,
 // its cover the book's cover picture when it has one.
 WriteResult WritePicturesAsEpub(const Book& book, const std::string& path, const EpubMetadata& meta,

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "epub/ComicInfo.h"
+#include "cbz/ComicInfo.h"
 
 namespace velisto {
 namespace {

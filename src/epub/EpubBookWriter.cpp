@@ -1,4 +1,4 @@
-#include "convert/EpubBookWriter.h"
+#include "epub/EpubBookWriter.h"
 
 #include <sys/stat.h>
 
@@ -9,6 +9,8 @@
 
 #include "convert/BookOutput.h"
 #include "convert/ChapterText.h"
+#include "convert/ChapterWalk.h"
+#include "epub/PictureEpubWriter.h"
 #include "epub/BookIdentifier.h"
 #include "epub/EpubWriter.h"
 #include "text/TextKind.h"
@@ -57,17 +59,13 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
   if (!epub.Begin(sink, meta, book.Cover)) return failed("cannot begin the book: ");
 
   std::uint64_t written = 0;
-  int i = 0;
-  for (; i < book.ChapterCount() && running(); ++i) {
-    const Chapter& chapter = *book.ChapterAt(i);
-    std::unique_ptr<EncodedText> content = book.TakeChapter(i);
-    if (book.Damage->IsMissing(i)) continue;  // nothing of it is left in the file
-    std::unique_ptr<TextBuffer> text;
-    if (content) text = PrepareChapterText(std::move(content), settings, &chapter);
-    if (std::optional<BookFailure> failure = book.Failure()) {
-      output.Fail(std::move(*failure));
-      return failed("");
-    }
+  ChapterWalk chapters(book, running,
+                       [&settings](std::unique_ptr<EncodedText> content, const Chapter& c) {
+                         return PrepareChapterText(std::move(content), settings, &c);
+                       });
+  while (std::optional<ChapterWalk::Taken> taken = chapters.Next()) {
+    const Chapter& chapter = *taken->Info;
+    const std::unique_ptr<TextBuffer>& text = taken->Text;
     written += chapter.Title.size() + (text ? static_cast<std::uint64_t>(text->Length()) : 0);
     if (written > kMaxBookOutput) {
       output.Fail(InputFailure(kTooLarge));
@@ -76,14 +74,25 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
     if (!epub.AddChapter(chapter.Title, text ? text->View() : std::string_view()))
       return failed("cannot write a chapter: ");
   }
+  if (chapters.How() == ChapterWalk::End::Failed) {
+    output.Fail(chapters.TakeFailure());
+    return failed("");
+  }
   // A book stopped before its last chapter is not finished at all.
-  if (i < book.ChapterCount()) {
+  if (chapters.How() == ChapterWalk::End::Stopped) {
     output.Close();
     return {WriteResult::End::Stopped, {}};
   }
   if (!epub.Finish()) return failed("cannot finish the book: ");
   if (!output.Close()) return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write " + path)));
   return {WriteResult::End::Written, {}};
+}
+
+WriteResult WriteEpub(const FormatJob& job) {
+  const EpubMetadata meta = EpubMetadataOf(job.Source, job.Settings, job.SourcePath);
+  if (job.Source.Kind == BookKind::Pictures)
+    return WritePicturesAsEpub(job.Source, job.Staged, meta, job.Running);
+  return WriteBookAsEpub(job.Source, job.Settings, job.Staged, meta, job.Running, job.Threads > 1);
 }
 
 }  // namespace velisto

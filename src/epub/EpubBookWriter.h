@@ -5,6 +5,7 @@
 
 #include "book/Book.h"
 #include "convert/BookWriter.h"
+#include "convert/OutputFormats.h"
 #include "epub/EpubMetadata.h"
 #include "settings/ConversionSettings.h"
 
@@ -24,5 +25,9 @@ EpubMetadata EpubMetadataOf(const Book& book, const ConversionSettings& settings
 WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, const std::string& path,
                             const EpubMetadata& meta, const std::function<bool()>& running,
                             bool helper);
+
+// The output-format table's EPUB writer: a text book's chapters, or a
+// picture book's pages in a fixed layout.
+WriteResult WriteEpub(const FormatJob& job);
 
 }  // namespace velisto

@@ -1,4 +1,4 @@
-#include "epub/ComicInfo.h"
+#include "cbz/ComicInfo.h"
 
 #include "epub/XmlText.h"
 

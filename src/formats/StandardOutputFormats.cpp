@@ -1,0 +1,29 @@
+#include <array>
+
+#include "cbz/CbzWriter.h"
+#include "epub/EpubBookWriter.h"
+#include "epub/PictureEpubWriter.h"
+#include "formats/StandardFormats.h"
+#include "txt/TxtBookWriter.h"
+
+namespace velisto {
+namespace {
+
+bool LooseTxt(const ConversionSettings& s) { return !WritesEpub(s) && !PacksIntoZip(s); }
+bool ZippedTxt(const ConversionSettings& s) { return !WritesEpub(s) && PacksIntoZip(s); }
+bool TextBook(const Book& book) { return book.Kind == BookKind::Text; }
+bool PictureBook(const Book& book) { return book.Kind == BookKind::Pictures; }
+bool EpubTakes(const Book& book) { return TextBook(book) || EpubShowsPictures(book); }
+
+constexpr std::array kFormats{
+    OutputFormat{"txt", "TXT files", "", false, 1, WriteLooseTxt, LooseTxt, TextBook},
+    OutputFormat{"zip", "TXT files", ".zip", true, 0, WriteZippedTxt, ZippedTxt, TextBook},
+    OutputFormat{"epub", "EPUB books", ".epub", true, 0, WriteEpub, WritesEpub, EpubTakes},
+    OutputFormat{"cbz", "comic archives", ".cbz", true, 0, WriteCbz, nullptr, PictureBook, true},
+};
+
+}  // namespace
+
+OutputFormatTable StandardOutputFormats() { return kFormats; }
+
+}  // namespace velisto

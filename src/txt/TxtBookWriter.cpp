@@ -1,0 +1,281 @@
+#include "txt/TxtBookWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "book/ImageKind.h"
+#include "book/TitleText.h"
+#include "convert/BookOutput.h"
+#include "convert/ChapterText.h"
+#include "convert/ChapterWalk.h"
+#include "convert/OutputNames.h"
+#include "platform/Charsets.h"
+#include "platform/FileSystem.h"
+#include "text/CodePages.h"
+#include "text/FileNameText.h"
+#include "text/TextKind.h"
+
+namespace velisto {
+namespace {
+
+constexpr char kTxt[] = ".txt";
+
+enum MergeScheme { kNoMerge = 0, kByChapters = 1, kBySize = 2, kAllInOne = 3 };
+enum NameWay { kByTitle = 0, kNumberAndTitle = 1, kNumberOnly = 2, kFileNameAndNumber = 3 };
+
+std::string ThreeDigits(int n) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", n);
+  return digits;
+}
+
+// The file name of chapter i when every chapter has its own file.
+std::string ChapterFileName(const ConversionSettings& s, const Book& book, const Chapter& chapter,
+                            int i) {
+  const std::string number = ThreeDigits(i + 1);
+  switch (s.TextNameWay) {
+    case kNumberAndTitle:
+      return FileNameWithin(number + "_", SafeFileName(chapter.Title), kTxt);
+    case kNumberOnly:
+      return "第" + number + "篇" + kTxt;
+    case kFileNameAndNumber:
+      return FileNameWithin("", SafeFileName(book.Title()), "_" + number + kTxt);
+    default: {
+      // Titles cut (by the book, or to fit a name) keep their
+      // number, or two cut alike would meet and the later replace the other.
+      const std::string mark = "~" + number;
+      if (TitleMayHaveBeenCut(chapter.Title))
+        return FileNameWithin("", SafeFileName(chapter.Title), mark + kTxt);
+      return FileNameWithin("", SafeFileName(chapter.Title), kTxt, mark);
+    }
+  }
+}
+
+// The stored kind of TXT output for a TextFormat.
+int OutputKind(const ConversionSettings& s) {
+  switch (s.TextFormat) {
+    case kTextFormatAnsi: return kKindAnsi;
+    case kTextFormatUtf8: return kKindUtf8;
+    default: return kKindUtf16LeBom;
+  }
+}
+
+// Every line break of the text, CR LF or a CR or LF alone, as one LF.
+void WithLfBreaks(TextBuffer& text) {
+  char* data = text.Data();
+  const std::int32_t length = text.Length();
+  std::int32_t out = 0;
+  for (std::int32_t i = 0; i < length; ++i) {
+    if (data[i] == '\r') {
+      data[out++] = '\n';
+      if (i + 1 < length && data[i + 1] == '\n') ++i;
+    } else {
+      data[out++] = data[i];
+    }
+  }
+  text.Resize(out);
+}
+
+// How the size limit of merging measures texts: as their bytes, except that
+// a text held as UTF-8 and going out as UNICODE counts the bytes it would
+// take in the ANSI code page, as UNICODE output has always been measured.
+class MergeMeasure {
+ public:
+  explicit MergeMeasure(int kind) : inAnsi_(kind != kKindUtf8 && TextsHeldAsUtf8()) {}
+  std::int64_t Of(std::string_view text) const {
+    return static_cast<std::int64_t>(inAnsi_ ? AnsiByteCount(text) : text.size());
+  }
+  // The merged file's size so far, measured alike.
+  std::int64_t Merged() const { return merged_; }
+  void Appended(std::string_view text) { merged_ += Of(text); }
+  void Cleared() { merged_ = 0; }
+
+ private:
+  bool inAnsi_;
+  std::int64_t merged_ = 0;
+};
+
+}  // namespace
+
+namespace {
+
+// Writes the chapters of the book into output, which is open.
+WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOutput& output,
+                          const std::function<bool()>& running) {
+  const bool lf = settings.TextLineBreak == kLineBreakLf;
+  const std::string lineBreak = lf ? "\n" : "\r\n";
+  const int kind = OutputKind(settings);
+  // A break after each chapter counts two bytes, as in the ANSI code page,
+  // or as written in UTF-8.
+  const std::int64_t breakSize =
+      kind == kKindUtf8 ? static_cast<std::int64_t>(lineBreak.size()) : 2;
+  MergeMeasure measure(kind);
+  const std::string bookTitle = SafeFileName(book.Title());
+  const int perFile = settings.TextMergeChapter < 1 ? 1 : settings.TextMergeChapter;
+  const std::int64_t limit = std::int64_t{settings.TextMergeSize} * 1024;
+  // The cover, when asked for and a picture readers can show, goes first.
+  if (settings.TextCover == 1) {
+    const std::span<const std::uint8_t> cover = book.Cover;
+    const ImageKind picture = ImageKindOf(cover);
+    if (IsCommonPicture(picture))
+      output.EmitEntry("cover" + std::string(ImageExtension(picture)),
+                       {reinterpret_cast<const char*>(cover.data()), cover.size()}, true);
+  }
+  int inFile = 0;
+  int seq = 0;
+  std::int64_t sized = 0;
+  // Merged files are written as their chapters come, never held whole.
+  const auto mergedName = [&] {
+    return settings.TextMerge == kAllInOne
+               ? FileNameWithin("", bookTitle, kTxt)
+               : FileNameWithin("", bookTitle, ThreeDigits(seq + 1) + kTxt);
+  };
+
+  ChapterWalk chapters(book, running,
+                       [&settings, lf](std::unique_ptr<EncodedText> content, const Chapter& c) {
+                         std::unique_ptr<TextBuffer> text =
+                             PrepareChapterText(std::move(content), settings, &c);
+                         if (text && lf) WithLfBreaks(*text);
+                         return text;
+                       });
+  while (!output.Failure()) {
+    std::optional<ChapterWalk::Taken> taken = chapters.Next();
+    if (!taken) break;
+    const int i = taken->Index;
+    const Chapter& chapter = *taken->Info;
+    const bool last = taken->Last;
+    std::unique_ptr<TextBuffer>& text = taken->Text;
+
+    // A chapter in the merged file: its title line, its text (up to a 0
+    // byte) and a break, each a piece. A merged file never grows past what
+    // the book may write.
+    const auto append = [&] {
+      const std::uint64_t more = text ? chapter.Title.size() + 4 + text->Length() : 2;
+      if (!output.Fits(more)) return;
+      const auto emit = [&](TextBuffer& piece) {
+        measure.Appended(std::string_view(piece.Data(), static_cast<size_t>(piece.Length())));
+        output.EmitPiece(mergedName(), piece);
+      };
+      TextBuffer line;
+      if (text) {
+        line.AppendString((chapter.Title + lineBreak).c_str());
+        emit(line);
+        text->Resize(static_cast<std::int32_t>(std::strlen(text->Data())));
+        emit(*text);
+        text.reset();
+        line.Clear();
+      }
+      line.AppendString(lineBreak.c_str());
+      emit(line);
+    };
+    const auto emitMerged = [&] {
+      output.EndPieces(mergedName());
+      ++seq;
+      measure.Cleared();
+    };
+
+    switch (settings.TextMerge) {
+      case kNoMerge:
+        if (text) output.Emit(ChapterFileName(settings, book, chapter, i), *text);
+        break;
+      case kByChapters:
+        append();
+        if (++inFile >= perFile || last) {
+          inFile = 0;
+          emitMerged();
+        }
+        break;
+      case kBySize: {
+        // A chapter that would overflow the current file opens the next one;
+        // the last chapter always joins the current file.
+        const std::int64_t size = (text ? measure.Of(text->View()) : 0) + breakSize;
+        bool over = false;
+        if (inFile > 0 && sized + size >= limit) {
+          over = true;
+          if (last) {
+            append();
+            sized += size;
+          }
+        } else {
+          append();
+          sized += size;
+        }
+        ++inFile;
+        if (over || measure.Merged() >= limit || last) {
+          sized = 0;
+          inFile = 0;
+          emitMerged();
+          if (over && !last) {
+            append();
+            sized = size;
+            inFile = 1;
+          }
+        }
+        break;
+      }
+      case kAllInOne:
+        append();
+        if (last) output.EndPieces(mergedName());
+        break;
+      default:
+        break;
+    }
+  }
+
+  switch (chapters.How()) {
+    case ChapterWalk::End::Whole:
+      // A merged file that the book's last chapters, missing, would have
+      // joined still ends.
+      if (output.PiecesOpen()) output.EndPieces(mergedName());
+      break;
+    case ChapterWalk::End::Failed:
+      output.Fail(chapters.TakeFailure());
+      break;
+    case ChapterWalk::End::Going:
+    case ChapterWalk::End::Stopped:
+      break;
+  }
+  if (!output.Close())
+    return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write")));
+  // Every chapter was handed on before a stop: the book is whole.
+  if (chapters.How() == ChapterWalk::End::Stopped || output.LeftFilesForStop())
+    return {WriteResult::End::Stopped, {}};
+  return {WriteResult::End::Written, {}};
+}
+
+std::string CannotCreate(const std::string& what, const std::string& path, const std::string& why) {
+  return "cannot create the " + what + " " + path + ": " + why;
+}
+
+// Opens the output for a book: the archive at zipPath, or the folder.
+std::optional<BookFailure> OpenOutput(BookOutput& output, bool zip, const std::string& outFolder,
+                                      const std::string& zipPath) {
+  if (zip) {
+    if (!output.OpenArchive(zipPath))
+      return OutputFailure(CannotCreate("archive", zipPath, output.ArchiveError()));
+  } else if (!CreateDirectoryTree(outFolder)) {
+    return OutputFailure(CannotCreate("folder", outFolder, std::strerror(errno)));
+  }
+  return std::nullopt;
+}
+
+// Writes a text book's chapters as TXT files: loose in the staged folder, or
+// entries of the staged archive.
+WriteResult WriteTxt(const FormatJob& job, bool oneFile) {
+  const std::string folder = (oneFile ? job.SaveFolder : job.Staged) + "/";
+  BookOutput output(folder, OutputKind(job.Settings), job.Threads > 1, job.Running);
+  if (auto failure = OpenOutput(output, oneFile, job.Staged + "/", job.Staged))
+    return WriteResult::Failed(std::move(*failure));
+  return WriteChapters(job.Source, job.Settings, output, job.Running);
+}
+
+}  // namespace
+
+WriteResult WriteLooseTxt(const FormatJob& job) { return WriteTxt(job, false); }
+WriteResult WriteZippedTxt(const FormatJob& job) { return WriteTxt(job, true); }
+
+}  // namespace velisto
