@@ -31,7 +31,7 @@ using S = velisto::ConversionSettings;
 // The header: byte 0 holds the flags below, bytes 1 to 4 the settings of
 // kHeaderBits and the code page, bytes 5 and 6 the length of the settings
 // file that follows when kSettingsFile is set. Settings take new bits, not
-// new bytes, so that saved books keep their place in the input (bits 4 to 7
+// new bytes, so that saved books keep their place in the input (bits 5 to 7
 // of byte 0 are still free).
 constexpr std::size_t kHeader = 7;
 constexpr std::uint8_t kJar = 1, kTwoJobs = 2, kSettingsFile = 4, kNoPartial = 16;
