@@ -84,7 +84,8 @@ size_t DeflateAllWithZlib(const std::vector<Piece>& pieces) {
     const size_t bytes = piece.size() * sizeof(piece[0]);
     deflateReset(&stream);
     out.resize(deflateBound(&stream, static_cast<uLong>(bytes)));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<typename Piece::value_type*>(piece.data()));
+    stream.next_in =
+        reinterpret_cast<Bytef*>(const_cast<typename Piece::value_type*>(piece.data()));
     stream.avail_in = static_cast<uInt>(bytes);
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
     stream.avail_out = static_cast<uInt>(out.size());
@@ -140,8 +141,8 @@ Baseline::Pass Baseline::Measure(Steps steps) {
            cpu.DeflateWithZlib);
   if (steps == Steps::AnsiAndUtf16)
     TimeStep([&] { deflatedUtf16 = DeflateAll(chapters_); }, wall.DeflateUtf16, cpu.DeflateUtf16);
-  pass.Ok = inflated == textBytes_ && inflatedWithLibdeflate == textBytes_ && ansiBytes > 0 && deflated > 0 && deflatedWithZlib > 0 &&
-            (steps == Steps::Ansi || deflatedUtf16 > 0);
+  pass.Ok = inflated == textBytes_ && inflatedWithLibdeflate == textBytes_ && ansiBytes > 0 &&
+            deflated > 0 && deflatedWithZlib > 0 && (steps == Steps::Ansi || deflatedUtf16 > 0);
   return pass;
 }
 

@@ -23,10 +23,10 @@ class Baseline {
   struct Seconds {
     double Inflate = 0;
     double InflateWithLibdeflate = 0;  // in no sum
-    double Encode = 0;        // UTF-16LE to GBK, chapter by chapter
-    double Deflate = 0;       // the GBK chapters
-    double DeflateUtf16 = 0;  // the UTF-16LE chapters, as UNICODE output has them
-    double DeflateWithZlib = 0;  // the GBK chapters at zlib's level 6; in no sum
+    double Encode = 0;                 // UTF-16LE to GBK, chapter by chapter
+    double Deflate = 0;                // the GBK chapters
+    double DeflateUtf16 = 0;           // the UTF-16LE chapters, as UNICODE output has them
+    double DeflateWithZlib = 0;        // the GBK chapters at zlib's level 6; in no sum
     double Ansi() const { return Inflate + Encode + Deflate; }
     double AnsiWithoutDeflate() const { return Inflate + Encode; }
     double Unicode() const { return Inflate + DeflateUtf16; }

@@ -11,11 +11,11 @@
 #include "BenchWorkspace.h"
 #include "SpawnedProgram.h"
 #include "cli/ConsoleRunView.h"
-#include "convert/ConversionRun.h"
 #include "convert/BookOutputPlace.h"
+#include "convert/ConversionRun.h"
 #include "fix/FixPresets.h"
-#include "platform/ProcessMemory.h"
 #include "formats/StandardFormats.h"
+#include "platform/ProcessMemory.h"
 
 namespace velisto::bench {
 namespace {
@@ -36,11 +36,14 @@ struct ChildReport {
 
 ChildReport RunChild(const std::vector<std::string>& sources, OutputChoice output,
                      const std::string& save) {
-  std::vector<std::string> args = {kConvertChild, save, std::to_string(output.TextCompress),
+  std::vector<std::string> args = {kConvertChild,
+                                   save,
+                                   std::to_string(output.TextCompress),
                                    std::to_string(output.TextFormat),
                                    std::to_string(output.OutputFormat),
                                    std::to_string(output.PictureBooks),
-                                   std::to_string(output.TextMerge), std::to_string(output.Jobs),
+                                   std::to_string(output.TextMerge),
+                                   std::to_string(output.Jobs),
                                    output.FixPreset ? output.FixPreset : "-"};
   args.insert(args.end(), sources.begin(), sources.end());
   const std::string home = NewFolder("child-home");

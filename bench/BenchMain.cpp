@@ -14,10 +14,10 @@
 #include "BatchRun.h"
 #include "Bench.h"
 #include "BenchBooks.h"
-#include "support/TempDir.h"
-#include "support/UmdWriter.h"
 #include "BenchWorkspace.h"
 #include "Rounds.h"
+#include "support/TempDir.h"
+#include "support/UmdWriter.h"
 
 namespace velisto::bench {
 namespace {

@@ -48,13 +48,13 @@ void LargeUmdConversion(int rounds) {
   // each other, so that other load on the machine, which makes the times
   // noisy, falls on both sides alike.
   for (int round = 0; round < rounds; ++round) {
-    TakeTurns(round, {convert(tidy, tidyRun), convert(epub, epubRun), convert(zip, zipRun),
-                      [&] { base.Add(baseline.Measure(Baseline::Steps::AnsiAndUtf16)); },
-                      convert(folder, folderRun), convert(utf8Folder, utf8Run),
-                      convert(unicode, unicodeRun), convert(unicodeFolder, unicodeFolderRun),
-                      convert(zipOneJob, zipOneJobRun), convert(folderOneJob, folderOneJobRun),
-                      convert(allInOneFolder, allInOneFolderRun),
-                      convert(allInOneZip, allInOneZipRun)});
+    TakeTurns(round,
+              {convert(tidy, tidyRun), convert(epub, epubRun), convert(zip, zipRun),
+               [&] { base.Add(baseline.Measure(Baseline::Steps::AnsiAndUtf16)); },
+               convert(folder, folderRun), convert(utf8Folder, utf8Run),
+               convert(unicode, unicodeRun), convert(unicodeFolder, unicodeFolderRun),
+               convert(zipOneJob, zipOneJobRun), convert(folderOneJob, folderOneJobRun),
+               convert(allInOneFolder, allInOneFolderRun), convert(allInOneZip, allInOneZipRun)});
   }
   Report("convert: large book, ZIP output", Describe(zipRun, book.TextMiB));
   Report("convert: large book, folder output", Describe(folderRun, book.TextMiB));
@@ -66,10 +66,10 @@ void LargeUmdConversion(int rounds) {
   Report("convert: large book, folder output, --jobs 1", Describe(folderOneJobRun, book.TextMiB));
   Report("convert: large book, UNICODE folder output", Describe(unicodeFolderRun, book.TextMiB));
   // Merged into one file, the book is never held whole.
-  Report("convert: large book, all in one, folder", Describe(allInOneFolderRun, book.TextMiB) +
-                                                      PeakAgainst(allInOneFolderRun, 30));
-  Report("convert: large book, all in one, ZIP", Describe(allInOneZipRun, book.TextMiB) +
-                                                   PeakAgainst(allInOneZipRun, 40));
+  Report("convert: large book, all in one, folder",
+         Describe(allInOneFolderRun, book.TextMiB) + PeakAgainst(allInOneFolderRun, 30));
+  Report("convert: large book, all in one, ZIP",
+         Describe(allInOneZipRun, book.TextMiB) + PeakAgainst(allInOneZipRun, 40));
   Report("convert: ZIP / folder", DescribeRatio(RatioEachRound(zipRun, folderRun), "<= 2.0"));
   Report("convert: UNICODE ZIP / UNICODE folder",
          DescribeRatio(RatioEachRound(unicodeRun, unicodeFolderRun), "<= 2.0"));

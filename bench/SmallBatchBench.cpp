@@ -51,9 +51,9 @@ void SmallBookBatch(int rounds) {
     // Round by round, (run - baseline) / books, in milliseconds.
     const auto overhead = [&](const RunFigures& figures, const char* target) {
       if (!figures.Ok()) return std::string("n/a: the run failed");
-      const Rounds perBook = EachRound(figures.Seconds, base.Ansi, [](double measured, double without) {
-        return (measured - without) * 1000 / kBooks;
-      });
+      const Rounds perBook = EachRound(
+          figures.Seconds, base.Ansi,
+          [](double measured, double without) { return (measured - without) * 1000 / kBooks; });
       return DescribeRounds(perBook, 2, " ms") + Format(" (target %s)", target);
     };
     Report("small-batch: overhead per book", overhead(run, "<= 3 ms"));

@@ -44,8 +44,8 @@ bool StartsAsEpub(std::string_view file) {
       Le16(file, kMethodAt) != kMethodStored || Le16(file, kNameLengthAt) != kMimetypeEntry.size())
     return false;
   const std::size_t content = kNameAt + kMimetypeEntry.size() + Le16(file, kExtraLengthAt);
-  return file.substr(kNameAt, kMimetypeEntry.size()) == kMimetypeEntry &&
-         file.size() >= content && file.substr(content, kEpubMediaType.size()) == kEpubMediaType;
+  return file.substr(kNameAt, kMimetypeEntry.size()) == kMimetypeEntry && file.size() >= content &&
+         file.substr(content, kEpubMediaType.size()) == kEpubMediaType;
 }
 
 std::optional<std::vector<ArchiveEntry>> ReadWholeEpub(const std::string& path) {

@@ -13,8 +13,7 @@ namespace {
 void CountMessage(void* count, xmlErrorPtr) { ++*static_cast<int*>(count); }
 
 bool Named(const xmlNode* node, std::string_view name) {
-  return node->type == XML_ELEMENT_NODE &&
-         name == reinterpret_cast<const char*>(node->name);
+  return node->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(node->name);
 }
 
 void EachElement(const xmlNode* node, const std::function<void(const xmlNode*)>& visit) {
@@ -61,7 +60,8 @@ std::vector<std::string> XmlDocument::AttributeValues(std::string_view element,
 std::size_t XmlDocument::ElementCount(std::string_view element) const {
   std::size_t count = 0;
   if (doc_)
-    EachElement(xmlDocGetRootElement(doc_), [&](const xmlNode* node) { count += Named(node, element); });
+    EachElement(xmlDocGetRootElement(doc_),
+                [&](const xmlNode* node) { count += Named(node, element); });
   return count;
 }
 

@@ -53,7 +53,9 @@ auto Fields(const ConvertOptions& o) {
                   o.SkipExisting, o.NoJad, o.Quiet, o.ReportFile, o.Jobs, o.Assignments, o.Fixes);
 }
 
-auto Fields(const FixOptions& o) { return std::tie(o.What, o.Error, o.Utf8, o.RuleTexts, o.Rules, o.File); }
+auto Fields(const FixOptions& o) {
+  return std::tie(o.What, o.Error, o.Utf8, o.RuleTexts, o.Rules, o.File);
+}
 
 // The options as a command line of long options, one value each, the
 // inputs after "--".
@@ -68,7 +70,8 @@ Arguments Plainly(const ConvertOptions& o) {
   if (o.Jobs != 0) plain.insert(plain.end(), {"--jobs", std::to_string(o.Jobs)});
   flag("--quiet", o.Quiet);
   flag("--list-settings", o.What == ConvertOptions::Action::ListSettings);
-  for (const std::string& assignment : o.Assignments) plain.insert(plain.end(), {"--set", assignment});
+  for (const std::string& assignment : o.Assignments)
+    plain.insert(plain.end(), {"--set", assignment});
   for (const auto& [preset, value] : o.Fixes)
     plain.insert(plain.end(), {preset ? "--fix-preset" : "--fix", value});
   text("--config", o.ConfigFile);
@@ -174,7 +177,8 @@ void CheckConvert(const Arguments& arguments) {
   for (const std::string& input : o.Inputs)
     if (std::find(arguments.begin(), arguments.end(), input) == arguments.end())
       Fail("an input that is no argument");
-  const ConvertOptions again = ParseAsMain("velisto-convert", Plainly(o), velisto::ParseConvertOptions);
+  const ConvertOptions again =
+      ParseAsMain("velisto-convert", Plainly(o), velisto::ParseConvertOptions);
   if (Fields(again) != Fields(o)) Fail("velisto-convert's options written plainly parse otherwise");
   CheckSettings(o);
 }

@@ -14,14 +14,14 @@
 
 #include "ArchiveChecks.h"
 #include "FuzzTarget.h"
+#include "convert/BookOutputPlace.h"
 #include "convert/ConversionRun.h"
 #include "convert/RunMessages.h"
-#include "convert/BookOutputPlace.h"
+#include "formats/StandardFormats.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsStorage.h"
 #include "support/FakeRunView.h"
 #include "support/TempDir.h"
-#include "formats/StandardFormats.h"
 
 namespace {
 
@@ -49,19 +49,13 @@ struct HeaderBits {
 };
 
 constexpr HeaderBits kHeaderBits[] = {
-    {&S::TextLineBreak, 0, 3, 1},
-    {&S::TextFormat, 1, 0, 1},
+    {&S::TextLineBreak, 0, 3, 1},    {&S::TextFormat, 1, 0, 1},
     {&S::TextFormat, 1, 7, 1, 0, 1},  // with bit 0: 2 UTF-8, 3 UNICODE as any other value is
-    {&S::TextCompress, 1, 1, 1},
-    {&S::TextMerge, 1, 2, 3, 5},  // 4 is no scheme at all
-    {&S::TextNameWay, 1, 5, 2},
-    {&S::TextMergeChapter, 2, 0, 8, 8},
-    {&S::TextMergeSize, 3, 0, 8, 8},
-    {&S::FixText, 4, 3, 1},
-    {&S::Htm2Txt, 4, 4, 1},
-    {&S::OutputFormat, 4, 5, 1},
-    {&S::PictureBooks, 4, 6, 1},
-    {&S::TextCover, 4, 7, 1},
+    {&S::TextCompress, 1, 1, 1},     {&S::TextMerge, 1, 2, 3, 5},  // 4 is no scheme at all
+    {&S::TextNameWay, 1, 5, 2},      {&S::TextMergeChapter, 2, 0, 8, 8},
+    {&S::TextMergeSize, 3, 0, 8, 8}, {&S::FixText, 4, 3, 1},
+    {&S::Htm2Txt, 4, 4, 1},          {&S::OutputFormat, 4, 5, 1},
+    {&S::PictureBooks, 4, 6, 1},     {&S::TextCover, 4, 7, 1},
 };
 
 const char* const kCodePagesOut[] = {"", "big5", "traditional", "gbk", "utf-8"};
@@ -124,7 +118,9 @@ const BookEnd* EndOf(const std::vector<std::string>& log, const velisto::RunOutc
   return nullptr;
 }
 
-bool IsStagingName(const fs::path& path) { return path.filename().string().rfind(".velisto-", 0) == 0; }
+bool IsStagingName(const fs::path& path) {
+  return path.filename().string().rfind(".velisto-", 0) == 0;
+}
 
 // A book's output folder: files only, none under a staging name.
 bool WholeFolder(const fs::path& folder) {
@@ -161,9 +157,9 @@ bool IsWholeOutput(const fs::directory_entry& output, const S& s) {
   const std::string name = output.path().filename().string();
   for (const OutputKind& kind : OutputsFor(s)) {
     const std::string_view suffix = kind.Suffix;
-    if (suffix.empty() ? output.is_directory()
-                       : output.is_regular_file() && name.size() > suffix.size() &&
-                             name.ends_with(suffix))
+    if (suffix.empty()
+            ? output.is_directory()
+            : output.is_regular_file() && name.size() > suffix.size() && name.ends_with(suffix))
       return kind.Whole(output.path());
   }
   return false;

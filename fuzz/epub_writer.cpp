@@ -73,8 +73,8 @@ Book BookOf(const std::uint8_t* data, std::size_t size) {
   std::uint64_t modified = 0;
   for (int i = 8; i >= 1; --i) modified = modified << 8 | data[i];
   book.Meta.Modified = static_cast<std::int64_t>(modified);
-  std::string* const texts[] = {&book.Meta.Title,    &book.Meta.Creator,  &book.Meta.Publisher,
-                                &book.Meta.Date,     &book.Meta.Language, &book.Meta.Identifier};
+  std::string* const texts[] = {&book.Meta.Title, &book.Meta.Creator,  &book.Meta.Publisher,
+                                &book.Meta.Date,  &book.Meta.Language, &book.Meta.Identifier};
   for (std::size_t i = 0; i < std::size(texts); ++i) *texts[i] = pieces[i];
   book.Cover = Bytes(pieces[6]);
   book.Items.assign(pieces.begin() + kMetadataPieces, pieces.end());
@@ -174,7 +174,8 @@ void CheckDocuments(const Book& book, const std::vector<ArchiveEntry>& entries,
   }
   const std::vector<std::string> spine = package.AttributeValues("itemref", "idref");
   for (const std::string& id : spine) {
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) Fail("the spine names an unlisted item");
+    if (std::find(ids.begin(), ids.end(), id) == ids.end())
+      Fail("the spine names an unlisted item");
   }
   const bool cover = std::any_of(entries.begin(), entries.end(), [](const ArchiveEntry& e) {
     return e.Name == velisto::kCoverPageEntry;
@@ -210,14 +211,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sunk.push_back({std::string(name), std::string(bytes), stored});
     return true;
   };
-  const std::optional<std::size_t> sunkContents = Write(book, [&](velisto::EpubWriter& writer) {
-    return writer.Begin(sink, book.Meta, book.Cover);
-  });
+  const std::optional<std::size_t> sunkContents = Write(
+      book, [&](velisto::EpubWriter& writer) { return writer.Begin(sink, book.Meta, book.Cover); });
 
   const std::string path = Scratch() + "/book.epub";
-  const std::optional<std::size_t> contents = Write(book, [&](velisto::EpubWriter& writer) {
-    return writer.Begin(path, book.Meta, book.Cover);
-  });
+  const std::optional<std::size_t> contents = Write(
+      book, [&](velisto::EpubWriter& writer) { return writer.Begin(path, book.Meta, book.Cover); });
   if (contents != sunkContents) Fail("the archive and the sink took the book differently");
   if (!contents) {
     if (std::filesystem::exists(path)) Fail("a book not finished left a file");

@@ -18,8 +18,8 @@
 
 namespace {
 
-const char* const kClasses[] = {"TolvexBook",  "Mobilet.MEMIDlet", "javabook.JavaBook",
-                                "cbook.FBook", "PhoneBook",        "FormBook",
+const char* const kClasses[] = {"TolvexBook",  "Mobilet.MEMIDlet",  "javabook.JavaBook",
+                                "cbook.FBook", "PhoneBook",         "FormBook",
                                 "JavaBook",    "javabook.JavaBook", "ebook.EBook"};
 
 std::string Folder() {

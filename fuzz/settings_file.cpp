@@ -37,11 +37,11 @@ bool SameValue(const velisto::SettingValue& a, const velisto::SettingValue& b) {
 
 bool SameKeys(const velisto::SettingsKeys& a, const velisto::SettingsKeys& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-    return x.first == y.first &&
-           std::equal(x.second.begin(), x.second.end(), y.second.begin(), y.second.end(),
-                      [](const auto& v, const auto& w) {
-                        return v.first == w.first && SameValue(v.second, w.second);
-                      });
+    return x.first == y.first && std::equal(x.second.begin(), x.second.end(), y.second.begin(),
+                                            y.second.end(), [](const auto& v, const auto& w) {
+                                              return v.first == w.first &&
+                                                     SameValue(v.second, w.second);
+                                            });
   });
 }
 

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < chapters && i < 4096; ++i) book.GetChapterText(i, &text);
 
   // The same bytes in a file, walked through the file stream.
-  velisto::test::WriteFileBytes(ScratchFile(), std::string(reinterpret_cast<const char*>(data), size));
+  velisto::test::WriteFileBytes(ScratchFile(),
+                                std::string(reinterpret_cast<const char*>(data), size));
   velisto::UmdBook fromFile;
   if (fromFile.OpenFile(ScratchFile()) != kind) std::abort();
   velisto::MemoryByteStream fileText;

@@ -1,16 +1,16 @@
 #include "app/ConvertDlg.h"
 
 #include <QAction>
-#include <QFile>
-#include <QMenu>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QNetworkAccessManager>
@@ -27,19 +27,19 @@
 
 #include "app/AboutDlg.h"
 #include "app/AppIcon.h"
+#include "app/DesktopRun.h"
 #include "app/DialogFont.h"
 #include "app/DialogUnits.h"
 #include "app/PageConfigTxt.h"
 #include "app/PxHoverButton.h"
 #include "app/PxLogo.h"
 #include "app/PxStaticBanner.h"
-#include "app/DesktopRun.h"
 #include "app/SourceListItems.h"
+#include "formats/StandardFormats.h"
+#include "platform/FileSystem.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsStorage.h"
-#include "platform/FileSystem.h"
 #include "text/FileNameText.h"
-#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -63,8 +63,8 @@ std::vector<std::string> DroppedPaths(const QMimeData* data) {
   if (!data || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile()) continue;
-    paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
-                        .toStdString());
+    paths.push_back(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   }
   return paths;
 }
@@ -354,8 +354,8 @@ void CConvertDlg::OnAddMenu() {
 void CConvertDlg::OnAddFiles() {
   store_.CurrentKey = store_.BaseKey;
   const QString start = Utf8(store_.ReadPath("", "OpenPath", CurrentDirectory()));
-  const QStringList chosen = fileChooser_(this, AddFilesTitle(readers_), start,
-                                          BookFileFilter(readers_));
+  const QStringList chosen =
+      fileChooser_(this, AddFilesTitle(readers_), start, BookFileFilter(readers_));
   std::vector<std::string> paths;
   for (const QString& path : chosen) paths.push_back(PathBytes(path));
   // What the dialog's filter let through is taken as it is.

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/QtRunView.h"
+#include "convert/BookOutputPlace.h"
 #include "convert/ConversionRun.h"
 #include "convert/ReaderTable.h"
-#include "convert/BookOutputPlace.h"
-#include "settings/ConversionSettings.h"
 #include "formats/StandardFormats.h"
+#include "settings/ConversionSettings.h"
 
 namespace velisto {
 

@@ -1,8 +1,8 @@
 #include "app/PxStaticBanner.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
@@ -72,8 +72,8 @@ CPxStaticBanner::CPxStaticBanner(QWidget* parent)
 
   // Short tips on what the program does; a click tells more.
   const auto tip = [](const char* title, const char* description, const char* help) {
-    return Entry{QString::fromUtf8(title), QString::fromUtf8(description), {}, {},
-                 QString::fromUtf8(help)};
+    return Entry{
+        QString::fromUtf8(title), QString::fromUtf8(description), {}, {}, QString::fromUtf8(help)};
   };
   texts_ = {
       tip("整个文件夹一次转换", "增加→增加文件夹，或把文件夹拖进清单：其下的 UMD、JAR 一起转换。",
@@ -97,7 +97,10 @@ CPxStaticBanner::CPxStaticBanner(QWidget* parent)
           "图片集 UMD 平常不转换。在「选项」里勾选「图片集UMD转为漫画（CBZ）」后，"
           "每本图片集转成一个 CBZ 漫画书（图片原样保存），书的格式选 EPUB 时转成 EPUB。"),
   };
-  pictures_ = {{QStringLiteral("Velisto"), {}, {}, MakeVelistoPicture(),
+  pictures_ = {{QStringLiteral("Velisto"),
+                {},
+                {},
+                MakeVelistoPicture(),
                 QStringLiteral("Velisto 把老手机上的 UMD 和 JAR 电子书批量转成今天能读的书："
                                "TXT、EPUB 和 CBZ 漫画。\n\n按 F1 看版本和版权。")}};
 }
@@ -144,9 +147,7 @@ void CPxStaticBanner::Tick() {
   update();
 }
 
-QRect CPxStaticBanner::PictureColumn() const {
-  return QRect(1, 1, kPictureWidth, height() - 2);
-}
+QRect CPxStaticBanner::PictureColumn() const { return QRect(1, 1, kPictureWidth, height() - 2); }
 
 QRect CPxStaticBanner::PartRect(int part) const {
   const int areaLeft = 1 + kPictureWidth;
@@ -209,7 +210,8 @@ void CPxStaticBanner::paintEvent(QPaintEvent*) {
     if (description.height() <= 0) continue;
     painter.setFont(descriptionFont_);
     painter.setPen(kDescriptionColour);
-    painter.drawText(description, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
+    painter.drawText(description,
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
                      entry.description);
   }
 }

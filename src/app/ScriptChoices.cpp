@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QComboBox>
-
 #include <vector>
 
 #include "settings/SettingsTable.h"

@@ -1,12 +1,11 @@
 // velisto: the desktop program.
 #include <signal.h>
 
+#include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <QApplication>
 
 #include "app/AppIcon.h"
 #include "app/ConvertApp.h"

@@ -74,7 +74,8 @@ BookDamage::Summary BookDamage::Take() const {
 std::string DamageReason(const BookDamage::Summary& damage) {
   std::string reason = "damaged: ";
   std::string chapters;
-  if (!damage.Missing.empty()) chapters = Counted(damage.Missing, "chapter", "chapters") + " missing";
+  if (!damage.Missing.empty())
+    chapters = Counted(damage.Missing, "chapter", "chapters") + " missing";
   if (!damage.Cut.empty()) {
     if (!chapters.empty()) chapters += ", ";
     chapters += Counted(damage.Cut, "chapter", "chapters") + " cut";

@@ -21,8 +21,8 @@ namespace velisto {
 class ConsoleRunView : public RunEvents {
  public:
   // sources: the list the run is given, for the report's lines.
-  ConsoleRunView(std::vector<FoundBook> sources, std::FILE* out, std::FILE* err,
-                 bool bars = true, std::FILE* report = nullptr);
+  ConsoleRunView(std::vector<FoundBook> sources, std::FILE* out, std::FILE* err, bool bars = true,
+                 std::FILE* report = nullptr);
 
   void RunStarted(int books) override;
   void LogLine(const std::string& text) override;

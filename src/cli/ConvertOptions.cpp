@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "fix/FixPresets.h"
-#include "formats/StandardFormats.h"
 #include "fix/FixRuleText.h"
+#include "formats/StandardFormats.h"
 #include "platform/CodePageNames.h"
 #include "settings/SettingsTable.h"
 #include "text/CodePages.h"
@@ -56,9 +56,13 @@ std::string UsageHead() {
   for (std::size_t i = 0; i < readers.size(); ++i)
     extensions += (i == 0 ? "" : i + 1 == readers.size() ? " and " : ", ") + readers[i].Extension;
   return "Usage: velisto-convert [OPTION]... FILE|FOLDER...\n"
-         "Converts " + ReaderNames(readers, " and ") + " e-books into " +
-         FormatDescriptions(StandardOutputFormats()) + ".\n"
-         "A FOLDER stands for every " + extensions + " file below it, in sorted order;\n"
+         "Converts " +
+         ReaderNames(readers, " and ") + " e-books into " +
+         FormatDescriptions(StandardOutputFormats()) +
+         ".\n"
+         "A FOLDER stands for every " +
+         extensions +
+         " file below it, in sorted order;\n"
          "their sub-folders are made again below the save folder.\n"
          "\n";
 }
@@ -111,8 +115,18 @@ constexpr char kAnsiCodePageMeaning[] =
 
 // The long options; those without a short form have values from 256 on.
 enum LongOnly {
-  kSet = 256, kFix, kFixPreset, kConfig, kNoConfig, kListSettings, kFrom, kSkipExisting,
-  kNoJad, kReport, kVersion, kNoPartial,
+  kSet = 256,
+  kFix,
+  kFixPreset,
+  kConfig,
+  kNoConfig,
+  kListSettings,
+  kFrom,
+  kSkipExisting,
+  kNoJad,
+  kReport,
+  kVersion,
+  kNoPartial,
 };
 
 const option kLongOptions[] = {
@@ -170,12 +184,12 @@ std::string ConvertUsage(const std::string& settingsFile) {
     text += item;
   }
   text += "\n" + Wrapped("Settings are read from " + settingsFile +
-                              " (the desktop program's settings) unless --config or"
-                              " --no-config is given. When that file is not a regular"
-                              " file or is larger than 1 MiB, it is not read: a warning"
-                              " says so and the run starts from the first-start"
-                              " defaults.",
-                          0);
+                             " (the desktop program's settings) unless --config or"
+                             " --no-config is given. When that file is not a regular"
+                             " file or is larger than 1 MiB, it is not read: a warning"
+                             " says so and the run starts from the first-start"
+                             " defaults.",
+                         0);
   return text;
 }
 
@@ -198,20 +212,48 @@ ConvertOptions ParseConvertOptions(int argc, char** argv) {
           return UsageError(std::move(options),
                             "--jobs needs a number of 1 or more, got '" + value + "'");
         break;
-      case 'q': options.Quiet = true; break;
-      case 'h': options.What = ConvertOptions::Action::Help; return options;
-      case kVersion: options.What = ConvertOptions::Action::Version; return options;
-      case kListSettings: options.What = ConvertOptions::Action::ListSettings; break;
-      case kSet: options.Assignments.push_back(value); break;
-      case kFix: options.Fixes.emplace_back(false, value); break;
-      case kFixPreset: options.Fixes.emplace_back(true, value); break;
-      case kConfig: options.ConfigFile = value; break;
-      case kNoConfig: options.NoConfig = true; break;
-      case kFrom: options.FromFile = value; break;
-      case kSkipExisting: options.SkipExisting = true; break;
-      case kNoJad: options.NoJad = true; break;
-      case kNoPartial: options.NoPartial = true; break;
-      case kReport: options.ReportFile = value; break;
+      case 'q':
+        options.Quiet = true;
+        break;
+      case 'h':
+        options.What = ConvertOptions::Action::Help;
+        return options;
+      case kVersion:
+        options.What = ConvertOptions::Action::Version;
+        return options;
+      case kListSettings:
+        options.What = ConvertOptions::Action::ListSettings;
+        break;
+      case kSet:
+        options.Assignments.push_back(value);
+        break;
+      case kFix:
+        options.Fixes.emplace_back(false, value);
+        break;
+      case kFixPreset:
+        options.Fixes.emplace_back(true, value);
+        break;
+      case kConfig:
+        options.ConfigFile = value;
+        break;
+      case kNoConfig:
+        options.NoConfig = true;
+        break;
+      case kFrom:
+        options.FromFile = value;
+        break;
+      case kSkipExisting:
+        options.SkipExisting = true;
+        break;
+      case kNoJad:
+        options.NoJad = true;
+        break;
+      case kNoPartial:
+        options.NoPartial = true;
+        break;
+      case kReport:
+        options.ReportFile = value;
+        break;
       case ':': {
         // The option as written, without a value glued to it by "=".
         const std::string name = spelled.substr(0, spelled.find('='));
@@ -317,14 +359,12 @@ std::string ListSettings(const ConversionSettings& settings, int ansiCodePage) {
   for (const Setting& field : AllSettings()) {
     if (!field.Settable()) continue;
     if (field.Type == SettingType::Number) {
-      const std::string range = field.Bounded()
-                                    ? std::to_string(field.Min) + "-" + std::to_string(field.Max)
-                                    : "any";
-      out += line(field.Name, "number", std::to_string(settings.*field.Number), range,
-                  field.Help);
+      const std::string range =
+          field.Bounded() ? std::to_string(field.Min) + "-" + std::to_string(field.Max) : "any";
+      out += line(field.Name, "number", std::to_string(settings.*field.Number), range, field.Help);
     } else {
-      out += line(field.Name, "text", Quoted(Utf8FromAnsi(settings.*field.Text)), "any",
-                  field.Help);
+      out +=
+          line(field.Name, "text", Quoted(Utf8FromAnsi(settings.*field.Text)), "any", field.Help);
     }
   }
   return out;

@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
     Complain(error);
     return 1;
   }
-  const std::string name = options.File.empty() || options.File == "-" ? "standard input"
-                                                                       : options.File;
+  const std::string name =
+      options.File.empty() || options.File == "-" ? "standard input" : options.File;
   // A byte-order mark says UTF-8 whatever the options say; it is written back.
   const bool marked = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
   if (marked) text.erase(0, kByteOrderMark.size());

@@ -3,9 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/CodePageNames.h"
-
 #include "fix/FixRuleText.h"
+#include "platform/CodePageNames.h"
 
 namespace velisto {
 

@@ -15,7 +15,7 @@ struct FixOptions {
   bool Utf8 = false;
   std::vector<std::string> RuleTexts;  // as given to -r (UTF-8)
   std::vector<FixRule> Rules;          // read for the text --utf8 says
-  std::string File;  // empty: standard input
+  std::string File;                    // empty: standard input
 };
 
 FixOptions ParseFixOptions(int argc, char** argv);

@@ -38,7 +38,8 @@ namespace {
 
 std::string JsonNumbers(const std::vector<int>& numbers) {
   std::string out = "[";
-  for (std::size_t i = 0; i < numbers.size(); ++i) out += (i ? "," : "") + std::to_string(numbers[i]);
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    out += (i ? "," : "") + std::to_string(numbers[i]);
   return out + "]";
 }
 

@@ -1,34 +1,33 @@
 // velisto-convert: the batch conversion on the command line.
 #include <signal.h>
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <stop_token>
 
 #include "book/BookFailure.h"
 #include "cli/ConsoleRunView.h"
-#include "cli/Printable.h"
 #include "cli/ConvertOptions.h"
+#include "cli/Printable.h"
 #include "cli/StopSignals.h"
-#include "convert/ConversionRun.h"
 #include "convert/BookOutputPlace.h"
+#include "convert/ConversionRun.h"
+#include "convert/SourceScan.h"
+#include "formats/StandardFormats.h"
+#include "platform/CodePageNames.h"
+#include "platform/FileSystem.h"
 #include "platform/ProcessMemory.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsFile.h"
 #include "platform/Staging.h"
 #include "platform/TempFiles.h"
-#include "convert/SourceScan.h"
-#include "platform/CodePageNames.h"
-#include "platform/FileSystem.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsStorage.h"
-#include "formats/StandardFormats.h"
 
 #ifndef VELISTO_VERSION
 #define VELISTO_VERSION "0"
@@ -104,7 +103,7 @@ bool GatherSources(const velisto::ConvertOptions& options, std::vector<velisto::
       const int why = errno;
       if (fd >= 0) close(fd);
       error = "--from " + options.FromFile + ": " +
-              (why == EISDIR  ? "a folder, not a list"
+              (why == EISDIR   ? "a folder, not a list"
                : why == EINVAL ? "not a regular file"
                                : std::strerror(why));
       return false;
@@ -144,8 +143,8 @@ bool GatherSources(const velisto::ConvertOptions& options, std::vector<velisto::
     return false;
   }
   if (!whole) {
-    error = WithSystemError("--from " + options.FromFile + ": cannot be read to its end",
-                            readError);
+    error =
+        WithSystemError("--from " + options.FromFile + ": cannot be read to its end", readError);
     return false;
   }
   take();  // a last line without its line break
@@ -227,9 +226,12 @@ int main(int argc, char** argv) {
   for (const FoundBook& book : books)
     if (!book.Subfolder.empty()) outputFolders.insert(options.SaveFolder + "/" + book.Subfolder);
 
-  const RunRequest request{books, options.SaveFolder, settings,
+  const RunRequest request{books,
+                           options.SaveFolder,
+                           settings,
                            JobsFor(options.Jobs > 0 ? options.Jobs : settings.Jobs),
-                           options.SkipExisting, options.NoPartial};
+                           options.SkipExisting,
+                           options.NoPartial};
   ConsoleRunView view(std::move(books), logOut, stderr, !options.Quiet, report);
   // A file that grows past the user's size limit is a failed write, not the
   // end of the program.

@@ -190,10 +190,10 @@ bool BookOutput::Write(File& file) {
     if (!file.Stored && !file.Deflated &&
         static_cast<std::size_t>(encoded.Size()) <= ZipArchive::kMostDeflatedWhole)
       Compress(file);
-    if (archive_->AddEntry(file.Name, encoded.Data(), static_cast<size_t>(encoded.Size()),
-                           file.Stored ? ZipArchive::Compression::Store
-                                       : ZipArchive::Compression::Deflate,
-                           file.Deflated ? &*file.Deflated : nullptr))
+    if (archive_->AddEntry(
+            file.Name, encoded.Data(), static_cast<size_t>(encoded.Size()),
+            file.Stored ? ZipArchive::Compression::Store : ZipArchive::Compression::Deflate,
+            file.Deflated ? &*file.Deflated : nullptr))
       return true;
     Fail(OutputFailure("cannot add " + file.Name + " to the archive: " + archive_->ErrorText()));
     return false;

@@ -94,7 +94,7 @@ class BookOutput {
     std::string Name;
     std::unique_ptr<EncodedText> Content;
     std::optional<ZipArchive::Deflated> Deflated;  // compressed ahead by the writer
-    bool Stored = false;  // an archive entry kept as it stands
+    bool Stored = false;                           // an archive entry kept as it stands
     Part Is = Part::Whole;
     std::size_t Skip = 0;  // bytes of Content not written: a further piece's byte-order mark
   };
@@ -122,7 +122,7 @@ class BookOutput {
   std::function<bool()> running_;
   std::optional<ZipArchive> archive_;
   std::unique_ptr<HeldFolder> heldFolder_;  // for loose files
-  bool piecesOpen_ = false;  // the writer's thread: a file of pieces is open
+  bool piecesOpen_ = false;                 // the writer's thread: a file of pieces is open
 
   // The file of pieces being written, on the thread that writes.
   std::unique_ptr<GrowingFile> growing_;  // into the folder

@@ -47,9 +47,12 @@ bool PlaceOutput(const std::string& staged, const OutputCandidates& names, int c
     placed = names.At(k);
     if (k != chosen && claimedByOthers(placed)) continue;
     switch (PlaceStaged(staged, placed)) {
-      case PlaceResult::Placed: return true;
-      case PlaceResult::Taken: continue;
-      case PlaceResult::Failed: return false;
+      case PlaceResult::Placed:
+        return true;
+      case PlaceResult::Taken:
+        continue;
+      case PlaceResult::Failed:
+        return false;
     }
   }
   errno = EEXIST;
@@ -76,7 +79,7 @@ void JudgeDamage(const Book& book, int chapters, const WriteContext& context, Wr
 }  // namespace
 
 WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
-                             const WriteContext& context) {
+                                   const WriteContext& context) {
   const auto running = [&context] { return !context.Stop.stop_requested(); };
   if (!running()) return {WriteResult::End::Stopped, {}};
   ConversionSettings copy = context.Settings;
@@ -126,8 +129,8 @@ WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
   }
   WriteResult result;
   try {
-    const FormatJob job{book, copy, sourcePath, context.SaveFolder, staged, running,
-                        context.Threads};
+    const FormatJob job{book,   copy,    sourcePath,     context.SaveFolder,
+                        staged, running, context.Threads};
     result = format.Write(job);
   } catch (const std::bad_alloc&) {
     result = WriteResult::Failed(InputFailure(kOutOfMemory));
@@ -151,7 +154,8 @@ WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
   return result;
 }
 
-std::string BookOutputPlace::ExistingOutput(const std::string& sourcePath, const WriteContext& context) {
+std::string BookOutputPlace::ExistingOutput(const std::string& sourcePath,
+                                            const WriteContext& context) {
   // The book is not read yet: whether it is a picture book is not known, so
   // a comic archive's name counts too when picture books are converted (a
   // picture book's EPUB is named as a text book's).

@@ -34,7 +34,7 @@ struct WriteResult {
     Failed,   // nothing of it is left under a final name
   };
   End How = End::Written;
-  BookFailure Failure;  // when Failed
+  BookFailure Failure;   // when Failed
   std::string Output{};  // UTF-8 path of the output in place, when there is one
   // Written, but of a damaged book: what its file lacked, so its whole
   // chapters only.

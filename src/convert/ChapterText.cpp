@@ -4,11 +4,11 @@
 
 #include <string_view>
 
+#include "fix/TextFixer.h"
 #include "platform/Charsets.h"
 #include "platform/CodePageNames.h"
 #include "text/ChineseScript.h"
 #include "text/CodePages.h"
-#include "fix/TextFixer.h"
 #include "text/TextKind.h"
 
 namespace velisto {
@@ -55,9 +55,12 @@ HeldMapping HeldMappingOf(const ConversionSettings& settings) {
 void MapScript(TextBuffer& text, const ConversionSettings& settings) {
   if (TextsHeldAsUtf8()) {
     switch (HeldMappingOf(settings)) {
-      case HeldMapping::Traditional: return MapToTraditional(text);
-      case HeldMapping::Simplified: return MapToSimplified(text);
-      case HeldMapping::None: return;
+      case HeldMapping::Traditional:
+        return MapToTraditional(text);
+      case HeldMapping::Simplified:
+        return MapToSimplified(text);
+      case HeldMapping::None:
+        return;
     }
   }
   const int source = CodePageOf(settings.CodePageIn);
@@ -79,9 +82,14 @@ bool MapUtf16Content(EncodedText& content, const ConversionSettings& settings) {
   if (!TextsHeldAsUtf8() || content.Encoding != kEncodingUtf16) return false;
   const auto units = static_cast<std::size_t>(content.Size() / 2);
   switch (HeldMappingOf(settings)) {
-    case HeldMapping::Traditional: MapUtf16LeToTraditional(content.Data(), units); break;
-    case HeldMapping::Simplified: MapUtf16LeToSimplified(content.Data(), units); break;
-    case HeldMapping::None: break;
+    case HeldMapping::Traditional:
+      MapUtf16LeToTraditional(content.Data(), units);
+      break;
+    case HeldMapping::Simplified:
+      MapUtf16LeToSimplified(content.Data(), units);
+      break;
+    case HeldMapping::None:
+      break;
   }
   return true;
 }

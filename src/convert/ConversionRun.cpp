@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "convert/ChapterText.h"
@@ -17,13 +17,13 @@
 #include "convert/RunMessages.h"
 #include "convert/SourceScan.h"
 #include "platform/CodePageNames.h"
+#include "platform/FileSystem.h"
+#include "platform/PathNames.h"
 #include "platform/Staging.h"
 #include "platform/TempFiles.h"
 #include "platform/ThreadStart.h"
 #include "text/CodePages.h"
 #include "text/FileNameText.h"
-#include "platform/FileSystem.h"
-#include "platform/PathNames.h"
 
 namespace velisto {
 namespace {
@@ -83,8 +83,7 @@ std::string Summary(int total, int failed, int partial) {
 ConversionRun::ConversionRun(ReaderTable readers, BookWriter* writer)
     : readers_(std::move(readers)), writer_(writer) {}
 
-RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events,
-                               std::stop_token stop) {
+RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events, std::stop_token stop) {
   events_ = &events;
   stop_ = std::move(stop);
   sources_ = request.Sources;
@@ -350,9 +349,9 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
     const ThreadRefusals refused = RefusedThreadStarts();
     if (refusalTold || refused.Count == refusedBefore.Count) return;
     refusalTold = true;
-    events_->Problem(
-        "", WithSystemError("the system would not start another thread", refused.Error) +
-                "; the books go on with the threads there are");
+    events_->Problem("",
+                     WithSystemError("the system would not start another thread", refused.Error) +
+                         "; the books go on with the threads there are");
   };
 
   // Logs the ended books at the head of the list, in list order, each with
@@ -382,10 +381,9 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
       if (i >= count) break;
       BookLines book;
       if (!stop_.stop_requested()) {
-        const BookLog log{[&book](const std::string& line) {
-                            book.Lines.push_back(Utf8FromAnsi(line));
-                          },
-                          [&book](const std::string& text) { book.Problems.push_back(text); }};
+        const BookLog log{
+            [&book](const std::string& line) { book.Lines.push_back(Utf8FromAnsi(line)); },
+            [&book](const std::string& text) { book.Problems.push_back(text); }};
         services.StartBook(i, log);
         // ConvertBook keeps what a book throws to the book; what is left
         // (the memory gone while its lines are kept) fails it, not the run.
@@ -446,6 +444,5 @@ std::string RunTempFolder() {
   CreateDirectoryTree(parent);
   return PrivateFolder(parent, kTempFolderName);
 }
-
 
 }  // namespace velisto

@@ -6,8 +6,8 @@
 #include <stop_token>
 #include <string>
 
-#include "convert/OutputClaims.h"
 #include "convert/BookWriter.h"
+#include "convert/OutputClaims.h"
 #include "convert/ReaderTable.h"
 #include "convert/RunEvents.h"
 #include "settings/ConversionSettings.h"
@@ -92,7 +92,7 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   bool skipExisting_ = false;
   bool noPartial_ = false;
   std::mutex foldersMutex_;
-  std::set<std::string> foldersMade_;  // sub-folders of the save folder made this run
+  std::set<std::string> foldersMade_;    // sub-folders of the save folder made this run
   const BookLog* currentLog_ = nullptr;  // the book being converted one by one
 };
 

@@ -35,8 +35,8 @@ const OutputFormat* FindOutputFormat(OutputFormatTable formats, std::string_view
 }
 
 const OutputFormat* TextBookFormat(OutputFormatTable formats, const ConversionSettings& settings) {
-  return FirstWhere(formats,
-                    [&settings](const OutputFormat& f) { return f.ChosenBy && f.ChosenBy(settings); });
+  return FirstWhere(
+      formats, [&settings](const OutputFormat& f) { return f.ChosenBy && f.ChosenBy(settings); });
 }
 
 const OutputFormat* FormatForBook(OutputFormatTable formats, const Book& book,

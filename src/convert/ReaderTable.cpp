@@ -5,8 +5,9 @@
 namespace velisto {
 
 const ReaderEntry* FindReader(const ReaderTable& readers, std::string_view extension) {
-  const auto entry = std::find_if(readers.begin(), readers.end(),
-                                  [extension](const ReaderEntry& e) { return e.Extension == extension; });
+  const auto entry =
+      std::find_if(readers.begin(), readers.end(),
+                   [extension](const ReaderEntry& e) { return e.Extension == extension; });
   return entry == readers.end() ? nullptr : &*entry;
 }
 

@@ -33,7 +33,9 @@ struct ReadResult {
   std::unique_ptr<Book> Made;
   BookFailure Failure;  // when there is no book; its cause is the input
 
-  static ReadResult Failed(std::string reason) { return {nullptr, InputFailure(std::move(reason))}; }
+  static ReadResult Failed(std::string reason) {
+    return {nullptr, InputFailure(std::move(reason))};
+  }
 };
 
 // Turns the e-book at path (UTF-8) into a new book in memory, or says why

@@ -20,6 +20,7 @@ inline constexpr char kSummaryFormat[] =
     "完成，总文件数：%d。\n成功完成：%d\n格式不支持或为图片集(UMD)：%d";
 // The same when some books were damaged, counted on a line of their own.
 inline constexpr char kSummaryWithPartialFormat[] =
-    "完成，总文件数：%d。\n成功完成：%d\n不完整（只有完整的章节）：%d\n格式不支持或为图片集(UMD)：%d";
+    "完成，总文件数：%d。\n成功完成：%d\n不完整（只有完整的章节）：%d\n格式不支持或为图片集(UMD)：%"
+    "d";
 
 }  // namespace velisto::messages

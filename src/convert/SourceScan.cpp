@@ -59,7 +59,8 @@ SourceScan FindBooksBelow(const std::string& folder, const ReaderTable& readers)
       if (typeError) {
         // An entry whose kind cannot be learnt (its path is too long, say)
         // is neither taken nor passed over without a word.
-        scan.Problems.push_back(Utf8FromFileName(Joined(folder, path)) + ": " + typeError.message());
+        scan.Problems.push_back(Utf8FromFileName(Joined(folder, path)) + ": " +
+                                typeError.message());
         continue;
       }
       if (fs::is_directory(own)) {

@@ -10,9 +10,9 @@
 #include "convert/BookOutput.h"
 #include "convert/ChapterText.h"
 #include "convert/ChapterWalk.h"
-#include "epub/PictureEpubWriter.h"
 #include "epub/BookIdentifier.h"
 #include "epub/EpubWriter.h"
+#include "epub/PictureEpubWriter.h"
 #include "text/TextKind.h"
 
 namespace velisto {
@@ -84,7 +84,8 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
     return {WriteResult::End::Stopped, {}};
   }
   if (!epub.Finish()) return failed("cannot finish the book: ");
-  if (!output.Close()) return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write " + path)));
+  if (!output.Close())
+    return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write " + path)));
   return {WriteResult::End::Written, {}};
 }
 

@@ -38,8 +38,7 @@ class EpubWriter {
              std::span<const std::uint8_t> cover);
   // Where entries go when the caller keeps the archive: name, bytes, and
   // whether they are stored as they stand rather than deflated.
-  using EntrySink =
-      std::function<bool(std::string_view name, std::string_view bytes, bool stored)>;
+  using EntrySink = std::function<bool(std::string_view name, std::string_view bytes, bool stored)>;
   // Starts the book into sink, in entry order. Finish then adds the last
   // entries and leaves writing the archive to its owner, whose entries must
   // all take meta.Modified as their time.

@@ -36,7 +36,8 @@ WriteResult WritePicturesAsEpub(const Book& book, const std::string& path, const
   fixed.FixedLayout = true;
   EpubWriter epub;
   if (!epub.Begin(path, fixed, book.Cover))
-    return WriteResult::Failed(OutputFailure("cannot create the book " + path + ": " + epub.ErrorText()));
+    return WriteResult::Failed(
+        OutputFailure("cannot create the book " + path + ": " + epub.ErrorText()));
   for (const PicturePage& page : book.Pictures) {
     if (!running()) {
       epub.Discard();

@@ -31,7 +31,8 @@ FixChoices ChoicesFromRules(const std::vector<FixRule>& rules) {
     for (const PlainChoice& plain : kPlainChoices) {
       if (taken || choices.*plain.Choice || i + plain.Codes.size() > rules.size()) continue;
       bool all = true;
-      for (size_t k = 0; k < plain.Codes.size(); ++k) all = all && IsPlain(rules[i + k], plain.Codes[k]);
+      for (size_t k = 0; k < plain.Codes.size(); ++k)
+        all = all && IsPlain(rules[i + k], plain.Codes[k]);
       if (!all) continue;
       choices.*plain.Choice = true;
       i += plain.Codes.size() - 1;

@@ -13,12 +13,12 @@ struct FixChoices {
   bool Replace = false;  // 181: Find -> ReplaceWith, lists split at "|"
   std::string Find;
   std::string ReplaceWith;
-  bool TrimLines = false;        // 105
-  bool JoinParagraphs = false;   // 119
-  bool AtMostOneBlank = false;   // 116
-  bool NoBlankLines = false;     // 115, wins over AtMostOneBlank
-  bool Indent = false;           // 111
-  int IndentKind = 2;            // 1 space, 2 full-width space, 4 tab
+  bool TrimLines = false;       // 105
+  bool JoinParagraphs = false;  // 119
+  bool AtMostOneBlank = false;  // 116
+  bool NoBlankLines = false;    // 115, wins over AtMostOneBlank
+  bool Indent = false;          // 111
+  int IndentKind = 2;           // 1 space, 2 full-width space, 4 tab
   int IndentCount = 2;
   bool Wrap = false;  // 120
   int WrapWidth = 80;

@@ -30,7 +30,8 @@ bool SplitItems(std::string_view ruleText, std::vector<std::string>& items) {
 bool ParseSeparator(const std::string& ansi, char& separator) {
   if (ansi.size() > 2 && ansi.compare(0, 2, "0x") == 0) {
     int value;
-    const auto [end, error] = std::from_chars(ansi.data() + 2, ansi.data() + ansi.size(), value, 16);
+    const auto [end, error] =
+        std::from_chars(ansi.data() + 2, ansi.data() + ansi.size(), value, 16);
     if (error != std::errc() || end != ansi.data() + ansi.size() || value < 0 || value > 255)
       return false;
     separator = static_cast<char>(value);
@@ -108,7 +109,8 @@ std::optional<FixRule> ParseFixRule(std::string_view ruleText, bool utf8, std::s
 std::string FormatFixRule(const FixRule& rule) {
   std::string text = std::to_string(rule.Type);
   for (const NumberField& field : kNumberFields)
-    if (rule.*field.Member != 0) text += "," + std::string(field.Name) + "=" + std::to_string(rule.*field.Member);
+    if (rule.*field.Member != 0)
+      text += "," + std::string(field.Name) + "=" + std::to_string(rule.*field.Member);
   if (rule.Separator != 0) {
     const auto byte = static_cast<unsigned char>(rule.Separator);
     char hex[8];
@@ -118,7 +120,8 @@ std::string FormatFixRule(const FixRule& rule) {
                                  : std::string(hex));
   }
   for (const TextField& field : kTextFields)
-    if (!(rule.*field.Member).empty()) text += "," + std::string(field.Name) + "=" + Escaped(rule.*field.Member);
+    if (!(rule.*field.Member).empty())
+      text += "," + std::string(field.Name) + "=" + Escaped(rule.*field.Member);
   return text;
 }
 

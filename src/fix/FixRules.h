@@ -61,21 +61,21 @@ bool AddBlankLinesRule(TextFixer& fixer, const FixRule& rule);       // 121
 // Fixed character tables: 131-136, 139, 141-145, 150-154, 161-169, 174-179;
 // 137 and 138 when Param1 is nonzero.
 bool CharacterTableRule(TextFixer& fixer, const FixRule& rule);
-bool DoubleQuotesRule(TextFixer& fixer, const FixRule& rule);        // 137
-bool SingleQuotesRule(TextFixer& fixer, const FixRule& rule);        // 138
-bool SimplifiedByTableRule(TextFixer& fixer, const FixRule& rule);   // 170
-bool TraditionalRule(TextFixer& fixer, const FixRule& rule);         // 171
-bool Big5ToGbkRule(TextFixer& fixer, const FixRule& rule);           // 172
-bool GbkToBig5Rule(TextFixer& fixer, const FixRule& rule);           // 173
-bool UpperCaseNumeralsRule(TextFixer& fixer, const FixRule& rule);   // 180
-bool ReplaceListRule(TextFixer& fixer, const FixRule& rule);         // 181
-bool ReplaceRegionsRule(TextFixer& fixer, const FixRule& rule);      // 182
-bool LinePrefixRule(TextFixer& fixer, const FixRule& rule);          // 183
-bool LineSuffixRule(TextFixer& fixer, const FixRule& rule);          // 184
-bool SourceLayoutRule(TextFixer& fixer, const FixRule& rule);        // 185
-bool HtmlToTextRule(TextFixer& fixer, const FixRule& rule);          // 186
-bool TextToHtmlRule(TextFixer& fixer, const FixRule& rule);          // 187
-bool DropFirstLinesRule(TextFixer& fixer, const FixRule& rule);      // 188
-bool DropLastLinesRule(TextFixer& fixer, const FixRule& rule);       // 189
+bool DoubleQuotesRule(TextFixer& fixer, const FixRule& rule);       // 137
+bool SingleQuotesRule(TextFixer& fixer, const FixRule& rule);       // 138
+bool SimplifiedByTableRule(TextFixer& fixer, const FixRule& rule);  // 170
+bool TraditionalRule(TextFixer& fixer, const FixRule& rule);        // 171
+bool Big5ToGbkRule(TextFixer& fixer, const FixRule& rule);          // 172
+bool GbkToBig5Rule(TextFixer& fixer, const FixRule& rule);          // 173
+bool UpperCaseNumeralsRule(TextFixer& fixer, const FixRule& rule);  // 180
+bool ReplaceListRule(TextFixer& fixer, const FixRule& rule);        // 181
+bool ReplaceRegionsRule(TextFixer& fixer, const FixRule& rule);     // 182
+bool LinePrefixRule(TextFixer& fixer, const FixRule& rule);         // 183
+bool LineSuffixRule(TextFixer& fixer, const FixRule& rule);         // 184
+bool SourceLayoutRule(TextFixer& fixer, const FixRule& rule);       // 185
+bool HtmlToTextRule(TextFixer& fixer, const FixRule& rule);         // 186
+bool TextToHtmlRule(TextFixer& fixer, const FixRule& rule);         // 187
+bool DropFirstLinesRule(TextFixer& fixer, const FixRule& rule);     // 188
+bool DropLastLinesRule(TextFixer& fixer, const FixRule& rule);      // 189
 
 }  // namespace velisto

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "text/CodePages.h"
 #include "fix/FixRules.h"
 #include "fix/TextFixer.h"
 #include "fix/TextScan.h"
+#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -34,9 +34,7 @@ std::string EntityValues() {
   return AnsiFromUtf8("\r\n|\r\n|\r\n|\r\n| |&| |<|>|\"|￡|￥|“|”|—|§|±|°|\r\n");
 }
 
-std::string EntityValuesWithoutSemicolon() {
-  return AnsiFromUtf8("&| |<|>|\"|￡|￥|“|”|—|§|±|°");
-}
+std::string EntityValuesWithoutSemicolon() { return AnsiFromUtf8("&| |<|>|\"|￡|￥|“|”|—|§|±|°"); }
 
 // The page's own line breaks in the form the text's have.
 std::string InTextsForm(std::string page) {

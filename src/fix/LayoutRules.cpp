@@ -33,7 +33,8 @@ std::int32_t BreakRunEnd(const char* text, std::int32_t length, std::int32_t pos
 
 // The same by line breaks, so that the run's last CR keeps its LF.
 std::int32_t WholeBreakRunEnd(const char* text, std::int32_t length, std::int32_t pos) {
-  while (pos < length && scan::IsBreak(text, length, pos)) pos += scan::UnitLength(text, length, pos);
+  while (pos < length && scan::IsBreak(text, length, pos))
+    pos += scan::UnitLength(text, length, pos);
   return pos;
 }
 
@@ -150,7 +151,8 @@ bool KeepAtMostTwoBreaks(TextFixer& fixer) {
 }
 
 bool StartsIndented(const char* text, std::int32_t length, std::int32_t pos) {
-  return text[pos] == ' ' || text[pos] == '\t' || scan::HasAt(text, length, pos, scan::FullWidthSpace());
+  return text[pos] == ' ' || text[pos] == '\t' ||
+         scan::HasAt(text, length, pos, scan::FullWidthSpace());
 }
 
 // Hard-wrapped text breaks inside paragraphs, and its paragraphs are set off by
@@ -230,7 +232,8 @@ bool DropFirstLines(TextFixer& fixer, int count) {
   scan::TextWriter out(fixer.Output(), length);
   std::int32_t pos = 0;
   for (int dropped = 0; dropped < count && pos < length; ++dropped) {
-    while (pos < length && !scan::IsBreak(text, length, pos)) pos += scan::UnitLength(text, length, pos);
+    while (pos < length && !scan::IsBreak(text, length, pos))
+      pos += scan::UnitLength(text, length, pos);
     // Fewer lines than asked for leaves nothing at all, rather than a stray
     // last byte.
     if (pos == length) break;

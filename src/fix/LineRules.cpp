@@ -38,7 +38,8 @@ bool TrimLines(TextFixer& fixer, TrimEnds ends, int kinds) {
       }
     }
     const std::int32_t lineStart = out.Length();
-    while (pos < length && !scan::IsBreak(text, length, pos)) scan::CopyChar(text, length, pos, out);
+    while (pos < length && !scan::IsBreak(text, length, pos))
+      scan::CopyChar(text, length, pos, out);
     if (trimEnd) {
       for (;;) {
         const std::int32_t end = out.Length();
@@ -99,7 +100,11 @@ bool MarkLines(TextFixer& fixer, LineMark mark, std::string_view marker) {
   return true;
 }
 
-bool LinePrefixRule(TextFixer& f, const FixRule& r) { return MarkLines(f, LineMark::Prefix, r.Text1); }
-bool LineSuffixRule(TextFixer& f, const FixRule& r) { return MarkLines(f, LineMark::Suffix, r.Text1); }
+bool LinePrefixRule(TextFixer& f, const FixRule& r) {
+  return MarkLines(f, LineMark::Prefix, r.Text1);
+}
+bool LineSuffixRule(TextFixer& f, const FixRule& r) {
+  return MarkLines(f, LineMark::Suffix, r.Text1);
+}
 
 }  // namespace velisto

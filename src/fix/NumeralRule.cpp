@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "text/CodePages.h"
 #include "fix/FixRules.h"
 #include "fix/TextFixer.h"
+#include "text/CodePages.h"
 
 namespace velisto {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <tuple>
 
-#include "text/CodePages.h"
 #include "fix/FixRules.h"
 #include "fix/ReplaceTable.h"
 #include "fix/TextFixer.h"
+#include "text/CodePages.h"
 
 namespace velisto {
 namespace {

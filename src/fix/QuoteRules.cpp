@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "text/CodePages.h"
 #include "fix/FixRules.h"
 #include "fix/TextFixer.h"
 #include "fix/TextScan.h"
+#include "text/CodePages.h"
 
 namespace velisto {
 namespace {

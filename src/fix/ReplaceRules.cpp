@@ -12,8 +12,8 @@ unsigned char Lower(unsigned char c) {
 
 // First character start at or after from (itself one) where marker matches,
 // or -1: a marker is never found across two characters or inside one.
-std::int32_t Find(const char* text, std::int32_t length, std::int32_t from,
-                  std::string_view marker, bool exactCase) {
+std::int32_t Find(const char* text, std::int32_t length, std::int32_t from, std::string_view marker,
+                  bool exactCase) {
   const std::int32_t n = static_cast<std::int32_t>(marker.size());
   for (std::int32_t at = from; at + n <= length; at += scan::UnitLength(text, length, at)) {
     std::int32_t i = 0;

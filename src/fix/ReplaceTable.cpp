@@ -31,10 +31,9 @@ void ReplaceTable::BuildTable(std::string_view searchList, std::string_view repl
   const auto insert = [this](std::string_view key, std::string_view value) {
     if (key.empty()) return;
     // Before the first key greater than it: equal keys keep their order.
-    const auto it = std::upper_bound(keys_.begin(), keys_.end(), key,
-                                     [this](std::string_view a, const std::string& b) {
-                                       return Less(a, b);
-                                     });
+    const auto it =
+        std::upper_bound(keys_.begin(), keys_.end(), key,
+                         [this](std::string_view a, const std::string& b) { return Less(a, b); });
     const auto at = it - keys_.begin();
     keys_.insert(it, std::string(key));
     values_.insert(values_.begin() + at, std::string(value));

@@ -33,7 +33,6 @@ bool LoadTableFile(TextFixer& fixer) {
   return true;
 }
 
-
 // Each of these rewrites the whole text, so each reports a change whatever
 // the text held.
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/FixRule.h"
 #include "fix/ReplaceTable.h"
+#include "settings/FixRule.h"
 #include "text/TextBuffer.h"
 
 namespace velisto {

@@ -65,18 +65,24 @@ class FormScope {
 // One line break as the rules write it, in the text's form.
 inline std::string_view LineBreak() {
   switch (tCurrentForm) {
-    case BreakForm::Lf: return "\n";
-    case BreakForm::Cr: return "\r";
-    case BreakForm::CrLf: break;
+    case BreakForm::Lf:
+      return "\n";
+    case BreakForm::Cr:
+      return "\r";
+    case BreakForm::CrLf:
+      break;
   }
   return "\r\n";
 }
 
 inline bool IsBreak(const char* text, std::int32_t length, std::int32_t pos) {
   switch (tCurrentForm) {
-    case BreakForm::Lf: return text[pos] == kLF && pos + 1 < length;
-    case BreakForm::Cr: return text[pos] == kCR && pos + 1 < length;
-    case BreakForm::CrLf: break;
+    case BreakForm::Lf:
+      return text[pos] == kLF && pos + 1 < length;
+    case BreakForm::Cr:
+      return text[pos] == kCR && pos + 1 < length;
+    case BreakForm::CrLf:
+      break;
   }
   return (text[pos] == kCR || text[pos] == kLF) && pos + 2 < length;
 }
@@ -145,8 +151,8 @@ class TextWriter {
  private:
   void Reserve(std::int32_t n) {
     if (length_ + n <= out_.Length()) return;
-    const std::int64_t wanted = std::max<std::int64_t>(std::int64_t{out_.Length()} * 2,
-                                                       std::int64_t{length_} + n + 256);
+    const std::int64_t wanted =
+        std::max<std::int64_t>(std::int64_t{out_.Length()} * 2, std::int64_t{length_} + n + 256);
     out_.Resize(static_cast<std::int32_t>(std::min<std::int64_t>(wanted, INT32_MAX - 4096)));
   }
 

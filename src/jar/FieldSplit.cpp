@@ -7,7 +7,8 @@ void ForEachField(std::string_view text, char separator,
   size_t start = 0;
   for (;;) {
     const size_t at = text.find(separator, start);
-    if (!take(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)))
+    if (!take(
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)))
       return;
     if (at == std::string_view::npos) return;
     start = at + 1;

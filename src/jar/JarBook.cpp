@@ -19,7 +19,7 @@ struct ClassRule {
   JarModel Model;
   const char* OtherEntry;  // tried when Entry is absent
   JarModel OtherModel;
-  bool NeedsBookWord;      // the manifest must contain " Book"
+  bool NeedsBookWord;  // the manifest must contain " Book"
 };
 
 constexpr ClassRule kClassRules[] = {
@@ -43,7 +43,8 @@ bool JarBook::OpenArchive(const std::string& path) {
   jarPath_ = path;
   if (archive_->Open(path, ZipArchive::Mode::ReadOnly)) return true;
   const std::string unreadable = UnreadableFileReason(path);
-  problem_ = unreadable.empty() ? "not a readable ZIP archive: " + archive_->ErrorText() : unreadable;
+  problem_ =
+      unreadable.empty() ? "not a readable ZIP archive: " + archive_->ErrorText() : unreadable;
   archive_.reset();
   return false;
 }
@@ -135,7 +136,8 @@ bool JarBook::Open(const std::string& path, JarModel model) {
   tooLarge_ = false;
   if (!OpenArchive(path)) return false;
   model_ = model == kNoJarModel ? IdentifyOpenArchive() : model;
-  if (model_ == kNoJarModel) return Fail(tooLarge_ ? kTooLarge : "not a JAR e-book of a known layout");
+  if (model_ == kNoJarModel)
+    return Fail(tooLarge_ ? kTooLarge : "not a JAR e-book of a known layout");
   ApplyModel();
   if (ReadChapterList() > 0) return true;
   return Fail(tooLarge_ ? kTooLarge : "its index lists no chapter");
@@ -147,10 +149,14 @@ int JarBook::ReadChapterList() {
   tooLarge_ = false;
   if (model_ == kNoJarModel) return 0;
   switch (ParametersOf(model_).Index) {
-    case JarIndexKind::RecordsWithVersion: return ReadRecordIndex(true);
-    case JarIndexKind::RecordsWithoutVersion: return ReadRecordIndex(false);
-    case JarIndexKind::TextIndex: return ReadTextIndex();
-    case JarIndexKind::TitleLines: return ReadTitleLineIndex();
+    case JarIndexKind::RecordsWithVersion:
+      return ReadRecordIndex(true);
+    case JarIndexKind::RecordsWithoutVersion:
+      return ReadRecordIndex(false);
+    case JarIndexKind::TextIndex:
+      return ReadTextIndex();
+    case JarIndexKind::TitleLines:
+      return ReadTitleLineIndex();
   }
   return 0;
 }

@@ -50,8 +50,8 @@ std::string TrimEnd(std::string s) {
 // UTF-16LE after a header, up to the first 0 unit, as ANSI.
 std::string Utf16AfterHeader(const EncodedText& entry, int header) {
   if (entry.Size() <= header) return "";
-  return Utf16LeBytesToAnsi(entry.View().substr(static_cast<size_t>(header),
-                                                static_cast<size_t>(entry.Size() - header) / 2 * 2));
+  return Utf16LeBytesToAnsi(entry.View().substr(
+      static_cast<size_t>(header), static_cast<size_t>(entry.Size() - header) / 2 * 2));
 }
 
 }  // namespace

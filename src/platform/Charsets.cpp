@@ -25,13 +25,20 @@ thread_local int tSourceCodePage = 0;
 // (private-use areas included), which the plain GBK and Big5 converters lack.
 std::string IcuName(int codePage) {
   switch (codePage) {
-    case kCodePageGbk: return "windows-936-2000";
-    case kCodePageBig5: return "windows-950-2000";
-    case kCodePageUtf8: return "UTF-8";
-    case kCodePageUtf16Le: return "UTF-16LE";
-    case 1201: return "UTF-16BE";
-    case 54936: return "GB18030";
-    default: return "windows-" + std::to_string(codePage);
+    case kCodePageGbk:
+      return "windows-936-2000";
+    case kCodePageBig5:
+      return "windows-950-2000";
+    case kCodePageUtf8:
+      return "UTF-8";
+    case kCodePageUtf16Le:
+      return "UTF-16LE";
+    case 1201:
+      return "UTF-16BE";
+    case 54936:
+      return "GB18030";
+    default:
+      return "windows-" + std::to_string(codePage);
   }
 }
 
@@ -166,8 +173,8 @@ std::size_t DecodeToUtf16(std::string_view bytes, int codePage,
   std::size_t capacity =
       (Resolve(codePage) == kCodePageUtf8 ? Utf16UnitsOfUtf8(bytes) : bytes.size()) + 1;
   UErrorCode err = U_ZERO_ERROR;
-  int32_t n = ucnv_toUChars(converter, room(capacity), static_cast<int32_t>(capacity),
-                            bytes.data(), static_cast<int32_t>(bytes.size()), &err);
+  int32_t n = ucnv_toUChars(converter, room(capacity), static_cast<int32_t>(capacity), bytes.data(),
+                            static_cast<int32_t>(bytes.size()), &err);
   if (err == U_BUFFER_OVERFLOW_ERROR) {
     capacity = static_cast<size_t>(n) + 1;
     err = U_ZERO_ERROR;
@@ -280,7 +287,8 @@ std::size_t AnsiByteCount(std::string_view utf8) {
       continue;
     }
     std::uint32_t c = lead & (n == 2 ? 0x1F : 0x0F);
-    for (std::size_t k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    for (std::size_t k = 1; k < n; ++k)
+      c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     count += widths.OfUnit[c & 0xFFFF];
     i += n;
   }

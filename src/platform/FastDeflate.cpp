@@ -44,8 +44,8 @@ libdeflate_decompressor* Decompressor() {
 std::optional<std::size_t> InflateZlibWhole(const void* bytes, std::size_t size, void* out,
                                             std::size_t capacity) {
   std::size_t read = 0, written = 0;
-  if (libdeflate_zlib_decompress_ex(Decompressor(), bytes, size, out, capacity, &read,
-                                    &written) != LIBDEFLATE_SUCCESS)
+  if (libdeflate_zlib_decompress_ex(Decompressor(), bytes, size, out, capacity, &read, &written) !=
+      LIBDEFLATE_SUCCESS)
     return std::nullopt;
   return written;
 }

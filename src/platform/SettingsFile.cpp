@@ -69,7 +69,8 @@ bool ParseValue(const std::string& value, SettingValue& out) {
   }
   if (value.rfind("dword:", 0) == 0) {
     const std::string digits = value.substr(6);
-    if (digits.size() != 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    if (digits.size() != 8 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
       return false;
     out.Type = SettingValue::Kind::Number;
     out.Number = static_cast<std::uint32_t>(std::strtoul(digits.c_str(), nullptr, 16));
@@ -232,8 +233,12 @@ bool WriteSettingsFile(const std::string& path, const SettingsKeys& keys) {
           out << "dword:" << digits;
           break;
         }
-        case SettingValue::Kind::Text: out << Quote(value.Text); break;
-        case SettingValue::Kind::Other: out << value.Text; break;
+        case SettingValue::Kind::Text:
+          out << Quote(value.Text);
+          break;
+        case SettingValue::Kind::Other:
+          out << value.Text;
+          break;
       }
       out << "\n";
     }

@@ -27,8 +27,8 @@ std::string HostTag() {
   std::string tag;
   for (const char* p = host; *p; ++p) {
     const char c = *p;
-    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '.';
+    const bool kept =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.';
     if (kept) {
       tag += c;
     } else {
@@ -104,8 +104,8 @@ bool FolderInTheWay(const std::string& from, int toFd) {
   while (const dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
     struct stat info;
-    if (name != "." && name != ".." && fstatat(toFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISDIR(info.st_mode))
+    if (name != "." && name != ".." &&
+        fstatat(toFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode))
       return true;
   }
   return false;
@@ -168,9 +168,7 @@ std::string NewStagingName(const std::string& folder) {
   return name;
 }
 
-std::shared_lock<std::shared_mutex> MakingStaged() {
-  return std::shared_lock(StagingGate());
-}
+std::shared_lock<std::shared_mutex> MakingStaged() { return std::shared_lock(StagingGate()); }
 
 void EndStaging() { StagingGate().lock(); }
 
@@ -229,7 +227,8 @@ PlaceResult PlaceStaged(const std::string& staged, const std::string& target) {
   // name by link, which never replaces; a folder claims its name with an
   // empty folder, which the staged one then replaces.
   if (IsRealFolder(staged)) {
-    if (mkdir(target.c_str(), 0777) != 0) return errno == EEXIST ? PlaceResult::Taken : PlaceResult::Failed;
+    if (mkdir(target.c_str(), 0777) != 0)
+      return errno == EEXIST ? PlaceResult::Taken : PlaceResult::Failed;
     if (rename(staged.c_str(), target.c_str()) == 0) return PlaceResult::Placed;
     const int error = errno;
     rmdir(target.c_str());

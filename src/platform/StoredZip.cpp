@@ -1,8 +1,8 @@
 #include "platform/StoredZip.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <libdeflate.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +18,7 @@ constexpr std::uint32_t kLocalHeader = 0x04034b50;
 constexpr std::uint32_t kCentralHeader = 0x02014b50;
 constexpr std::uint32_t kEndOfDirectory = 0x06054b50;
 constexpr std::uint16_t kUtf8Names = 0x0800;
-constexpr std::uint16_t kVersionNeeded = 10;          // stored entries
+constexpr std::uint16_t kVersionNeeded = 10;           // stored entries
 constexpr std::uint16_t kVersionMadeBy = 3 << 8 | 20;  // Unix, 2.0
 constexpr std::uint32_t kFileAttributes = 0100644u << 16;
 constexpr std::size_t kLocalHeaderSize = 30;
@@ -62,12 +62,13 @@ bool StoredZipWriter::Open(const std::string& path, std::int64_t secondsSince197
   if (out_ < 0 || fstat(out_, &status) != 0 || (status.st_size > 0 && ftruncate(out_, 0) != 0))
     return Fail("cannot create " + path + ": " + std::strerror(errno));
   // A DOS date holds 1980 to 2107.
-  const std::time_t t = static_cast<std::time_t>(
-      std::clamp<std::int64_t>(secondsSince1970, 315532800, 4354819198));
+  const std::time_t t =
+      static_cast<std::time_t>(std::clamp<std::int64_t>(secondsSince1970, 315532800, 4354819198));
   std::tm utc = {};
   gmtime_r(&t, &utc);
   dosTime_ = static_cast<std::uint16_t>(utc.tm_hour << 11 | utc.tm_min << 5 | utc.tm_sec / 2);
-  dosDate_ = static_cast<std::uint16_t>((utc.tm_year - 80) << 9 | (utc.tm_mon + 1) << 5 | utc.tm_mday);
+  dosDate_ =
+      static_cast<std::uint16_t>((utc.tm_year - 80) << 9 | (utc.tm_mon + 1) << 5 | utc.tm_mday);
   return true;
 }
 
@@ -76,7 +77,9 @@ bool StoredZipWriter::Write(const void* bytes, std::size_t size) {
   while (size > 0) {
     const ssize_t n = write(out_, at, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Fail(std::string("cannot write the archive: ") + std::strerror(n < 0 ? errno : ENOSPC));
+    if (n <= 0)
+      return Fail(std::string("cannot write the archive: ") +
+                  std::strerror(n < 0 ? errno : ENOSPC));
     at += n;
     size -= static_cast<std::size_t>(n);
     written_ += static_cast<std::uint64_t>(n);
@@ -127,10 +130,13 @@ bool StoredZipWriter::AddFromFile(std::string_view name, const std::string& sour
   char* const buffer = buffer_.get();
   std::uint32_t crc = 0;
   for (std::uint64_t done = 0; done < length;) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBuffer, length - done));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBuffer, length - done));
     const ssize_t n = pread(source.fd, buffer, want, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Fail("cannot read " + sourcePath + ": " + (n < 0 ? std::strerror(errno) : "it ended early"));
+    if (n <= 0)
+      return Fail("cannot read " + sourcePath + ": " +
+                  (n < 0 ? std::strerror(errno) : "it ended early"));
     crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, buffer, static_cast<std::size_t>(n)));
     if (!Write(buffer, static_cast<std::size_t>(n))) return false;
     done += static_cast<std::uint64_t>(n);
@@ -181,7 +187,8 @@ bool StoredZipWriter::Close() {
   const bool whole = !failed_ && Write(directory.data(), directory.size());
   const bool closed = close(out_) == 0;
   out_ = -1;
-  if (whole && !closed) return Fail(std::string("cannot write the archive: ") + std::strerror(errno));
+  if (whole && !closed)
+    return Fail(std::string("cannot write the archive: ") + std::strerror(errno));
   return whole;
 }
 

@@ -281,11 +281,9 @@ std::string ZipArchive::EntryName(std::int64_t index) const {
   if (IsAscii(raw)) return raw;
   // A name libzip leaves unchanged under the strict rule carries the UTF-8 flag.
   const char* strict = zip_get_name(archive_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_STRICT);
-  if (strict && std::strcmp(strict, raw) == 0)
-    return Recode(raw, kCodePageUtf8, kCodePageAnsi);
+  if (strict && std::strcmp(strict, raw) == 0) return Recode(raw, kCodePageUtf8, kCodePageAnsi);
   // Texts held as UTF-8 take an old maker's name from its code page.
-  if (AnsiCodePage() != SourceCodePage())
-    return Recode(raw, SourceCodePage(), kCodePageAnsi);
+  if (AnsiCodePage() != SourceCodePage()) return Recode(raw, SourceCodePage(), kCodePageAnsi);
   return raw;
 }
 
@@ -516,8 +514,8 @@ bool ZipArchive::AppendStreamed(const void* bytes, std::size_t size) {
   const FailOnThrow guard{*this};
   if (!streamed_ || !streamed_->Ready) return false;
   streamed_->ContentSize += size;
-  streamed_->Crc = static_cast<std::uint32_t>(
-      crc32_z(streamed_->Crc, static_cast<const Bytef*>(bytes), size));
+  streamed_->Crc =
+      static_cast<std::uint32_t>(crc32_z(streamed_->Crc, static_cast<const Bytef*>(bytes), size));
   // zlib takes at most 4 GiB a call.
   const auto* at = static_cast<const char*>(bytes);
   constexpr std::size_t kMostACall = std::size_t{1} << 30;

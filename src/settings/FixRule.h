@@ -6,10 +6,10 @@ namespace velisto {
 
 // One text fix rule as a book project carries it. Texts are ANSI.
 struct FixRule {
-  int Type = 0;      // rule code (16 bits stored)
-  int Param1 = 0;    // 16 bits stored
-  int Param2 = 0;    // 16 bits stored
-  int Param3 = 0;    // one byte stored
+  int Type = 0;    // rule code (16 bits stored)
+  int Param1 = 0;  // 16 bits stored
+  int Param2 = 0;  // 16 bits stored
+  int Param3 = 0;  // one byte stored
   char Separator = 0;
   std::string Text1{};
   std::string Text2{};

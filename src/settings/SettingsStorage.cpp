@@ -15,19 +15,25 @@ bool HoldsNoOwnValue(const std::string& value, const char* placeholder) {
 
 bool LoadReads(const Setting& s, const ConversionSettings& record, bool withTextOptions) {
   switch (s.Store) {
-    case StoreRule::None: return false;
-    case StoreRule::Always: return true;
-    case StoreRule::TextOption: return withTextOptions;
-    case StoreRule::UsersOwn: return HoldsNoOwnValue(record.*s.Text, s.Absent.Text);
+    case StoreRule::None:
+      return false;
+    case StoreRule::Always:
+      return true;
+    case StoreRule::TextOption:
+      return withTextOptions;
+    case StoreRule::UsersOwn:
+      return HoldsNoOwnValue(record.*s.Text, s.Absent.Text);
   }
   return false;
 }
 
 bool SaveWrites(const Setting& s, RegistryStore& store) {
   switch (s.Store) {
-    case StoreRule::None: return false;
+    case StoreRule::None:
+      return false;
     case StoreRule::Always:
-    case StoreRule::TextOption: return true;
+    case StoreRule::TextOption:
+      return true;
     case StoreRule::UsersOwn:
       return HoldsNoOwnValue(store.ReadString(s.Section, s.ValueName, ""), s.Absent.Text);
   }
@@ -63,9 +69,15 @@ void SaveSettings(const ConversionSettings& record, RegistryStore& store) {
   for (const Setting& s : AllSettings()) {
     if (!SaveWrites(s, store)) continue;
     switch (s.Type) {
-      case SettingType::Number: store.WriteInt(s.Section, s.ValueName, record.*s.Number); break;
-      case SettingType::Text: store.WriteString(s.Section, s.ValueName, record.*s.Text); break;
-      case SettingType::Path: store.WritePath(s.Section, s.ValueName, record.*s.Text); break;
+      case SettingType::Number:
+        store.WriteInt(s.Section, s.ValueName, record.*s.Number);
+        break;
+      case SettingType::Text:
+        store.WriteString(s.Section, s.ValueName, record.*s.Text);
+        break;
+      case SettingType::Path:
+        store.WritePath(s.Section, s.ValueName, record.*s.Text);
+        break;
     }
   }
 }

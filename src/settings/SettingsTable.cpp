@@ -7,7 +7,8 @@ namespace {
 
 using S = ConversionSettings;
 
-constexpr char kCarried[] = "kept in the settings file as it was stored; a conversion never reads it";
+constexpr char kCarried[] =
+    "kept in the settings file as it was stored; a conversion never reads it";
 
 constexpr Setting Num(const char* name, int S::*member, int fallback) {
   Setting s;

@@ -27,10 +27,14 @@ std::FILE* OpenRegularForReading(const std::string& path) {
 
 int ToStdioOrigin(int origin) {
   switch (origin) {
-    case ByteStream::kSeekSet: return SEEK_SET;
-    case ByteStream::kSeekCur: return SEEK_CUR;
-    case ByteStream::kSeekEnd: return SEEK_END;
-    default: return -1;
+    case ByteStream::kSeekSet:
+      return SEEK_SET;
+    case ByteStream::kSeekCur:
+      return SEEK_CUR;
+    case ByteStream::kSeekEnd:
+      return SEEK_END;
+    default:
+      return -1;
   }
 }
 

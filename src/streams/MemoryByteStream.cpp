@@ -102,10 +102,17 @@ bool MemoryByteStream::Seek(std::int64_t offset, int origin) {
   if (!buffer_) return false;
   std::int64_t base;
   switch (origin) {
-    case kSeekSet: base = 0; break;
-    case kSeekCur: base = position_; break;
-    case kSeekEnd: base = size_; break;
-    default: return false;
+    case kSeekSet:
+      base = 0;
+      break;
+    case kSeekCur:
+      base = position_;
+      break;
+    case kSeekEnd:
+      base = size_;
+      break;
+    default:
+      return false;
   }
   if (offset > INT32_MAX || offset < -std::int64_t{INT32_MAX}) return false;
   std::int64_t target = base + offset;

@@ -131,7 +131,8 @@ void MapUtf8Bytes(const UnicodeTable& table, char* text, size_t n) {
       ++i;
       continue;
     }
-    const std::uint32_t c = (lead & 0x0F) << 12 | (bytes[i + 1] & 0x3F) << 6 | (bytes[i + 2] & 0x3F);
+    const std::uint32_t c =
+        (lead & 0x0F) << 12 | (bytes[i + 1] & 0x3F) << 6 | (bytes[i + 2] & 0x3F);
     const std::uint32_t index = c - first;  // below first: wraps past the span
     const std::uint32_t to = index < span ? mapped[index] : c;
     if (to != c) {
@@ -243,8 +244,8 @@ void GbkToBig5Traditional(TextBuffer& text) {
   if (text.Length() == 0) return;
   MapInPlace(Script::Traditional, text);
   if (TextsHeldAsUtf8()) return;
-  const std::u16string units =
-      DecodeToUtf16(std::string_view(text.Data(), static_cast<size_t>(text.Length())), kCodePageGbk);
+  const std::u16string units = DecodeToUtf16(
+      std::string_view(text.Data(), static_cast<size_t>(text.Length())), kCodePageGbk);
   const std::size_t n = EncodeFromUtf16(units, kCodePageBig5, [&text](std::size_t size) {
     text.Resize(static_cast<std::int32_t>(size));
     return text.Data();

@@ -7,7 +7,6 @@
 
 namespace velisto {
 
-
 // Simplified and traditional Chinese within GBK, and GBK against Big5.
 //
 // The script mappings replace each Han character of GBK by its counterpart

@@ -45,8 +45,10 @@ int EncodedText::LoadBytes(const void* bytes, std::int32_t size, int kind, int h
   if (!p || size < 0) size = 0;
   kind = KindOf(p, size, kind, headerLength);
   Clear();
-  if (size > headerLength) bytes_.Assign(p + headerLength, size - headerLength);
-  else bytes_.Resize(0);
+  if (size > headerLength)
+    bytes_.Assign(p + headerLength, size - headerLength);
+  else
+    bytes_.Resize(0);
   if (kind == kKindUtf16BeBom) SwapBytePairs(bytes_.Data(), Size());
   Kind = kind;
   return 1;

@@ -60,8 +60,14 @@ char TextBuffer::At(std::int32_t pos) const {
 
 std::unique_ptr<EncodedText> TextBuffer::Encode(int kind, const void* header, int headerLength) {
   switch (kind) {
-    case kKindAnsi: case kKindUtf8Bom: case kKindUtf8: case kKindUtf16LeBom:
-    case kKindUtf16BeBom: case kKindUtf16LeBomAlt: case kKindUtf16LeLength: case kKindUtf16LeHb:
+    case kKindAnsi:
+    case kKindUtf8Bom:
+    case kKindUtf8:
+    case kKindUtf16LeBom:
+    case kKindUtf16BeBom:
+    case kKindUtf16LeBomAlt:
+    case kKindUtf16LeLength:
+    case kKindUtf16LeHb:
       break;
     default:
       return nullptr;

@@ -29,7 +29,9 @@ class TextBuffer {
 
   void Resize(std::int32_t n) { bytes_.Resize(n); }
   void Assign(const void* bytes, std::int32_t n) { bytes_.Assign(bytes, n); }
-  void Assign(std::string_view text) { Assign(text.data(), static_cast<std::int32_t>(text.size())); }
+  void Assign(std::string_view text) {
+    Assign(text.data(), static_cast<std::int32_t>(text.size()));
+  }
   std::int32_t Append(const void* bytes, std::int32_t n) { return bytes_.Append(bytes, n); }
   std::int32_t Append(std::string_view text) {
     return Append(text.data(), static_cast<std::int32_t>(text.size()));
@@ -47,8 +49,7 @@ class TextBuffer {
 
   // The text as a stored kind, after the kind's byte-order mark or length
   // header and the caller's header; none for an unknown kind.
-  std::unique_ptr<EncodedText> Encode(int kind, const void* header = nullptr,
-                                      int headerLength = 0);
+  std::unique_ptr<EncodedText> Encode(int kind, const void* header = nullptr, int headerLength = 0);
   // Encode and write to path (UTF-8), creating or replacing the file.
   int SaveEncoded(const std::string& path, int kind, const void* header = nullptr,
                   int headerLength = 0);

@@ -25,23 +25,31 @@ int DetectTextKind(const std::uint8_t b[4], int& encoding) {
 
 int HeaderLength(int kind) {
   switch (kind) {
-    case kKindUtf8Bom: return 3;
+    case kKindUtf8Bom:
+      return 3;
     case kKindUtf16LeBom:
     case kKindUtf16BeBom:
     case kKindUtf16LeBomAlt:
-    case kKindUtf16LeHb: return 2;
-    case kKindUtf16LeLength: return kLengthHeaderSize;
-    case kKindUtf16LeBomQ: return 4;
-    default: return 0;
+    case kKindUtf16LeHb:
+      return 2;
+    case kKindUtf16LeLength:
+      return kLengthHeaderSize;
+    case kKindUtf16LeBomQ:
+      return 4;
+    default:
+      return 0;
   }
 }
 
 int EncodingOfKind(int kind) {
   switch (kind) {
-    case kKindAnsi: return kEncodingAnsi;
+    case kKindAnsi:
+      return kEncodingAnsi;
     case kKindUtf8Bom:
-    case kKindUtf8: return kEncodingUtf8;
-    default: return kEncodingUtf16;
+    case kKindUtf8:
+      return kEncodingUtf8;
+    default:
+      return kEncodingUtf16;
   }
 }
 

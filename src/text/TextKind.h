@@ -15,14 +15,14 @@ enum TextEncoding : int {
 // Stored forms of a text and their headers.
 enum TextKind : int {
   kKindAnsi = 0,
-  kKindUtf8Bom = 1,        // EF BB BF
-  kKindUtf8 = 2,           // no header
-  kKindUtf16LeBom = 3,     // FF FE
-  kKindUtf16BeBom = 4,     // FE FF, units swapped on load
-  kKindUtf16LeBomAlt = 10, // FF FE
-  kKindUtf16LeLength = 11, // FF FE, ten decimal digits of the body length, CR LF in UTF-16
-  kKindUtf16LeHb = 20,     // "HB"
-  kKindUtf16LeBomQ = 30,   // FF FE 3F 00
+  kKindUtf8Bom = 1,         // EF BB BF
+  kKindUtf8 = 2,            // no header
+  kKindUtf16LeBom = 3,      // FF FE
+  kKindUtf16BeBom = 4,      // FE FF, units swapped on load
+  kKindUtf16LeBomAlt = 10,  // FF FE
+  kKindUtf16LeLength = 11,  // FF FE, ten decimal digits of the body length, CR LF in UTF-16
+  kKindUtf16LeHb = 20,      // "HB"
+  kKindUtf16LeBomQ = 30,    // FF FE 3F 00
 };
 
 inline constexpr int kLengthHeaderSize = 16;

@@ -58,9 +58,12 @@ std::string ChapterFileName(const ConversionSettings& s, const Book& book, const
 // The stored kind of TXT output for a TextFormat.
 int OutputKind(const ConversionSettings& s) {
   switch (s.TextFormat) {
-    case kTextFormatAnsi: return kKindAnsi;
-    case kTextFormatUtf8: return kKindUtf8;
-    default: return kKindUtf16LeBom;
+    case kTextFormatAnsi:
+      return kKindAnsi;
+    case kTextFormatUtf8:
+      return kKindUtf8;
+    default:
+      return kKindUtf16LeBom;
   }
 }
 
@@ -135,13 +138,12 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
                : FileNameWithin("", bookTitle, ThreeDigits(seq + 1) + kTxt);
   };
 
-  ChapterWalk chapters(book, running,
-                       [&settings, lf](std::unique_ptr<EncodedText> content, const Chapter& c) {
-                         std::unique_ptr<TextBuffer> text =
-                             PrepareChapterText(std::move(content), settings, &c);
-                         if (text && lf) WithLfBreaks(*text);
-                         return text;
-                       });
+  ChapterWalk chapters(
+      book, running, [&settings, lf](std::unique_ptr<EncodedText> content, const Chapter& c) {
+        std::unique_ptr<TextBuffer> text = PrepareChapterText(std::move(content), settings, &c);
+        if (text && lf) WithLfBreaks(*text);
+        return text;
+      });
   while (!output.Failure()) {
     std::optional<ChapterWalk::Taken> taken = chapters.Next();
     if (!taken) break;

@@ -120,7 +120,8 @@ BookDamage::ChapterState ChapterStateIn(const std::vector<std::uint32_t>& offset
   const std::uint64_t start = offsets[i];
   if (start > textLength) return State::Missing;
   const std::uint64_t reach = ChapterReach(offsets, contentLength, i);
-  if (reach == std::numeric_limits<std::uint64_t>::max() || reach <= textLength) return State::Whole;
+  if (reach == std::numeric_limits<std::uint64_t>::max() || reach <= textLength)
+    return State::Whole;
   return start == textLength ? State::Missing : State::Cut;
 }
 

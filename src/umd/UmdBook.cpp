@@ -119,8 +119,8 @@ void UmdBook::RecordChunk() {
         break;
       }
       info_.Kind = chunkData_[0];
-      info_.HeaderNumber =
-          GetLittleEndian<std::uint16_t>(chunkData_.data() + 1, data.size() > 1 ? data.size() - 1 : 0);
+      info_.HeaderNumber = GetLittleEndian<std::uint16_t>(chunkData_.data() + 1,
+                                                          data.size() > 1 ? data.size() - 1 : 0);
       break;
     case kChunkTitle:
       info_.Title = Utf16LeBytesToAnsi(data);

@@ -50,9 +50,8 @@ bool UmdBook::InflateBlock(const std::vector<std::uint8_t>& payload, ByteStream&
   std::uint64_t total = static_cast<std::uint64_t>(std::max<std::int64_t>(0, output.GetLength()));
   std::uint64_t room = kMaxBookText + 1 > total ? kMaxBookText + 1 - total : 0;
   if (info_.ContentLength)
-    room = std::min<std::uint64_t>(room, *info_.ContentLength > phaseWritten_
-                                             ? *info_.ContentLength - phaseWritten_
-                                             : 0);
+    room = std::min<std::uint64_t>(
+        room, *info_.ContentLength > phaseWritten_ ? *info_.ContentLength - phaseWritten_ : 0);
   if (room == 0 || payload.empty()) return true;
 
   // A book has a thousand blocks and more: one decompressor and one piece
@@ -144,9 +143,7 @@ void UmdBook::StoreBookFields(Book& book) {
   book.Cover = info_.Cover;
 }
 
-std::string UmdBook::FallbackTitle() const {
-  return AnsiFromFileName(FileTitleOf(sourcePath_));
-}
+std::string UmdBook::FallbackTitle() const { return AnsiFromFileName(FileTitleOf(sourcePath_)); }
 
 bool UmdBook::HoldsBook() const {
   return stream_ && valid_ == 1 &&
@@ -205,10 +202,13 @@ bool UmdBook::ExtractToBook(Book& book, ReaderProgress* progress, int threads) {
     if (info_.Kind == umd::kTextBook) {
       // The book keeps the whole text, and each chapter is written out of it
       // when the writer takes it.
-      const std::uint64_t length = static_cast<std::uint64_t>(std::max<std::int64_t>(0, text.GetLength()));
+      const std::uint64_t length =
+          static_cast<std::uint64_t>(std::max<std::int64_t>(0, text.GetLength()));
       for (std::size_t i = 0; i < ChapterCount(); ++i) {
-        const auto state = umd::ChapterStateIn(info_.ChapterOffsets, info_.ContentLength, i, length);
-        if (state != BookDamage::ChapterState::Whole) book.Damage->SetChapter(static_cast<int>(i), state);
+        const auto state =
+            umd::ChapterStateIn(info_.ChapterOffsets, info_.ContentLength, i, length);
+        if (state != BookDamage::ChapterState::Whole)
+          book.Damage->SetChapter(static_cast<int>(i), state);
       }
       const std::shared_ptr<const std::uint8_t> whole = TakeText(text);
       AddChapters(book, progress,

@@ -39,8 +39,8 @@ ReadResult ReadUmdBook(const std::string& path, ReaderServices& services) {
     default:
       if (reader.OpenError() != 0) {
         const std::string why = UnreadableFileReason(path);
-        return ReadResult::Failed(why.empty() ? WithSystemError("cannot read it", reader.OpenError())
-                                              : why);
+        return ReadResult::Failed(
+            why.empty() ? WithSystemError("cannot read it", reader.OpenError()) : why);
       }
       return ReadResult::Failed("not a UMD e-book");
   }

@@ -246,7 +246,8 @@ std::unique_ptr<EncodedText> UmdTextPipe::StoredChapter(std::size_t i, std::uint
   }
   if (failed_) return nullptr;
   if (walked_ && damage_) {
-    const BookDamage::ChapterState state = umd::ChapterStateIn(offsets_, contentLength_, i, length_);
+    const BookDamage::ChapterState state =
+        umd::ChapterStateIn(offsets_, contentLength_, i, length_);
     if (state != BookDamage::ChapterState::Whole) damage_->SetChapter(static_cast<int>(i), state);
   }
   const auto [start, end] = umd::KeptSpan(offsets_, contentLength_, i, length_);

@@ -138,7 +138,8 @@ TEST_F(ConvertDlgTest, AWindowGoingAwayMidRunStopsEveryWorker) {
   StoreOpenDialog(1);
   StoreJobs(2);
   QStringList books;
-  for (int i = 0; i < 12; ++i) books << Q(WriteBook(QString::asprintf("book%02d.umd", i).toStdString()));
+  for (int i = 0; i < 12; ++i)
+    books << Q(WriteBook(QString::asprintf("book%02d.umd", i).toStdString()));
   ReaderGate gate;
   // Lets go of the readers as the window going away asks its run to stop.
   std::optional<std::stop_callback<std::function<void()>>> release;

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QHoverEvent>
-#include <cmath>
 #include <QImage>
 #include <QMouseEvent>
 #include <QUrl>
+#include <cmath>
 #include <vector>
 
 #include "app/FolderPicker.h"
@@ -123,11 +123,11 @@ struct FaceCase {
 
 TEST(HoverButton, FaceColourFollowsHoverAndAccent) {
   const FaceCase cases[] = {
-      {0, true, true, QColor(255, 255, 255)},    {0, false, false, QColor(255, 255, 255)},
-      {10, true, true, QColor(253, 253, 252)},   {10, true, false, QColor(253, 253, 253)},
-      {10, false, true, QColor(252, 252, 253)},  {10, false, false, QColor(252, 252, 253)},
-      {63, true, true, QColor(240, 240, 234)},   {63, true, false, QColor(240, 240, 243)},
-      {63, false, true, QColor(234, 234, 240)},  {63, false, false, QColor(234, 234, 243)},
+      {0, true, true, QColor(255, 255, 255)},   {0, false, false, QColor(255, 255, 255)},
+      {10, true, true, QColor(253, 253, 252)},  {10, true, false, QColor(253, 253, 253)},
+      {10, false, true, QColor(252, 252, 253)}, {10, false, false, QColor(252, 252, 253)},
+      {63, true, true, QColor(240, 240, 234)},  {63, true, false, QColor(240, 240, 243)},
+      {63, false, true, QColor(234, 234, 240)}, {63, false, false, QColor(234, 234, 243)},
   };
   for (const FaceCase& c : cases) {
     EXPECT_EQ(CPxHoverButton::FaceColor(c.i, c.hovered, c.accent).rgb(), c.expected.rgb())
@@ -191,13 +191,16 @@ class StaticBannerTest : public testing::Test {
     CPxStaticBanner::ResetTickCount();
     std::vector<CPxStaticBanner::Entry> texts;
     for (int i = 1; i <= 5; ++i) {
-      texts.push_back({QStringLiteral("T%1").arg(i), QStringLiteral("描述 %1").arg(i),
-                       QStringLiteral("http://velisto.example/%1").arg(i), {}, {}});
+      texts.push_back({QStringLiteral("T%1").arg(i),
+                       QStringLiteral("描述 %1").arg(i),
+                       QStringLiteral("http://velisto.example/%1").arg(i),
+                       {},
+                       {}});
     }
     QPixmap picture(40, 20);
     picture.fill(Qt::red);
-    banner_.SetEntries(texts, {{QStringLiteral("P1"), {}, QStringLiteral("http://p.example/"),
-                                picture, {}}});
+    banner_.SetEntries(
+        texts, {{QStringLiteral("P1"), {}, QStringLiteral("http://p.example/"), picture, {}}});
     banner_.resize(470, 60);
     banner_.SetOpener([this](const QUrl& url) { opened_.push_back(url); });
   }
@@ -252,16 +255,15 @@ TEST_F(StaticBannerTest, HitTestFindsTitlesAndThePicture) {
     QPoint point;
     const char* title;
   } cases[] = {
-      {{230, 5}, "T1"},  {{153, 3}, "T1"},  {{307, 5}, "T1"},  // left column title band
-      {{308, 5}, "-"},   {{310, 5}, "-"},                      // gap between the columns
-      {{390, 5}, "T2"},  {{466, 5}, "T2"},  {{467, 5}, "-"},   // right column
-      {{230, 2}, "-"},   {{230, 40}, "-"},                     // above the band, description
-      {{75, 30}, "P1"},  {{1, 1}, "P1"},    {{150, 58}, "P1"}, // picture column
-      {{0, 30}, "-"},    {{75, 59}, "-"},                      // black frame
+      {{230, 5}, "T1"}, {{153, 3}, "T1"}, {{307, 5}, "T1"},   // left column title band
+      {{308, 5}, "-"},  {{310, 5}, "-"},                      // gap between the columns
+      {{390, 5}, "T2"}, {{466, 5}, "T2"}, {{467, 5}, "-"},    // right column
+      {{230, 2}, "-"},  {{230, 40}, "-"},                     // above the band, description
+      {{75, 30}, "P1"}, {{1, 1}, "P1"},   {{150, 58}, "P1"},  // picture column
+      {{0, 30}, "-"},   {{75, 59}, "-"},                      // black frame
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(HitTitle(c.point), QString::fromLatin1(c.title))
-        << c.point.x() << "," << c.point.y();
+    EXPECT_EQ(HitTitle(c.point), QString::fromLatin1(c.title)) << c.point.x() << "," << c.point.y();
   }
 }
 
@@ -341,8 +343,9 @@ TEST_F(StaticBannerTest, LinkRuleComparesTheSchemeWithoutCase) {
   const struct {
     const char* link;
     bool openable;
-  } cases[] = {{"http://a", true}, {"Http://a", true}, {"http://", true}, {"https://a", false},
-               {"http:/", false},  {" http://a", false}, {"mailto:a@b", false}, {"", false}};
+  } cases[] = {{"http://a", true},    {"Http://a", true}, {"http://", true},
+               {"https://a", false},  {"http:/", false},  {" http://a", false},
+               {"mailto:a@b", false}, {"", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(CPxStaticBanner::IsOpenableLink(QString::fromLatin1(c.link)), c.openable) << c.link;
   }

@@ -31,19 +31,19 @@
 
 #include "WindowTest.h"
 #include "app/ConvertDlg.h"
+#include "app/DesktopRun.h"
 #include "app/PageConfigTxt.h"
 #include "app/PxLogo.h"
 #include "app/PxStaticBanner.h"
-#include "app/DesktopRun.h"
 #include "app/QtRunView.h"
 #include "convert/ConversionRun.h"
 #include "convert/RunMessages.h"
+#include "formats/StandardFormats.h"
+#include "platform/FileSystem.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsTable.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
-#include "platform/FileSystem.h"
-#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -57,8 +57,8 @@ struct TxtFields {
 };
 
 TxtFields FieldsOf(const ConversionSettings& s) {
-  return {s.TextFormat, s.TextNameWay, s.TextCompress, s.TextMerge, s.TextMergeChapter,
-          s.TextMergeSize};
+  return {s.TextFormat, s.TextNameWay,      s.TextCompress,
+          s.TextMerge,  s.TextMergeChapter, s.TextMergeSize};
 }
 
 void PutFields(ConversionSettings& s, const TxtFields& f) {
@@ -128,8 +128,10 @@ TEST_F(PageConfigTxtTest, TheChoicesAreTheDocumentedValuesOfTheSettingsTable) {
   ConversionSettings record;
   auto dialog = Open(record);
   const std::pair<int S::*, QButtonGroup*> groups[] = {
-      {&S::TextFormat, &dialog->FormatGroup()},   {&S::TextNameWay, &dialog->NameWayGroup()},
-      {&S::TextMerge, &dialog->MergeGroup()},     {&S::TextCompress, &dialog->CompressGroup()},
+      {&S::TextFormat, &dialog->FormatGroup()},
+      {&S::TextNameWay, &dialog->NameWayGroup()},
+      {&S::TextMerge, &dialog->MergeGroup()},
+      {&S::TextCompress, &dialog->CompressGroup()},
       {&S::OutputFormat, &dialog->BookFormatGroup()}};
   for (const auto& [field, group] : groups) {
     const Setting* setting = SettingOf(field);
@@ -144,8 +146,7 @@ TEST_F(PageConfigTxtTest, TheChoicesAreTheDocumentedValuesOfTheSettingsTable) {
   EXPECT_EQ(dialog->JobsBox().maximum(), jobs->Max);
 
   const std::pair<std::string S::*, QComboBox*> scripts[] = {
-      {&S::CodePageIn, &dialog->SourceScriptBox()},
-      {&S::CodePageOut, &dialog->WantedScriptBox()}};
+      {&S::CodePageIn, &dialog->SourceScriptBox()}, {&S::CodePageOut, &dialog->WantedScriptBox()}};
   for (const auto& [field, box] : scripts) {
     const Setting* setting = SettingOf(field);
     SCOPED_TRACE(setting->Name);
@@ -162,7 +163,8 @@ TEST_F(PageConfigTxtTest, OkReadsTheLimitsLikeAtoi) {
   const struct {
     const char* text;
     int value;
-  } cases[] = {{"abc", 0}, {"12KB", 12}, {"  -7 KB", -7}, {"+15", 15}, {"", 0}, {"99999999999", INT_MAX}};
+  } cases[] = {{"abc", 0},  {"12KB", 12}, {"  -7 KB", -7},
+               {"+15", 15}, {"", 0},      {"99999999999", INT_MAX}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     ConversionSettings record;
@@ -288,9 +290,7 @@ TEST_F(PageConfigTxtTest, CancelLeavesRecordAndOpenDialog) {
 }
 
 TEST_F(PageConfigTxtTest, BooksAtATimeShowTheStoredNumberAndOkStoresWhatTheBoxShows) {
-  const struct {
-    int stored, shown;
-  } cases[] = {{0, 0}, {3, 3}, {256, 256}, {300, 256}, {-2, 0}};
+  const struct { int stored, shown; } cases[] = {{0, 0}, {3, 3}, {256, 256}, {300, 256}, {-2, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     ConversionSettings record;
@@ -373,8 +373,11 @@ TEST_F(ConvertDlgTest, TheFileDialogOffersTheFormatsOfTheReaderTable) {
       {StandardReaders(), "UMD 及 JAR 文件(*.umd *.jar);;UMD 文件(*.umd);;JAR 文件(*.jar)",
        "跳过1个不是UMD或JAR的文件", "选择要加入批量处理的文件(UMD,JAR)",
        "选择要加入批量处理的文件夹（其下所有UMD、JAR）"},
-      {{{".fb2", "FB2", read}}, "FB2 文件(*.fb2);;FB2 文件(*.fb2)", "跳过1个不是FB2的文件",
-       "选择要加入批量处理的文件(FB2)", "选择要加入批量处理的文件夹（其下所有FB2）"},
+      {{{".fb2", "FB2", read}},
+       "FB2 文件(*.fb2);;FB2 文件(*.fb2)",
+       "跳过1个不是FB2的文件",
+       "选择要加入批量处理的文件(FB2)",
+       "选择要加入批量处理的文件夹（其下所有FB2）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.filter);
@@ -561,12 +564,11 @@ TEST_F(ConvertDlgTest, ButtonsFollowTheRunFromIdleThroughRunningAndBack) {
 
 // Every book a worker holds ends stopped, and no worker starts another.
 TEST_F(ConvertDlgTest, StopWhileTheReadersAreBusyEndsEveryWorkerWithoutSummary) {
-  const struct {
-    int jobs, books;
-  } cases[] = {{1, 2}, {2, 12}};
+  const struct { int jobs, books; } cases[] = {{1, 2}, {2, 12}};
   StoreOpenDialog(1);
   QStringList books;
-  for (int i = 0; i < 12; ++i) books << Q(WriteBook(QString::asprintf("book%02d.umd", i).toStdString()));
+  for (int i = 0; i < 12; ++i)
+    books << Q(WriteBook(QString::asprintf("book%02d.umd", i).toStdString()));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.jobs);
     StoreJobs(c.jobs);
@@ -594,7 +596,8 @@ TEST_F(ConvertDlgTest, StopWhileTheReadersAreBusyEndsEveryWorkerWithoutSummary) 
     EXPECT_EQ(gate.EnteredCount(), c.jobs);
     QStringList log;
     for (int i = 0; i < c.jobs; ++i)
-      log << U(messages::kProcessing) + QString::asprintf("book%02d.umd", i) << U(messages::kStoppedByUser);
+      log << U(messages::kProcessing) + QString::asprintf("book%02d.umd", i)
+          << U(messages::kStoppedByUser);
     EXPECT_EQ(Items(List(*d, "logList")), log);
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_TRUE(QTest::qWaitFor([&] { return State(run) == "enabled visible"; }, kWaitMillis));
@@ -661,9 +664,10 @@ TEST_F(ConvertDlgTest, WebBannerReplacesTheRotatingOneOnlyWhenItLoads) {
   const struct {
     std::string address;
     bool requested, failed, pageShown;
-  } cases[] = {{"", false, false, false},
-               {QUrl::fromLocalFile(Q(dir / "banner.html")).toString().toStdString(), true, false, true},
-               {QUrl::fromLocalFile(Q(dir / "missing.html")).toString().toStdString(), true, true, false}};
+  } cases[] = {
+      {"", false, false, false},
+      {QUrl::fromLocalFile(Q(dir / "banner.html")).toString().toStdString(), true, false, true},
+      {QUrl::fromLocalFile(Q(dir / "missing.html")).toString().toStdString(), true, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
     store.CurrentKey = store.BaseKey;

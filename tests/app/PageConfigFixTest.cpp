@@ -48,7 +48,8 @@ TEST(PageConfigFixTest, ShowsTheStoredRulesAsChoicesAndKeepsTheOthers) {
   page.accept();
   EXPECT_EQ(page.fixText, 1);
   EXPECT_EQ(page.fixRules, "181,Separator=|,Text1=" + AnsiFromUtf8("广告|！！") + ",Text2=|" +
-                               AnsiFromUtf8("！") + "\n105\n119\n111,Param1=4,Param2=1\n120,Param1=80\n171\n");
+                               AnsiFromUtf8("！") +
+                               "\n105\n119\n111,Param1=4,Param2=1\n120,Param1=80\n171\n");
 }
 
 TEST(PageConfigFixTest, TheTxtOptionsOpenItAndStoreItsChoiceOnOk) {

@@ -30,11 +30,11 @@
 #include "app/PageConfigTxt.h"
 #include "convert/ReaderTable.h"
 #include "convert/RunMessages.h"
+#include "formats/StandardFormats.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsStorage.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
-#include "formats/StandardFormats.h"
 
 namespace velisto {
 
@@ -45,7 +45,8 @@ inline QString Q(const std::string& utf8) { return QString::fromStdString(utf8);
 
 // "enabled visible", "disabled hidden", ...
 inline std::string State(const QWidget* w) {
-  return std::string(w->isEnabled() ? "enabled" : "disabled") + (w->isHidden() ? " hidden" : " visible");
+  return std::string(w->isEnabled() ? "enabled" : "disabled") +
+         (w->isHidden() ? " hidden" : " visible");
 }
 
 inline QStringList Items(const QListWidget* list) {
@@ -86,8 +87,8 @@ class ReaderGate {
   ReaderTable Readers() const {
     ReaderTable readers = StandardReaders();
     for (ReaderEntry& entry : readers) {
-      entry.Read = [state = state_, held = heldName_, inner = entry.Read](const std::string& path,
-                                                                  ReaderServices& services) {
+      entry.Read = [state = state_, held = heldName_, inner = entry.Read](
+                       const std::string& path, ReaderServices& services) {
         {
           std::unique_lock lock(state->mutex);
           ++state->entered;

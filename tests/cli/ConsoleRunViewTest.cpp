@@ -119,8 +119,13 @@ std::string ReadBack(std::FILE* file) {
 // on a terminal they show as "?", in a file or a pipe the log stays as it was.
 TEST(ConsoleRunViewTest, ControlCharactersOfNamesNeverReachATerminal) {
   // Log lines and problems are UTF-8, where U+009B is the 8-bit CSI.
-  const std::string line = "a\x1B]0;pwned\x07" "b\x1B[2J" "c.umd";
-  const std::string path = "in/" + line + "\xC2\x9B" "d";
+  const std::string line =
+      "a\x1B]0;pwned\x07"
+      "b\x1B[2J"
+      "c.umd";
+  const std::string path = "in/" + line +
+                           "\xC2\x9B"
+                           "d";
   const std::string lineShown = "a?]0;pwned?b?[2Jc.umd";
   const std::string pathShown = "in/" + lineShown + "?d";
   {

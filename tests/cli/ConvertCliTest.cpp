@@ -2,10 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/FileSystem.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
-#include "platform/FileSystem.h"
 
 namespace velisto {
 namespace {
@@ -70,8 +70,9 @@ TEST_F(ConvertCliTest, AJobCountFarBeyondTheProcessorsIsBounded) {
   }
   const ProgramResult r = Convert(args);
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_THAT(r.Err, testing::MatchesRegex("velisto-convert: -j 100000: converting [0-9]+ books at a "
-                                           "time \\(4 per processor\\)\n"));
+  EXPECT_THAT(r.Err,
+              testing::MatchesRegex("velisto-convert: -j 100000: converting [0-9]+ books at a "
+                                    "time \\(4 per processor\\)\n"));
   EXPECT_THAT(r.Out, HasSubstr("成功完成：40\n"));
 }
 

@@ -20,12 +20,12 @@
 namespace velisto {
 namespace {
 
-using ::testing::HasSubstr;
-using ::testing::Not;
 using test::Files;
 using test::ProgramResult;
 using test::TempDir;
 using test::ZipFiles;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr int kChapters = 120;
 
@@ -65,16 +65,15 @@ class DamagedBooksTest : public ::testing::Test {
 // text, nothing of the lost ones; and everything the user reads says so.
 TEST_F(DamagedBooksTest, ACutFileKeepsItsWholeChaptersAndSaysWhichAreLost) {
   const std::size_t size = whole.size();
-  for (std::size_t length : {std::size_t{10}, std::size_t{300}, size / 3, size / 2,
-                             size * 9 / 10, size - 1}) {
+  for (std::size_t length :
+       {std::size_t{10}, std::size_t{300}, size / 3, size / 2, size * 9 / 10, size - 1}) {
     SCOPED_TRACE("first " + std::to_string(length) + " of " + std::to_string(size) + " bytes");
     const std::string name = "cut" + std::to_string(length) + ".umd";
     test::WriteFileBytes(dir / name, whole.substr(0, length));
     std::map<std::string, Files> outputs;
     for (const char* jobs : {"1", "4"}) {
       const std::string out = std::string("out-") + jobs + "-" + std::to_string(length);
-      const ProgramResult r =
-          Convert({"-j", jobs, "-o", out, "--report", out + ".jsonl", name});
+      const ProgramResult r = Convert({"-j", jobs, "-o", out, "--report", out + ".jsonl", name});
       const std::string report = test::ReadFileBytes(dir / (out + ".jsonl"));
       EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
       EXPECT_THAT(r.Out, Not(HasSubstr(" OK!")));
@@ -131,7 +130,8 @@ TEST_F(DamagedBooksTest, DamageInsideTheFileIsFoundToo) {
   // at the wrong places of its chapters.
   std::string spoilt = whole;
   const std::size_t middle = spoilt.size() / 2;
-  for (std::size_t i = middle; i < middle + 64; ++i) spoilt[i] = static_cast<char>(spoilt[i] ^ 0x5A);
+  for (std::size_t i = middle; i < middle + 64; ++i)
+    spoilt[i] = static_cast<char>(spoilt[i] ^ 0x5A);
 
   // One content block gone from the middle: the text comes out short of
   // its length, and the chapters past it cannot be whole.
@@ -144,8 +144,8 @@ TEST_F(DamagedBooksTest, DamageInsideTheFileIsFoundToo) {
     };
     std::size_t at = gap.find(std::string("#\x84\x00", 3));
     ASSERT_NE(at, std::string::npos);
-    at += 9;                    // the titles chunk
-    at += lengthAt(at + 5);     // its block
+    at += 9;                                                             // the titles chunk
+    at += lengthAt(at + 5);                                              // its block
     for (int block = 0; block < 2; ++block) at += lengthAt(at + 5) + 9;  // a block, a type 10 chunk
     ASSERT_EQ(gap[at], '$');
     gap.erase(at, lengthAt(at + 5) + 9);
@@ -205,7 +205,8 @@ TEST_F(DamagedBooksTest, NoPartialFailsDamagedBooksOnly) {
   const ProgramResult r =
       Convert({"--no-partial", "-o", "out", "--report", "-", "cut.umd", "whole.umd"});
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_THAT(r.Out, HasSubstr("\"source\":\"cut.umd\",\"status\":\"failed\",\"reason\":\"damaged: "));
+  EXPECT_THAT(r.Out,
+              HasSubstr("\"source\":\"cut.umd\",\"status\":\"failed\",\"reason\":\"damaged: "));
   EXPECT_THAT(r.Out, HasSubstr("\"source\":\"whole.umd\",\"status\":\"converted\""));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/cut.umd.zip"));
   EXPECT_EQ(ZipFiles(dir / "out/whole.umd.zip"), reference);
@@ -214,8 +215,8 @@ TEST_F(DamagedBooksTest, NoPartialFailsDamagedBooksOnly) {
 // Merged and EPUB output leave the lost chapters out as loose files do.
 TEST_F(DamagedBooksTest, MergedAndEpubOutputHoldOnlyWhatIsLeft) {
   test::WriteFileBytes(dir / "cut.umd", whole.substr(0, whole.size() / 2));
-  const ProgramResult merged = Convert({"--set", "TextMerge=3", "--set", "TextFormat=2", "-o",
-                                        "merged", "cut.umd"});
+  const ProgramResult merged =
+      Convert({"--set", "TextMerge=3", "--set", "TextFormat=2", "-o", "merged", "cut.umd"});
   EXPECT_EQ(merged.ExitCode, 1) << merged.Err;
   const Files file = ZipFiles(dir / "merged/cut.umd.zip");
   ASSERT_EQ(file.size(), 1u);

@@ -40,14 +40,18 @@ test::UmdSource WideBookWithCover() {
   source.Title = "万国 & <书>";
   source.Author = "作者 𠮷";
   source.Cover = test::Png();
-  source.Chapters = {{"第一章 𠀀", "𠀀 𠮷 鿕\n한국어 😀 €\n「引号」 a<b & c\n\n後來\n"},
-                     {"", "無題\n"}};
+  source.Chapters = {
+      {"第一章 𠀀", "𠀀 𠮷 鿕\n한국어 😀 €\n「引号」 a<b & c\n\n後來\n"},
+      {"", "無題\n"}};
   return source;
 }
 
 std::string Unescaped(std::string s) {
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"},
-                                 {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}) {
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"},
+                                 {"&gt;", ">"},
+                                 {"&quot;", "\""},
+                                 {"&#39;", "'"},
+                                 {"&amp;", "&"}}) {
     for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
       s.replace(at, from.size(), to);
   }
@@ -94,8 +98,8 @@ TEST_P(EpubOutputTest, PassesEpubcheckAndHoldsTheTextOfEveryChapter) {
   test::ExpectEpubcheckPasses(epub, run.Path());
 
   // The same book as UTF-8 TXT, one file a chapter numbered in book order.
-  std::vector<std::string> txtArgs = {"-o", "txt", "--set", "TextFormat=2", "--set",
-                                      "TextCompress=1", "--set", "TextNameWay=2"};
+  std::vector<std::string> txtArgs = {
+      "-o", "txt", "--set", "TextFormat=2", "--set", "TextCompress=1", "--set", "TextNameWay=2"};
   txtArgs.insert(txtArgs.end(), book.args.begin(), book.args.end());
   txtArgs.push_back(book.file);
   ASSERT_EQ(test::RunProgram(VELISTO_CONVERT_BIN, txtArgs, run.Path()).ExitCode, 0);
@@ -128,22 +132,24 @@ TEST_P(EpubOutputTest, PassesEpubcheckAndHoldsTheTextOfEveryChapter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Books, EpubOutputTest,
-    ::testing::Values(
-        Book{"BookOfSongs", "book-of-songs.umd", "", {}, "zh-CN"},
-        Book{"TangPoems", "tang-poems.umd", "", {}, "zh-CN"},
-        Book{"JarEbook", "song-lyrics-ebook.jar", "", {}, "zh-CN"},
-        Book{"JarJavabookOld", "song-lyrics-javabook-old.jar", "", {}, "zh-CN"},
-        Book{"JarJavabook", "song-lyrics-javabook.jar", "", {}, "zh-CN"},
-        Book{"JarMobilet", "song-lyrics-mobilet.jar", "", {}, "zh-CN"},
-        Book{"CoverAndCharactersOutsideGbk", "wide.umd", test::WriteUmd(WideBookWithCover()),
-             {"--set", "CodePageOut=traditional"}, "zh-TW"}),
+    ::testing::Values(Book{"BookOfSongs", "book-of-songs.umd", "", {}, "zh-CN"},
+                      Book{"TangPoems", "tang-poems.umd", "", {}, "zh-CN"},
+                      Book{"JarEbook", "song-lyrics-ebook.jar", "", {}, "zh-CN"},
+                      Book{"JarJavabookOld", "song-lyrics-javabook-old.jar", "", {}, "zh-CN"},
+                      Book{"JarJavabook", "song-lyrics-javabook.jar", "", {}, "zh-CN"},
+                      Book{"JarMobilet", "song-lyrics-mobilet.jar", "", {}, "zh-CN"},
+                      Book{"CoverAndCharactersOutsideGbk",
+                           "wide.umd",
+                           test::WriteUmd(WideBookWithCover()),
+                           {"--set", "CodePageOut=traditional"},
+                           "zh-TW"}),
     [](const ::testing::TestParamInfo<Book>& row) { return row.param.name; });
 
 TEST(EpubOutputCoverTest, TheCoverAndEveryCharacterReachTheBook) {
   TempDir run;
   test::WriteFileBytes(run / "wide.umd", test::WriteUmd(WideBookWithCover()));
-  ASSERT_EQ(test::RunProgram(VELISTO_CONVERT_BIN, {"-o", "out", "--set", "OutputFormat=1", "wide.umd"},
-                             run.Path())
+  ASSERT_EQ(test::RunProgram(VELISTO_CONVERT_BIN,
+                             {"-o", "out", "--set", "OutputFormat=1", "wide.umd"}, run.Path())
                 .ExitCode,
             0);
   const test::Files entries = test::ZipFiles(run / "out/wide.umd.epub");
@@ -154,12 +160,13 @@ TEST(EpubOutputCoverTest, TheCoverAndEveryCharacterReachTheBook) {
   EXPECT_NE(opf.find(">作者 𠮷</dc:creator>"), std::string::npos) << opf;
   const std::string first = entries.at("OEBPS/text/c0001.xhtml");
   EXPECT_EQ(ChapterLines(first),
-            (std::vector<std::string>{"第一章 𠀀", "𠀀 𠮷 鿕", "한국어 😀 €", "「引号」 a<b & c", "后来"}));
+            (std::vector<std::string>{"第一章 𠀀", "𠀀 𠮷 鿕", "한국어 😀 €",
+                                      "「引号」 a<b & c", "后来"}));
   EXPECT_NE(entries.at("OEBPS/nav.xhtml").find(">第2章</a>"), std::string::npos);
 
   // A second run over the same file gives the same bytes.
-  ASSERT_EQ(test::RunProgram(VELISTO_CONVERT_BIN, {"-o", "again", "--set", "OutputFormat=1", "wide.umd"},
-                             run.Path())
+  ASSERT_EQ(test::RunProgram(VELISTO_CONVERT_BIN,
+                             {"-o", "again", "--set", "OutputFormat=1", "wide.umd"}, run.Path())
                 .ExitCode,
             0);
   EXPECT_EQ(test::ReadFileBytes(run / "again/wide.umd.epub"),

@@ -24,11 +24,11 @@
 namespace velisto {
 namespace {
 
-using ::testing::UnorderedElementsAre;
 using test::ProgramOptions;
 using test::ProgramResult;
 using test::RunningProgram;
 using test::TempDir;
+using ::testing::UnorderedElementsAre;
 
 using test::Files;
 using test::FilesIn;
@@ -38,8 +38,6 @@ using test::ZipFiles;
 std::string Book(int chapters, int charsPerChapter) {
   return test::WriteUmd(test::VariedBook("长书", chapters, charsPerChapter, 7));
 }
-
-
 
 class FaultsEndToEndTest : public ::testing::Test {
  protected:
@@ -230,8 +228,7 @@ TEST_F(FaultsEndToEndTest, AStoppedBookLeavesNothingAndARetryConvertsItWhole) {
       TempDir run;
       const std::string out = run / "out";
       std::vector<std::string> runArgs = form.Settings;
-      runArgs.insert(runArgs.end(),
-                     {"-o", out, "--report", run / "report.jsonl", dir / "big.umd"});
+      runArgs.insert(runArgs.end(), {"-o", out, "--report", run / "report.jsonl", dir / "big.umd"});
       RunningProgram program(VELISTO_CONVERT_BIN, runArgs, dir.Path(), options);
       // Stop once the writer has begun (its staging name is there), a little
       // later at each attempt.
@@ -272,7 +269,8 @@ TEST_F(FaultsEndToEndTest, NextRunRemovesWhatAKilledRunLeft) {
     RunningProgram program(VELISTO_CONVERT_BIN, Args(dir / "out", false, {"big.umd"}), dir.Path(),
                            options);
     // Killed while writing: its spool and its archive's staging file are there.
-    ASSERT_TRUE(WaitFor([&] { return !TempLeftovers().empty() && !StagedOutput(dir / "out").empty(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return !TempLeftovers().empty() && !StagedOutput(dir / "out").empty(); }));
     program.Signal(SIGKILL);
     EXPECT_EQ(program.Wait().Signal, SIGKILL);
   }
@@ -290,7 +288,8 @@ TEST_F(FaultsEndToEndTest, SecondCtrlCEndsAtOnceAndTakesTheTemporaryFilesAlong) 
   test::WriteFileBytes(dir / "big.umd", Book(6000, 400));
   RunningProgram program(VELISTO_CONVERT_BIN, Args(dir / "out", false, {"big.umd"}), dir.Path(),
                          options);
-  ASSERT_TRUE(WaitFor([&] { return !TempLeftovers().empty() && !StagedOutput(dir / "out").empty(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return !TempLeftovers().empty() && !StagedOutput(dir / "out").empty(); }));
   // Two signals of one kind sent at once would merge into one, and a second
   // sent later may come after a quick stop has ended the program: a Ctrl-C
   // and a SIGTERM, both waiting while the program is held, are taken one

@@ -1,14 +1,14 @@
 // velisto-fix: its rule syntax, and the program itself.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <set>
 #include <sstream>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "cli/FixOptions.h"
-#include "fix/FixRuleText.h"
 #include "fix/FixRuleCodes.h"
+#include "fix/FixRuleText.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
@@ -31,7 +31,8 @@ TEST(FixRuleSyntaxTest, ParsesCodesItemsAndEscapes) {
        {.Type = 181, .Param3 = 1, .Separator = '|', .Text1 = "a|b", .Text2 = "x|y"}},
       {"181,Text1=a\\,b,Text2=c\\\\d", {.Type = 181, .Text1 = "a,b", .Text2 = "c\\d"}},
       {"182,Text1=<,Text3=>,Text2=", {.Type = 182, .Text1 = "<", .Text3 = ">"}},
-      {"181,Separator=0xFF,Text1=诗", {.Type = 181, .Separator = '\xFF', .Text1 = AnsiFromUtf8("诗")}},
+      {"181,Separator=0xFF,Text1=诗",
+       {.Type = 181, .Separator = '\xFF', .Text1 = AnsiFromUtf8("诗")}},
       {"181,Separator=,,Text1=x", {}},  // an empty Separator is malformed
       {"999", {.Type = 999}},
   };
@@ -48,8 +49,9 @@ TEST(FixRuleSyntaxTest, ParsesCodesItemsAndEscapes) {
 }
 
 TEST(FixRuleSyntaxTest, RejectsMalformedRules) {
-  for (const char* ruleText : {"", "abc", "115x", "115,", "115,Param1", "115,Param1=x", "115,Param4=1",
-                           "115,Separator=ab", "115,Separator=0x100", "115,Text1=a\\"}) {
+  for (const char* ruleText :
+       {"", "abc", "115x", "115,", "115,Param1", "115,Param1=x", "115,Param4=1", "115,Separator=ab",
+        "115,Separator=0x100", "115,Text1=a\\"}) {
     std::string error;
     EXPECT_FALSE(ParseFixRule(ruleText, true, error)) << ruleText;
     EXPECT_FALSE(error.empty()) << ruleText;
@@ -62,7 +64,11 @@ TEST(FixRuleSyntaxTest, RuleListsGoToTextAndBack) {
   std::vector<FixRule> rules = {
       {.Type = 115},
       {.Type = 111, .Param1 = 2, .Param2 = 2},
-      {.Type = 181, .Param3 = 1, .Separator = '|', .Text1 = "a,b|c\\d", .Text2 = AnsiFromUtf8("甲|乙")},
+      {.Type = 181,
+       .Param3 = 1,
+       .Separator = '|',
+       .Text1 = "a,b|c\\d",
+       .Text2 = AnsiFromUtf8("甲|乙")},
       {.Type = 181, .Separator = '\xFF', .Text1 = "x", .Text2 = "y"},
       {.Type = 181, .Separator = ',', .Text1 = "p,q", .Text2 = "r"},
       {.Type = 182, .Text1 = AnsiFromUtf8("【"), .Text2 = "", .Text3 = AnsiFromUtf8("】")},
@@ -100,11 +106,14 @@ TEST_F(FixCliTest, AppliesRulesInOrderInGbkOrUtf8) {
       // Rules apply in the order given: the second sees the first's result.
       {{"--utf8", "-r", "181,Text1=a,Text2=b", "-r", "181,Text1=b,Text2=c"}, "ab", "cc"},
       {{"--utf8", "-r", "186"}, "<p>One</p>Two&amp;", "\r\nOne\r\nTwo&"},
-      {{"--utf8", "-r", "140", "-r", "4242"}, "unknown codes change nothing", "unknown codes change nothing"},
+      {{"--utf8", "-r", "140", "-r", "4242"},
+       "unknown codes change nothing",
+       "unknown codes change nothing"},
       {{"--utf8"}, "no rules", "no rules"},
       // Markers are found at character starts only: not across 场经 (B3 A1 BE AD)
       // for 【 (A1 BE), nor in the second byte of 乤 (81 61) for "a".
-      {{"-r", "182,Text1=【,Text3=】"}, AnsiFromUtf8("市场经济很好。【注：略】下文"),
+      {{"-r", "182,Text1=【,Text3=】"},
+       AnsiFromUtf8("市场经济很好。【注：略】下文"),
        AnsiFromUtf8("市场经济很好。下文")},
       {{"--utf8", "-r", "182,Text1=a,Text3=)"}, "乤(a)", "乤("},
       // Breaks stay whole and in the text's own form.
@@ -143,7 +152,10 @@ TEST_F(FixCliTest, ReadsAFileAndReportsErrors) {
       {{"-r", "102", "missing.txt"}, "", "velisto-fix: missing.txt: No such file or directory\n"},
       {{"folder"}, "", "velisto-fix: folder: is a folder\n"},
       {{"--utf8"}, "ok \xE7\xBA then", "velisto-fix: standard input: not valid UTF-8 at byte 3\n"},
-      {{"-r", "102"}, "\xEF\xBB\xBF" "a\xFF", "velisto-fix: standard input: not valid UTF-8 at byte 4\n"},
+      {{"-r", "102"},
+       "\xEF\xBB\xBF"
+       "a\xFF",
+       "velisto-fix: standard input: not valid UTF-8 at byte 4\n"},
   };
   for (const auto& c : failures) {
     const ProgramResult r = Fix(c.args, c.input);
@@ -224,8 +236,7 @@ TEST_F(FixCliTest, MemoryRunningOutIsAnErrorWithAMessage) {
     options.StdinPath = dir / "in.txt";
     options.MemoryLimit = std::uint64_t{1} << 30;
     options.TimeLimitSeconds = 100;
-    const ProgramResult r =
-        test::RunProgram(VELISTO_FIX_BIN, {"-r", c.rule}, dir.Path(), options);
+    const ProgramResult r = test::RunProgram(VELISTO_FIX_BIN, {"-r", c.rule}, dir.Path(), options);
     EXPECT_EQ(r.Signal, 0);
     if (r.ExitCode == 0) continue;  // done within the memory: fine too
     EXPECT_EQ(r.ExitCode, 1);

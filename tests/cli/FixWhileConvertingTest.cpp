@@ -30,9 +30,13 @@ TEST(FixWhileConvertingTest, RulesFromTheCommandLineOrTheStoredListCleanEveryCha
       {"a preset", nullptr, {"--fix-preset", "tidy"}, "　　床前明月光\r\n\r\n　　疑是地上霜\r\n"},
       {"rules in order", nullptr, {"--fix", "105", "--fix=115"}, "床前明月光\r\n疑是地上霜\r\n"},
       {"the stored list", "115\n", {}, "  床前明月光  \r\n疑是地上霜\r\n"},
-      {"--fix replaces the stored list", "115\n", {"--fix", "106"},
+      {"--fix replaces the stored list",
+       "115\n",
+       {"--fix", "106"},
        "床前明月光  \r\n\r\n\r\n疑是地上霜\r\n"},
-      {"FixText 0 switches the stored list off", "115\n", {"--set", "FixText=0"},
+      {"FixText 0 switches the stored list off",
+       "115\n",
+       {"--set", "FixText=0"},
        "  床前明月光  \r\n\r\n\r\n疑是地上霜\r\n"},
   };
   for (const auto& c : cases) {
@@ -63,11 +67,11 @@ TEST(FixWhileConvertingTest, RulesRunBeforeTheScriptMapping) {
   test::UmdSource book;
   book.Chapters = {{"一", "我们的书"}};
   test::WriteFileBytes(dir / "book.umd", test::WriteUmd(book));
-  const test::ProgramResult r = test::RunProgram(
-      VELISTO_CONVERT_BIN,
-      {"-o", "out", "--set", "TextCompress=1", "--fix", "181,Text1=们,Text2=门", "--set",
-       "CodePageOut=traditional", "book.umd"},
-      dir.Path());
+  const test::ProgramResult r =
+      test::RunProgram(VELISTO_CONVERT_BIN,
+                       {"-o", "out", "--set", "TextCompress=1", "--fix", "181,Text1=们,Text2=门",
+                        "--set", "CodePageOut=traditional", "book.umd"},
+                       dir.Path());
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(Utf8FromAnsi(test::ReadFileBytes(dir / "out/book/一.txt")), "我門的書");
 }
@@ -78,7 +82,8 @@ TEST(FixWhileConvertingTest, AnUnknownPresetOrAMalformedRuleIsAUsageError) {
     std::vector<std::string> args;
     const char* error;
   } cases[] = {
-      {{"--fix-preset", "shiny", "a.umd"}, "no fix preset 'shiny' (there are tidy, compact, punctuation)"},
+      {{"--fix-preset", "shiny", "a.umd"},
+       "no fix preset 'shiny' (there are tidy, compact, punctuation)"},
       {{"--fix", "12a", "a.umd"}, "--fix: rule '12a' does not start with a rule code"},
       {{"--fix=115,Param9=1", "a.umd"}, "--fix: rule '115,Param9=1': bad item 'Param9=1'"},
       {{"a.umd", "--fix"}, "--fix needs a value"},

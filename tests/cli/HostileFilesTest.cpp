@@ -155,7 +155,7 @@ struct HostileCase {
   // Refused files: one of these is the reason standard error gives.
   std::vector<std::string> Reasons = {};
   std::vector<std::string> Settings = {};  // NAME=VALUE for --set
-  std::string Archive = "a.jar.zip";        // the archive MustHold looks in
+  std::string Archive = "a.jar.zip";       // the archive MustHold looks in
   // When the book converts: its archive's entries hold this many bytes.
   std::uint64_t OutputBytes = 0;
   // Hundreds of MiB of text: the case is about the memory limit, which the
@@ -222,7 +222,8 @@ std::string UmdOfRepeatedText(const std::string& utf8Char, std::uint64_t bytes,
   std::string offsetBytes, titleBytes;
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     offsetBytes += U32(offsets[i]);
-    const std::string title = Utf16Le(i < titles.size() ? titles[i] : "第" + std::to_string(i + 1) + "章");
+    const std::string title =
+        Utf16Le(i < titles.size() ? titles[i] : "第" + std::to_string(i + 1) + "章");
     titleBytes += static_cast<char>(title.size()) + title;
   }
   umd.Chunk(0x83, U32(0x3001)).Block(offsetBytes, 0x3001);
@@ -425,7 +426,8 @@ const std::vector<HostileCase>& Cases() {
       {.Name = "umd-64MiB-chapters-merged-by-count",
        .Make =
            [](auto& f) {
-             return One(f, "a.umd", UmdOfRepeatedText("文", 64u << 20, Alternating(140, 64u << 20)));
+             return One(f, "a.umd",
+                        UmdOfRepeatedText("文", 64u << 20, Alternating(140, 64u << 20)));
            },
        .Expect = Outcome::Refused,
        .Reasons = {"too large", "out of memory"},
@@ -434,7 +436,8 @@ const std::vector<HostileCase>& Cases() {
       {.Name = "umd-64MiB-chapters-all-in-one",
        .Make =
            [](auto& f) {
-             return One(f, "a.umd", UmdOfRepeatedText("文", 64u << 20, Alternating(140, 64u << 20)));
+             return One(f, "a.umd",
+                        UmdOfRepeatedText("文", 64u << 20, Alternating(140, 64u << 20)));
            },
        .Expect = Outcome::Refused,
        .Reasons = {"too large", "out of memory"},
@@ -476,8 +479,9 @@ const std::vector<HostileCase>& Cases() {
       {.Name = "jar-manifest-of-millions-of-line-breaks",
        .Make =
            [](auto& f) {
-             return OneJar(f, "a.jar",
-                           JarWithManifest(test::Manifest("TolvexBook") + std::string(40 << 20, '\n')));
+             return OneJar(
+                 f, "a.jar",
+                 JarWithManifest(test::Manifest("TolvexBook") + std::string(40 << 20, '\n')));
            },
        .MustHold = {{"第一章.txt", AnsiFromUtf8("甲")}, {"第二章.txt", AnsiFromUtf8("乙")}},
        .Expect = Outcome::Converted},
@@ -494,15 +498,16 @@ const std::vector<HostileCase>& Cases() {
        .Expect = Outcome::Refused,
        .Reasons = {"too large"}},
       {.Name = "jar-title-lines-of-millions-of-line-breaks",
-       .Make = [](auto& f) { return OneJar(f, "a.jar", JarWithLongIndex(8, "ebook/txt/index.txt")); },
+       .Make =
+           [](auto& f) { return OneJar(f, "a.jar", JarWithLongIndex(8, "ebook/txt/index.txt")); },
        .Expect = Outcome::Refused,
        .Reasons = {"too large"}},
       // One 1 MiB entry named 4,000 times: 4 GB held for a 20 KB file.
       {.Name = "jar-one-large-entry-listed-4000-times",
        .Make =
            [](auto& f) {
-             std::string index = test::JavaString("1") + test::JavaString("书") +
-                                 test::JavaString("4000");
+             std::string index =
+                 test::JavaString("1") + test::JavaString("书") + test::JavaString("4000");
              for (int i = 0; i < 4000; ++i) index += test::JavaString("c1.txt,1,章");
              std::string text = "\xFF\xFE";
              while (text.size() < (1u << 20)) text += Utf16Le("文");
@@ -537,7 +542,8 @@ const std::vector<HostileCase>& Cases() {
                if (name == "1" || name == "2") bytes = bytes.substr(2);
              return OneJar(f, "a.jar", entries);
            },
-       .MustHold = {{"第一章.txt", AnsiFromUtf8("第一章 开始")}, {"第二章.txt", AnsiFromUtf8("HB不是头")}},
+       .MustHold = {{"第一章.txt", AnsiFromUtf8("第一章 开始")},
+                    {"第二章.txt", AnsiFromUtf8("HB不是头")}},
        .Expect = Outcome::Converted},
       {.Name = "fifo-named-like-a-book",
        .Make =
@@ -558,7 +564,8 @@ const std::vector<HostileCase>& Cases() {
              book += test::UmdBuilder().Chunk(0x0E, "").BlockHead(0x90000000).Bytes();
              const std::string path = folder + "/sparse.umd";
              test::WriteFileBytes(path, book);
-             const std::string far = test::UmdBuilder().Block("a picture").Chunk(0x0C, U32(0)).Bytes();
+             const std::string far =
+                 test::UmdBuilder().Block("a picture").Chunk(0x0C, U32(0)).Bytes();
              std::FILE* file = std::fopen(path.c_str(), "r+b");
              const off_t at = static_cast<off_t>(book.size()) + 0x90000000 - 9;
              const bool written = file && fseeko(file, at, SEEK_SET) == 0 &&
@@ -729,11 +736,11 @@ TEST(MergedOutputTest, AMergedFileLargerThanTheMemoryLimitConvertsWhole) {
     options.MemoryLimit = kMemory;
     options.TimeLimitSeconds = 240;
     const std::string out = std::string("out") + compress;
-    const test::ProgramResult r = test::RunProgram(
-        VELISTO_CONVERT_BIN,
-        {"-q", "-o", out, "--set", "TextMerge=3", "--set", std::string("TextCompress=") + compress,
-         "in/a.umd"},
-        dir.Path(), options);
+    const test::ProgramResult r =
+        test::RunProgram(VELISTO_CONVERT_BIN,
+                         {"-q", "-o", out, "--set", "TextMerge=3", "--set",
+                          std::string("TextCompress=") + compress, "in/a.umd"},
+                         dir.Path(), options);
     ASSERT_FALSE(r.TimedOut);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     if (compress[0] == '1') {
@@ -751,8 +758,8 @@ TEST(MergedOutputTest, AMergedFileLargerThanTheMemoryLimitConvertsWhole) {
 INSTANTIATE_TEST_SUITE_P(Table, HostileFilesTest, ::testing::ValuesIn(Cases()),
                          [](const auto& row) {
                            // "Heavy_" lets ctest label the rows that take long.
-                           std::string name = std::string(row.param.Heavy ? "Heavy_" : "") +
-                                              row.param.Name;
+                           std::string name =
+                               std::string(row.param.Heavy ? "Heavy_" : "") + row.param.Name;
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;

@@ -56,8 +56,9 @@ class InputFilesTest : public ::testing::Test {
 
 // A valid settings file of exactly `size` bytes: sections of no values.
 std::string SettingsOfSize(size_t size) {
-  std::string text = "Velisto settings 1\n[Software\\DarnixSoft\\Velisto\\Config\\TxtInfo]\n"
-                     "\"TextMergeSize\"=dword:00000042\n";
+  std::string text =
+      "Velisto settings 1\n[Software\\DarnixSoft\\Velisto\\Config\\TxtInfo]\n"
+      "\"TextMergeSize\"=dword:00000042\n";
   for (int i = 0; text.size() + 16 < size; ++i) text += "[" + std::to_string(i) + "]\n";
   text += "[" + std::string(size - text.size() - 3, 'z') + "]\n";
   return text;
@@ -117,7 +118,9 @@ TEST_F(InputFilesTest, AStoredSettingsFileRefusedUnreadGivesAWarningAndTheDefaul
     const char* reason;
   } cases[] = {
       {"one long line",
-       [&] { SparseFile(".config/velisto/settings.reg", "Velisto settings 1\n[", off_t{300} << 20); },
+       [&] {
+         SparseFile(".config/velisto/settings.reg", "Velisto settings 1\n[", off_t{300} << 20);
+       },
        "larger than 1 MiB"},
       {"a FIFO", [&] { Fifo(".config/velisto/settings.reg"); }, "not a regular file"},
       {"a folder", [&] { std::filesystem::create_directory(stored); },
@@ -154,10 +157,8 @@ TEST_F(InputFilesTest, AFromListMustBeARegularFileOrStandardInput) {
     const char* list;
     const char* reason;
   } cases[] = {
-      {"fifo.txt", "not a regular file"},
-      {"in", "a folder, not a list"},
-      {"/dev/zero", "not a regular file"},
-      {"missing.txt", "No such file or directory"},
+      {"fifo.txt", "not a regular file"},       {"in", "a folder, not a list"},
+      {"/dev/zero", "not a regular file"},      {"missing.txt", "No such file or directory"},
       {"long.txt", "a line longer than 1 MiB"},
   };
   for (const auto& c : cases) {

@@ -48,8 +48,6 @@ test::UmdSource Poems(const std::string& title, int more = 0) {
   return source;
 }
 
-
-
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
@@ -140,7 +138,8 @@ TEST_F(OutputPlaceTest, WithTheFirstHundredNamesTakenTheNumberingGoesOn) {
     }
     fs::create_directories(run / "target");
     test::WriteFileBytes(run / "target/静夜思.txt", "the target's own");
-    fs::create_symlink(loose ? run / "target" : run / "target/静夜思.txt", out + "/book_99" + suffix);
+    fs::create_symlink(loose ? run / "target" : run / "target/静夜思.txt",
+                       out + "/book_99" + suffix);
 
     std::vector<std::string> args = {"-o", out, dir / "book.umd"};
     if (loose) args.insert(args.begin(), {"--set", "TextCompress=1"});
@@ -174,7 +173,8 @@ TEST_F(OutputPlaceTest, SameNamedBooksFromManyFoldersAllKeepTheirOutput) {
   const std::vector<std::string> names = Names(dir / "out");
   ASSERT_EQ(names.size(), static_cast<size_t>(kBooks));
   std::set<std::string> books;
-  for (const std::string& name : names) books.insert(ZipFiles(dir / ("out/" + name)).at("书名.txt"));
+  for (const std::string& name : names)
+    books.insert(ZipFiles(dir / ("out/" + name)).at("书名.txt"));
   EXPECT_EQ(books.size(), static_cast<size_t>(kBooks)) << "every book once, none replaced";
   EXPECT_TRUE(fs::exists(dir / "out/book_119.umd.zip"));
 }
@@ -216,7 +216,8 @@ TEST_F(OutputPlaceTest, RunsAtTheSameTimeIntoOneFolderKeepEveryBook) {
   for (int i = 0; i < kBooks; ++i) {
     books.push_back("b" + std::to_string(i % 10) + ".umd");  // titles repeat within a batch too
     if (i < 10)
-      test::WriteFileBytes(dir / books.back(), test::WriteUmd(Poems("诗" + std::to_string(i), 300)));
+      test::WriteFileBytes(dir / books.back(),
+                           test::WriteUmd(Poems("诗" + std::to_string(i), 300)));
   }
   for (bool loose : {false, true}) {
     SCOPED_TRACE(loose ? "folder" : "zip");
@@ -292,8 +293,9 @@ TEST_F(OutputPlaceTest, ASaveFolderNobodyMayWriteFailsEachBookAndSaysWhy) {
     SCOPED_TRACE(compress);
     const ProgramResult r = Convert({"--set", compress, "-o", "out", "book.umd"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Out, "处理 book.umd\n NO!写入失败!\n完成，总文件数：1。\n成功完成：0\n"
-                     "格式不支持或为图片集(UMD)：1\n");
+    EXPECT_EQ(r.Out,
+              "处理 book.umd\n NO!写入失败!\n完成，总文件数：1。\n成功完成：0\n"
+              "格式不支持或为图片集(UMD)：1\n");
     EXPECT_EQ(r.Err, "velisto-convert: book.umd: cannot write into out: Permission denied\n");
     EXPECT_THAT(Names(dir / "out"), ElementsAre());
   }

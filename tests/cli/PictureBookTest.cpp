@@ -68,9 +68,9 @@ TEST(PictureBookTest, PicturesGoIntoAComicArchiveByteForByteOrAreRefused) {
     std::vector<std::string> settings;
     std::vector<std::string> pictures;
     int exitCode;
-    std::vector<std::string> output;                // in the save folder
+    std::vector<std::string> output;                         // in the save folder
     std::vector<std::pair<std::string, std::string>> pages;  // in archive order
-    const char* warning;                            // on standard error
+    const char* warning;                                     // on standard error
   } cases[] = {
       {"refused as before", {}, {test::Png(), test::Jpeg()}, 1, {}, {}, "picture book"},
       {"every kind, in book order",
@@ -78,7 +78,9 @@ TEST(PictureBookTest, PicturesGoIntoAComicArchiveByteForByteOrAreRefused) {
        {test::Png(), test::Jpeg(), test::Gif(), test::Bmp()},
        0,
        {"comic.umd.cbz"},
-       {{"0001.png", test::Png()}, {"0002.jpg", test::Jpeg()}, {"0003.gif", test::Gif()},
+       {{"0001.png", test::Png()},
+        {"0002.jpg", test::Jpeg()},
+        {"0003.gif", test::Gif()},
         {"0004.bmp", test::Bmp()}},
        ""},
       {"what is no picture is left out and told",
@@ -163,7 +165,10 @@ TEST(PictureBookTest, TheCoverGoesBesideTxtFilesWhenAskedFor) {
   } cases[] = {
       {"not asked for", {}, test::Png(), {"第一章.txt"}},
       {"first in the archive", {"TextCover=1"}, test::Jpeg(), {"cover.jpg", "第一章.txt"}},
-      {"in the folder", {"TextCover=1", "TextCompress=1"}, test::Gif(), {"cover.gif", "第一章.txt"}},
+      {"in the folder",
+       {"TextCover=1", "TextCompress=1"},
+       test::Gif(),
+       {"cover.gif", "第一章.txt"}},
       {"no picture, no cover", {"TextCover=1"}, garbageCover, {"第一章.txt"}},
   };
   for (const auto& c : cases) {

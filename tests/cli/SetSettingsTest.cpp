@@ -112,8 +112,8 @@ TEST(SetSettingsTest, TheListHoldsTheSettingsAConversionReadsInTheTablesOrder) {
     const auto column = [](std::string text, size_t width) {
       return text.size() < width ? text + std::string(width - text.size(), ' ') + " " : text + " ";
     };
-    EXPECT_EQ(line, column(s.Name, 17) + column(number ? "number" : "text", 6) +
-                        column(value, 10) + column(range, 10) + s.Help);
+    EXPECT_EQ(line, column(s.Name, 17) + column(number ? "number" : "text", 6) + column(value, 10) +
+                        column(range, 10) + s.Help);
   }
   EXPECT_FALSE(std::getline(lines, line)) << "a line more: " << line;
   EXPECT_NE(listed.find("TextMergeSize     number 77 "), std::string::npos);

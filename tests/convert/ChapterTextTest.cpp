@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "book/Chapter.h"
+#include "convert/ChapterText.h"
 #include "platform/Charsets.h"
 #include "settings/ConversionSettings.h"
 #include "settings/FixRule.h"
-#include "convert/ChapterText.h"
 #include "text/CodePages.h"
 #include "text/EncodedText.h"
 #include "text/TextKind.h"
@@ -161,14 +161,8 @@ TEST(PrepareChapterTextTest, HtmlChaptersAndFixRules) {
   const std::string page = Gbk("<p>甲</p>");
   const std::string asText = Gbk("\r\n甲\r\n");
   const Case cases[] = {
-      {.name = "extension .htm",
-       .stored = page,
-       .expected = asText,
-       .extension = ".htm"},
-      {.name = "extension .HTML",
-       .stored = page,
-       .expected = asText,
-       .extension = ".HTML"},
+      {.name = "extension .htm", .stored = page, .expected = asText, .extension = ".htm"},
+      {.name = "extension .HTML", .stored = page, .expected = asText, .extension = ".HTML"},
       {.name = "extension .Htm", .stored = page, .expected = asText, .extension = ".Htm"},
       {.name = "extension .html", .stored = page, .expected = asText, .extension = ".html"},
       {.name = "file name .htm without chapter",

@@ -1,9 +1,9 @@
-#include "convert/ChapterWalk.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "convert/ChapterWalk.h"
 
 namespace velisto {
 namespace {
@@ -26,12 +26,17 @@ TEST(ChapterWalkTest, HandsOutTheChaptersTheBookStillHoldsUntilItStopsOrFails) {
   const WalkCase cases[] = {
       {"whole", 3, {}, kNever, kNever, {0, 1, 2}, ChapterWalk::End::Whole, {false, false, true}},
       {"no chapters", 0, {}, kNever, kNever, {}, ChapterWalk::End::Whole, {}},
-      {"missing left out", 4, {1, 3}, kNever, kNever, {0, 2}, ChapterWalk::End::Whole,
+      {"missing left out",
+       4,
+       {1, 3},
+       kNever,
+       kNever,
+       {0, 2},
+       ChapterWalk::End::Whole,
        {false, false}},
       {"stopped", 3, {}, 2, kNever, {0, 1}, ChapterWalk::End::Stopped, {false, false}},
       // Stopping after the last chapter leaves the book whole.
-      {"stopped after the last", 2, {}, 2, kNever, {0, 1}, ChapterWalk::End::Whole,
-       {false, true}},
+      {"stopped after the last", 2, {}, 2, kNever, {0, 1}, ChapterWalk::End::Whole, {false, true}},
       {"failed", 3, {}, kNever, 2, {0}, ChapterWalk::End::Failed, {false}},
   };
   for (const WalkCase& c : cases) {

@@ -3,12 +3,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <iterator>
@@ -16,12 +15,12 @@
 #include <stop_token>
 #include <thread>
 
+#include "convert/BookOutputPlace.h"
 #include "convert/ConversionRun.h"
+#include "formats/StandardFormats.h"
+#include "platform/FileSystem.h"
 #include "support/FakeRunView.h"
 #include "support/TempDir.h"
-#include "platform/FileSystem.h"
-#include "convert/BookOutputPlace.h"
-#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -35,10 +34,9 @@ using ::testing::ElementsAre;
 class BackgroundRun {
  public:
   BackgroundRun(ConversionRun& run, RunRequest request, RunEvents& events, std::stop_token stop)
-      : ended_(std::async(std::launch::async,
-                          [&run, request = std::move(request), &events, stop] {
-                            return run.Run(request, events, stop);
-                          })) {}
+      : ended_(std::async(std::launch::async, [&run, request = std::move(request), &events, stop] {
+          return run.Run(request, events, stop);
+        })) {}
   // True while the run goes on after `limit`.
   bool WaitWhileBusy(std::chrono::milliseconds limit) {
     return ended_.wait_for(limit) == std::future_status::timeout;
@@ -372,9 +370,8 @@ TEST_F(ConversionRunTest, TheWriterOfABookAloneGetsTheThreadsTheReaderLeavesIt) 
     int outputFormat;
     int writerThreads;
   } cases[] = {
-      {1, 1, kOutputTxt, 1},  {2, 1, kOutputTxt, 1},  {3, 1, kOutputTxt, 2},
-      {4, 1, kOutputTxt, 3},  {2, 0, kOutputTxt, 2},  {3, 0, kOutputTxt, 3},
-      {2, 1, kOutputEpub, 2}, {2, 0, kOutputEpub, 2},
+      {1, 1, kOutputTxt, 1}, {2, 1, kOutputTxt, 1}, {3, 1, kOutputTxt, 2},  {4, 1, kOutputTxt, 3},
+      {2, 0, kOutputTxt, 2}, {3, 0, kOutputTxt, 3}, {2, 1, kOutputEpub, 2}, {2, 0, kOutputEpub, 2},
   };
   for (const auto& c : cases) {
     std::vector<std::string> seen;

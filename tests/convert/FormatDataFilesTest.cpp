@@ -7,8 +7,8 @@
 #include <string>
 
 #include "convert/ReaderTable.h"
-#include "support/TempDir.h"
 #include "formats/StandardFormats.h"
+#include "support/TempDir.h"
 
 namespace velisto {
 namespace {
@@ -49,7 +49,8 @@ TEST(FormatDataFilesTest, TheDesktopEntryOpensWhatTheReadersRead) {
   const std::set<std::string> lines = Matches(entry, "\\nMimeType=([^\\n]*)");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(Split(*lines.begin(), ';'), TableMimeTypes());
-  const std::set<std::string> keywords = Split(*Matches(entry, "\\nKeywords=([^\\n]*)").begin(), ';');
+  const std::set<std::string> keywords =
+      Split(*Matches(entry, "\\nKeywords=([^\\n]*)").begin(), ';');
   for (const ReaderEntry& reader : StandardReaders())
     EXPECT_TRUE(keywords.contains(reader.Shown)) << reader.Shown;
 }

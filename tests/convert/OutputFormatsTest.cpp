@@ -1,7 +1,5 @@
 // The output-format table: its rows agree with each other and with the
 // names the writer gives a book's output.
-#include "convert/OutputFormats.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,11 +7,12 @@
 
 #include "cli/ConvertOptions.h"
 #include "convert/BookOutputPlace.h"
+#include "convert/OutputFormats.h"
+#include "formats/StandardFormats.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
 #include "umd/UmdReader.h"
-#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -64,8 +63,7 @@ TEST(OutputFormatsTest, TheHelpNamesEveryFormat) {
   }
   for (const OutputFormat& format : StandardOutputFormats())
     EXPECT_NE(help.find(format.Described), std::string::npos) << format.Name;
-  EXPECT_EQ(FormatDescriptions(StandardOutputFormats()),
-            "TXT files, EPUB books or comic archives");
+  EXPECT_EQ(FormatDescriptions(StandardOutputFormats()), "TXT files, EPUB books or comic archives");
 }
 
 class NoWarnings : public ReaderServices, public ReaderProgress {
@@ -100,11 +98,15 @@ TEST(OutputFormatsTest, EveryFormatIsWrittenUnderTheNameItsRowGives) {
   } cases[] = {
       {"txt", [](ConversionSettings& s) { s.TextCompress = 1; }, Poem(), "Book"},
       {"zip", [](ConversionSettings& s) { s.TextCompress = 0; }, Poem(), "Book.umd.zip"},
-      {"epub", [](ConversionSettings& s) { s.OutputFormat = kOutputEpub; }, Poem(), "Book.umd.epub"},
-      {"epub", [](ConversionSettings& s) { s.OutputFormat = kOutputEpub, s.PictureBooks = 1; }, Pictures(test::Png()), "Book.umd.epub"},
-      {"cbz", [](ConversionSettings& s) { s.PictureBooks = 1; }, Pictures(test::Png()), "Book.umd.cbz"},
+      {"epub", [](ConversionSettings& s) { s.OutputFormat = kOutputEpub; }, Poem(),
+       "Book.umd.epub"},
+      {"epub", [](ConversionSettings& s) { s.OutputFormat = kOutputEpub, s.PictureBooks = 1; },
+       Pictures(test::Png()), "Book.umd.epub"},
+      {"cbz", [](ConversionSettings& s) { s.PictureBooks = 1; }, Pictures(test::Png()),
+       "Book.umd.cbz"},
       // An EPUB cannot show a BMP: the comic archive it is.
-      {"cbz", [](ConversionSettings& s) { s.OutputFormat = kOutputEpub, s.PictureBooks = 1; }, Pictures(test::Bmp()), "Book.umd.cbz"},
+      {"cbz", [](ConversionSettings& s) { s.OutputFormat = kOutputEpub, s.PictureBooks = 1; },
+       Pictures(test::Bmp()), "Book.umd.cbz"},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "convert/ConversionRun.h"
 #include "convert/BookOutputPlace.h"
+#include "convert/ConversionRun.h"
+#include "formats/StandardFormats.h"
 #include "support/FakeRunView.h"
 #include "support/Faults.h"
 #include "support/JarWriter.h"
 #include "support/OutputFiles.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
-#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {

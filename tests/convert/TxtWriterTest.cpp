@@ -1,5 +1,3 @@
-#include "convert/BookOutputPlace.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -7,11 +5,12 @@
 #include <filesystem>
 #include <map>
 
+#include "convert/BookOutputPlace.h"
 #include "convert/OutputNames.h"
+#include "formats/StandardFormats.h"
+#include "platform/FileSystem.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
-#include "platform/FileSystem.h"
-#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -162,26 +161,44 @@ TEST_F(TxtWriterTest, MergeSchemes) {
     std::vector<ChapterSource> chapters;
     std::map<std::string, std::string> files;
   } cases[] = {
-      {"two chapters per file", 1, 2, 0,
+      {"two chapters per file",
+       1,
+       2,
+       0,
        {{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}, {"5", "e"}},
        {{"T001.txt", Block("1", "a") + Block("2", "b")},
         {"T002.txt", Block("3", "c") + Block("4", "d")},
         {"T003.txt", Block("5", "e")}}},
-      {"chapters below 1 per file count as 1", 1, 0, 0,
+      {"chapters below 1 per file count as 1",
+       1,
+       0,
+       0,
        {{"1", "a"}, {"2", "b"}},
        {{"T001.txt", Block("1", "a")}, {"T002.txt", Block("2", "b")}}},
-      {"by size: the last chapter joins the file it overflows", 2, 0, 1,
+      {"by size: the last chapter joins the file it overflows",
+       2,
+       0,
+       1,
        {{"1", k600}, {"2", k600}, {"3", k600}},
        {{"T001.txt", Block("1", k600)}, {"T002.txt", Block("2", k600) + Block("3", k600)}}},
-      {"by size: a large chapter gets a file of its own", 2, 0, 1,
+      {"by size: a large chapter gets a file of its own",
+       2,
+       0,
+       1,
        {{"1", "a"}, {"2", k5000}, {"3", "c"}, {"4", "d"}},
        {{"T001.txt", Block("1", "a")},
         {"T002.txt", Block("2", k5000)},
         {"T003.txt", Block("3", "c") + Block("4", "d")}}},
-      {"by size: an unreadable chapter adds only a line break", 2, 0, 10,
+      {"by size: an unreadable chapter adds only a line break",
+       2,
+       0,
+       10,
        {{"1", "a"}, {"2", "b", false}, {"3", "c"}},
        {{"T001.txt", Block("1", "a") + "\r\n" + Block("3", "c")}}},
-      {"all in one", 3, 0, 0,
+      {"all in one",
+       3,
+       0,
+       0,
        {{"1", "a"}, {"2", "b", false}, {"3", "c"}},
        {{"T.txt", Block("1", "a") + "\r\n" + Block("3", "c")}}},
       {"unknown scheme writes nothing", 4, 0, 0, {{"1", "a"}}, {}},
@@ -202,8 +219,9 @@ TEST_F(TxtWriterTest, UnicodeOutputIsUtf16WithByteOrderMark) {
   settings.TextCompress = 1;
   settings.TextFormat = 1;
   Write(Source({{"A", "abc"}, {"B", "甲\n"}}));
-  EXPECT_EQ(test::ReadFileBytes(save + "/Book/A.txt"),
-            std::string("\xFF\xFE" "a\0b\0c\0", 8));
+  EXPECT_EQ(test::ReadFileBytes(save + "/Book/A.txt"), std::string("\xFF\xFE"
+                                                                   "a\0b\0c\0",
+                                                                   8));
   EXPECT_EQ(test::ReadFileBytes(save + "/Book/B.txt"), std::string("\xFF\xFE\x32\x75\n\0", 6));
 }
 
@@ -216,7 +234,8 @@ TEST_F(TxtWriterTest, ZipOutputHoldsTheFilesInOrderAndFreeNamesAreFound) {
   EXPECT_THAT(entries, ElementsAre(Pair("静夜思.txt", AnsiFromUtf8("床前")), Pair("A.txt", "a")));
 
   // With Book_1 to Book_99 taken, the numbering goes on and replaces none.
-  for (int k = 2; k <= 99; ++k) test::WriteFileBytes(save + "/Book_" + std::to_string(k) + ".JAR.zip", "old");
+  for (int k = 2; k <= 99; ++k)
+    test::WriteFileBytes(save + "/Book_" + std::to_string(k) + ".JAR.zip", "old");
   Write(Source({{"B", "b"}}), "/books/Book.JAR");
   EXPECT_THAT(ZipEntries(save + "/Book_100.JAR.zip"), ElementsAre(Pair("B.txt", "b")));
   EXPECT_EQ(test::ReadFileBytes(save + "/Book_99.JAR.zip"), "old");
@@ -232,7 +251,8 @@ TEST_F(TxtWriterTest, FolderOutputFindsAFreeFolder) {
 }
 
 TEST_F(TxtWriterTest, BookWithoutFilesLeavesAValidEmptyArchive) {
-  for (const auto& chapters : {std::vector<ChapterSource>{}, std::vector<ChapterSource>{{"A", "a"}}}) {
+  for (const auto& chapters :
+       {std::vector<ChapterSource>{}, std::vector<ChapterSource>{{"A", "a"}}}) {
     TempDir run;
     save = run / "save";
     settings.TextMerge = chapters.empty() ? 0 : 4;
@@ -251,23 +271,28 @@ TEST_F(TxtWriterTest, HostileTitlesStayInsideTheBookFolder) {
                "../../escape"),
         "/books/../..");
   std::vector<std::string> top;
-  for (const auto& e : std::filesystem::directory_iterator(save)) top.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(save))
+    top.push_back(e.path().filename());
   ASSERT_EQ(top.size(), 1u);
   EXPECT_THAT(FolderFiles(save + "/" + top[0]),
-              UnorderedElementsAre(Pair(".._x.txt", "1"), Pair("a_b.txt", "2"),
-                                   Pair("_.txt", "4"), Pair("c_______.txt", "5")));
+              UnorderedElementsAre(Pair(".._x.txt", "1"), Pair("a_b.txt", "2"), Pair("_.txt", "4"),
+                                   Pair("c_______.txt", "5")));
   EXPECT_FALSE(std::filesystem::exists(dir / "x.txt"));
 }
 
 TEST_F(TxtWriterTest, SafeNamesKeepDoubleByteCharactersWhole) {
   // 0x5C and 0x7C are valid second bytes of GBK characters.
-  const std::string gbk = "\x81\x5C" "\x81\x7C" "\\";
+  const std::string gbk =
+      "\x81\x5C"
+      "\x81\x7C"
+      "\\";
   EXPECT_EQ(SafeFileName(gbk), "\x81\x5C\x81\x7C_");
   const std::string longTitle = AnsiFromUtf8(std::string(100 * 3 / 3, 'x') + std::string(200, 'y'));
   EXPECT_LE(FileNameWithin("", longTitle, ".umd.zip").size(), 255u);
-  const std::string chinese = AnsiFromUtf8("长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
-                                           "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
-                                           "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长");
+  const std::string chinese = AnsiFromUtf8(
+      "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
+      "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
+      "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长");
   const std::string name = FileNameWithin("001_", chinese, ".txt");
   EXPECT_LE(name.size(), 255u);
   EXPECT_EQ(Utf8FromAnsi(AnsiFromUtf8(name)), name) << "cut at a character boundary";
@@ -280,7 +305,7 @@ TEST_F(TxtWriterTest, SafeNamesGoCharacterByCharacterOfTheCodePage) {
   const std::pair<std::string, std::string> cases[] = {
       {"\x80/x", "\x80_x"},
       {"\x80\\y", "\x80_y"},
-      {"\x81/", "\x81_"},               // a lead byte without its second
+      {"\x81/", "\x81_"},  // a lead byte without its second
       {"\xFF\\", "\xFF_"},
       {"\x81\x5C\x81\x7C", "\x81\x5C\x81\x7C"},  // whole characters
       {"\xB3\xA1\xBE\xAD", "\xB3\xA1\xBE\xAD"},
@@ -316,11 +341,12 @@ TEST_F(TxtWriterTest, TitlesCutStayApart) {
                 {"short", "3"},
                 {han + "甲", "4"},
                 {han + "乙", "5"}}));
-  EXPECT_THAT(FolderFiles(save + "/Book"),
-              UnorderedElementsAre(Pair(std::string(127, 'x') + "~001.txt", "1"),
-                                   Pair(std::string(127, 'x') + "~002.txt", "2"),
-                                   Pair("short.txt", "3"), Pair(han.substr(0, 246) + "~004.txt", "4"),
-                                   Pair(han.substr(0, 246) + "~005.txt", "5")));
+  EXPECT_THAT(
+      FolderFiles(save + "/Book"),
+      UnorderedElementsAre(Pair(std::string(127, 'x') + "~001.txt", "1"),
+                           Pair(std::string(127, 'x') + "~002.txt", "2"), Pair("short.txt", "3"),
+                           Pair(han.substr(0, 246) + "~004.txt", "4"),
+                           Pair(han.substr(0, 246) + "~005.txt", "5")));
 }
 
 TEST_F(TxtWriterTest, AStoppedBookLeavesNothing) {

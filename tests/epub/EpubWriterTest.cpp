@@ -26,11 +26,11 @@
 namespace velisto {
 namespace {
 
+using test::Bmp;
 using test::ExpectEpubcheckPasses;
 using test::Gif;
 using test::Jpeg;
 using test::Png;
-using test::Bmp;
 
 using std::string_literals::operator""s;
 
@@ -423,8 +423,9 @@ TEST(EpubWriter, NothingLeftOfABookNotWrittenWhole) {
 // --- Fixed-layout picture books ---
 
 EpubMetadata PictureBookMeta() {
-  EpubMetadata meta = {"漫画 <一>", "画者", "", "", "zh-CN",
-                       "urn:uuid:0c0a11c0-0000-8000-8000-000000000001", kModified};
+  EpubMetadata meta = {"漫画 <一>", "画者",  "",
+                       "",          "zh-CN", "urn:uuid:0c0a11c0-0000-8000-8000-000000000001",
+                       kModified};
   meta.FixedLayout = true;
   return meta;
 }

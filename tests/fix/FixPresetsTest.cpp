@@ -24,8 +24,7 @@ TEST(FixPresetsTest, EachPresetDoesWhatItsNameSays) {
       // Lines broken inside paragraphs joined, then the blank lines gone.
       {"compact", "这是一段被\r\n硬换行的文字。\r\n\r\n第二段\r\n也是。\r\n\r\n　第三段",
        "这是一段被硬换行的文字。\r\n第二段也是。\r\n　第三段"},
-      {"punctuation", "他说, \"好(吧)?\"; 'x': 完!",
-       "他说， “好（吧）？”； ‘x’： 完！"},
+      {"punctuation", "他说, \"好(吧)?\"; 'x': 完!", "他说， “好（吧）？”； ‘x’： 完！"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -47,7 +47,8 @@ bool KnownSplit(const FixRule& rule, std::string_view text) {
 std::ptrdiff_t BrokenCharacter(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x81 && b <= 0xFE && DoubleByteCharacterBytes(text, i) == 1) return static_cast<std::ptrdiff_t>(i);
+    if (b >= 0x81 && b <= 0xFE && DoubleByteCharacterBytes(text, i) == 1)
+      return static_cast<std::ptrdiff_t>(i);
     i += DoubleByteCharacterBytes(text, i);
   }
   return -1;
@@ -122,7 +123,8 @@ TEST(FixRulePropertiesTest, NoRuleSplitsACharacterOrABreakDropsWhatItIsNotForOrC
         for (size_t i = 0; i < out.size(); ++i) {
           const bool pairedCr = out[i] != '\r' || (i + 1 < out.size() && out[i + 1] == '\n');
           const bool pairedLf = out[i] != '\n' || (i > 0 && out[i - 1] == '\r');
-          ASSERT_TRUE(pairedCr && pairedLf) << "a break split at " << i << " of \"" << Shown(out) << "\"";
+          ASSERT_TRUE(pairedCr && pairedLf)
+              << "a break split at " << i << " of \"" << Shown(out) << "\"";
         }
       }
       // Characters no rule here removes are all still there, also after a 0 byte.

@@ -4,17 +4,19 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/FixRule.h"
-#include "text/CodePages.h"
 #include "fix/TextFixer.h"
+#include "settings/FixRule.h"
 #include "support/FixRuleRun.h"
+#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
 
 using test::Applied;
 
-Applied ApplyUtf8(std::string_view utf8, const FixRule& rule) { return test::ApplyToUtf8(utf8, rule); }
+Applied ApplyUtf8(std::string_view utf8, const FixRule& rule) {
+  return test::ApplyToUtf8(utf8, rule);
+}
 
 FixRule Rule(int type, std::string text1 = "", std::string text2 = "", std::string text3 = "",
              int param3 = 0) {

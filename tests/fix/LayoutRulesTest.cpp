@@ -3,9 +3,9 @@
 #include <span>
 #include <string>
 
+#include "fix/TextFixer.h"
 #include "settings/FixRule.h"
 #include "text/CodePages.h"
-#include "fix/TextFixer.h"
 
 namespace velisto {
 namespace {

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/FixRule.h"
-#include "text/CodePages.h"
 #include "fix/TextFixer.h"
+#include "settings/FixRule.h"
 #include "support/FixRuleRun.h"
+#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -168,7 +168,9 @@ TEST(PunctuationRuleDoubleBytes, NeverSplitsACharacter) {
       {177, 0, kLead + "aa", kLead + "aA"},
       // "?" and '"' cannot be second bytes: the first byte stands alone.
       {134, 0, kLead + "??", kLead + "\xA3\xBF\xA3\xBF"},
-      {136, 0, kLead + "?a", kLead + "\xA3\xBF" "a"},
+      {136, 0, kLead + "?a",
+       kLead + "\xA3\xBF"
+               "a"},
       {137, 0, kLead + "\"\"", kLead + "\xA1\xB0\xA1\xB1"},
       // The trail byte of one character and the lead byte of the next spell
       // a full-width mark: ？ in 埃看, “ in 啊啊.

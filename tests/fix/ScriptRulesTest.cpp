@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "fix/FixRules.h"
+#include "fix/TextFixer.h"
 #include "platform/Charsets.h"
 #include "settings/FixRule.h"
 #include "support/TempDir.h"
-#include "fix/FixRules.h"
 #include "text/ChineseScript.h"
 #include "text/CodePages.h"
-#include "fix/TextFixer.h"
 
 namespace velisto {
 namespace {
@@ -47,7 +47,9 @@ class ScriptRulesTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::current_path(saved_); }
 
-  void WriteTableFile(const std::string& bytes) { test::WriteFileBytes(dir_ / "繁简表.tab", bytes); }
+  void WriteTableFile(const std::string& bytes) {
+    test::WriteFileBytes(dir_ / "繁简表.tab", bytes);
+  }
   void RemoveTableFile() { std::filesystem::remove(dir_ / "繁简表.tab"); }
 
   test::TempDir dir_;
@@ -60,12 +62,9 @@ TEST_F(ScriptRulesTest, RulesRewriteTheWholeTextAndReportAChange) {
     std::string text;
     std::string expected;
   } cases[] = {
-      {170, Gbk("後來為 abc"), Gbk("后来为 abc")},
-      {170, "abc\r\n", "abc\r\n"},
-      {171, Gbk("为后来 abc"), Gbk("為後來 abc")},
-      {171, "abc\r\n", "abc\r\n"},
-      {172, Big5("後來為 abc"), Gbk("後來為 abc")},
-      {173, Gbk("为后来 abc"), Big5("為後來 abc")},
+      {170, Gbk("後來為 abc"), Gbk("后来为 abc")},  {170, "abc\r\n", "abc\r\n"},
+      {171, Gbk("为后来 abc"), Gbk("為後來 abc")},  {171, "abc\r\n", "abc\r\n"},
+      {172, Big5("後來為 abc"), Gbk("後來為 abc")}, {173, Gbk("为后来 abc"), Big5("為後來 abc")},
       {173, Gbk("为ā"), Big5("為") + "?"},
   };
   for (const auto& c : cases) {

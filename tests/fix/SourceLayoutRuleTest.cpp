@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "settings/FixRule.h"
 #include "fix/TextFixer.h"
+#include "settings/FixRule.h"
 
 namespace velisto {
 namespace {

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/FixRule.h"
-#include "text/CodePages.h"
 #include "fix/ReplaceTable.h"
 #include "fix/TextFixer.h"
+#include "settings/FixRule.h"
 #include "support/FixRuleRun.h"
+#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -33,8 +33,7 @@ FixRule ReplaceListRule(std::string search, std::string replace, char separator 
   return Rule(181, std::move(search), std::move(replace), "", exactCase, separator);
 }
 
-FixRule RegionRule(std::string start, std::string end, std::string replacement,
-                   int exactCase = 1) {
+FixRule RegionRule(std::string start, std::string end, std::string replacement, int exactCase = 1) {
   return Rule(182, std::move(start), std::move(replacement), std::move(end), exactCase);
 }
 
@@ -180,7 +179,13 @@ TEST(ReplaceTableTest, BuildsSortedKeysWithTheirValues) {
       {"0xFF makes one pair", "a|b", "1|2", 0xFF, true, {"a|b"}, {"1|2"}},
       {"separator at the end", "a|b|", "1|2|", '|', true, {"a", "b"}, {"1", "2"}},
       {"empty key skipped with its value", "|a||b", "0|1|2|3", '|', true, {"a", "b"}, {"1", "3"}},
-      {"equal keys keep their order", "b|a|b", "1|2|3", '|', true, {"a", "b", "b"}, {"2", "1", "3"}},
+      {"equal keys keep their order",
+       "b|a|b",
+       "1|2|3",
+       '|',
+       true,
+       {"a", "b", "b"},
+       {"2", "1", "3"}},
       {"other separator", "a,b", "1,2", ',', true, {"a", "b"}, {"1", "2"}},
       {"unsigned bytes", "\xB0\xA1|z", "1|2", '|', true, {"z", "\xB0\xA1"}, {"2", "1"}},
       {"exact case: bytes", "b|B|a", "1|2|3", '|', true, {"B", "a", "b"}, {"2", "3", "1"}},
@@ -300,8 +305,8 @@ TEST(ReplaceRegionsTest, ReplacesEachRegionFromStartToFirstEnd) {
 TEST(TrimLinesTest, TrimsTheSelectedBlanksAtTheSelectedEnds) {
   // Lines: blanks around "a b", a full-width space before " b", a blank line,
   // a line of one tab, "\tc " ended by a lone LF, and a last line.
-  const std::string text = " \t" + kFw + "a b" + kFw + "\t \r\n" + kFw + " b\r\n\r\n\t\r\n\tc \n" +
-                           kFw + "d  ";
+  const std::string text =
+      " \t" + kFw + "a b" + kFw + "\t \r\n" + kFw + " b\r\n\r\n\t\r\n\tc \n" + kFw + "d  ";
   const struct {
     int code;
     std::string expected;
@@ -360,7 +365,7 @@ TEST(LineMarkTest, WritesTheMarkAtEveryLine) {
       {183, "a\r\nb", ">a\r\n>b"},
       {183, "a\r\n\r\nb", ">a\r\n>\r\n>b"},
       {183, "a\nbc", ">a\n>bc"},  // a lone LF is a break of its own
-      {183, "a\r\n", ">a\r\n"},    // a final CR LF is no line break
+      {183, "a\r\n", ">a\r\n"},   // a final CR LF is no line break
       {183, "ab", ">ab"},
       {184, "a\r\nb", "a>\r\nb>"},
       {184, "a\r\n\r\nb", "a>\r\n\r\nb>"},

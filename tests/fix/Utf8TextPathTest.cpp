@@ -91,8 +91,9 @@ TEST(Utf8TextPathTest, EveryRuleGivesOnUtf8WhatItGivesOnGbk) {
 
 TEST(Utf8TextPathTest, TheScriptMappingsGiveOnUtf8WhatTheyGiveOnGbk) {
   using Mapping = void (*)(TextBuffer&);
-  for (const auto& [name, map] : {std::pair<const char*, Mapping>{"simplified", MapToSimplified},
-                                  std::pair<const char*, Mapping>{"traditional", MapToTraditional}}) {
+  for (const auto& [name, map] :
+       {std::pair<const char*, Mapping>{"simplified", MapToSimplified},
+        std::pair<const char*, Mapping>{"traditional", MapToTraditional}}) {
     for (const std::string& text : GbkTexts()) {
       SCOPED_TRACE(::testing::Message() << name << " on \"" << Shown(text) << "\"");
       TextBuffer gbk;
@@ -157,8 +158,8 @@ TEST(Utf8TextPathTest, APreparedChapterIsTheSameHeldEitherWay) {
     settings.FixRules = ParseFixRuleList(settings.FixRulesText);
     for (const bool html : {false, true}) {
       for (const std::string& gbk : texts) {
-        SCOPED_TRACE(::testing::Message() << name << (html ? " html" : "") << " on \"" << Shown(gbk)
-                                          << "\"");
+        SCOPED_TRACE(::testing::Message()
+                     << name << (html ? " html" : "") << " on \"" << Shown(gbk) << "\"");
         const std::string utf16 = [&] {
           const std::u16string units = DecodeToUtf16(gbk.substr(0, gbk.find('\0')), kCodePageGbk);
           return std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2);
@@ -167,9 +168,11 @@ TEST(Utf8TextPathTest, APreparedChapterIsTheSameHeldEitherWay) {
         // while still UTF-16).
         const auto prepare = [&](bool handOver) {
           auto content = std::make_unique<EncodedText>();
-          content->LoadBytes(utf16.data(), static_cast<std::int32_t>(utf16.size()), kKindUtf16LeBom, 0);
+          content->LoadBytes(utf16.data(), static_cast<std::int32_t>(utf16.size()), kKindUtf16LeBom,
+                             0);
           content->FileName = html ? "a.htm" : "a.txt";
-          if (handOver) return std::string(PrepareChapterText(std::move(content), settings, nullptr)->View());
+          if (handOver)
+            return std::string(PrepareChapterText(std::move(content), settings, nullptr)->View());
           return std::string(PrepareChapterText(*content, settings, nullptr)->View());
         };
         const std::string fromGbk = Utf8FromAnsi(prepare(false));

@@ -76,13 +76,15 @@ TEST(JarExtractionTest, WritesTheJadBesideTheJarAndKeepsAnExistingOne) {
   const std::string size = std::to_string(std::filesystem::file_size(jar));
   EXPECT_EQ(test::ReadFileBytes(dir / "Tale.jad"),
             "MIDlet-1: 诗集, icon.png, JavaBook\r\n"
-            "MIDlet-Jar-Size: " + size + "\r\n"
-            "MIDlet-Jar-URL: Tale.jar\r\n"
-            "MIDlet-Name: 诗集\r\n"
-            "MIDlet-Vendor: Velisto\r\n"
-            "MIDlet-Version: 1.0\r\n"
-            "MicroEdition-Configuration: CLDC-1.0\r\n"
-            "MicroEdition-Profile: MIDP-1.0\r\n");
+            "MIDlet-Jar-Size: " +
+                size +
+                "\r\n"
+                "MIDlet-Jar-URL: Tale.jar\r\n"
+                "MIDlet-Name: 诗集\r\n"
+                "MIDlet-Vendor: Velisto\r\n"
+                "MIDlet-Version: 1.0\r\n"
+                "MicroEdition-Configuration: CLDC-1.0\r\n"
+                "MicroEdition-Profile: MIDP-1.0\r\n");
 
   test::WriteFileBytes(dir / "Tale.jad", "the user's own descriptor");
   ASSERT_TRUE(ReadJarBook(jar, services).Made);

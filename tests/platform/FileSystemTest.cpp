@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <string>
 
-#include "support/TempDir.h"
 #include "platform/FileSystem.h"
+#include "support/TempDir.h"
 
 namespace velisto {
 namespace {
@@ -32,15 +31,8 @@ TEST(FileSystemTest, ParentPathTable) {
     std::string path;
     std::string parent;
   } cases[] = {
-      {"/a/b", "/a/"},
-      {"/a/b.txt", "/a/"},
-      {"/a/b/", "/a/b/"},
-      {"/a", "/"},
-      {"/", "/"},
-      {"name", ""},
-      {"name.txt", ""},
-      {"a/b", "a/"},
-      {"", ""},
+      {"/a/b", "/a/"}, {"/a/b.txt", "/a/"}, {"/a/b/", "/a/b/"}, {"/a", "/"}, {"/", "/"},
+      {"name", ""},    {"name.txt", ""},    {"a/b", "a/"},      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ParentPath(c.path), c.parent) << "\"" << c.path << "\"";
 }
@@ -131,14 +123,10 @@ TEST_F(FileSystemDirTest, BytesHeldSumsTheFilesOfAFolderAtAnyDepth) {
     std::string path;
     std::uint64_t bytes;
   } cases[] = {
-      {dir_.Path(), 7 + 3 + 5},
-      {dir_ / "", 7 + 3 + 5},
-      {dir_ / "sub", 3 + 5},
-      {dir_ / "sub/deeper", 5},
-      {dir_ / "file.txt", 7},
-      {dir_ / "sub/deeper/empty.txt", 0},
-      {dir_ / "missing", 0},
-      {"", 0},
+      {dir_.Path(), 7 + 3 + 5}, {dir_ / "", 7 + 3 + 5},
+      {dir_ / "sub", 3 + 5},    {dir_ / "sub/deeper", 5},
+      {dir_ / "file.txt", 7},   {dir_ / "sub/deeper/empty.txt", 0},
+      {dir_ / "missing", 0},    {"", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(BytesHeld(c.path), c.bytes) << c.path;
 }

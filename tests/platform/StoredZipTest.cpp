@@ -34,7 +34,8 @@ Entries ReadStrictly(const std::string& path) {
     zip_file_t* file = zip_fopen_index(zip, index, 0);
     EXPECT_NE(file, nullptr);
     if (file) {
-      EXPECT_EQ(zip_fread(file, bytes.data(), bytes.size()), static_cast<zip_int64_t>(bytes.size()));
+      EXPECT_EQ(zip_fread(file, bytes.data(), bytes.size()),
+                static_cast<zip_int64_t>(bytes.size()));
       zip_fclose(file);  // checks the CRC
     }
     entries.emplace_back(zip_get_name(zip, index, ZIP_FL_ENC_STRICT), bytes);
@@ -59,11 +60,10 @@ TEST(StoredZipTest, EntriesFromFilesAndBytesReadBackWhole) {
   ASSERT_TRUE(zip.AddBytes("empty", "")) << zip.ErrorText();
   ASSERT_TRUE(zip.Close()) << zip.ErrorText();
 
-  EXPECT_EQ(ReadStrictly(dir / "a.cbz"),
-            (Entries{{"0001.jpg", bytes.substr(5, (1 << 20) + 17)},
-                     {"第二页.png", bytes.substr(bytes.size() - 9)},
-                     {"ComicInfo.xml", "<ComicInfo/>"},
-                     {"empty", ""}}));
+  EXPECT_EQ(ReadStrictly(dir / "a.cbz"), (Entries{{"0001.jpg", bytes.substr(5, (1 << 20) + 17)},
+                                                  {"第二页.png", bytes.substr(bytes.size() - 9)},
+                                                  {"ComicInfo.xml", "<ComicInfo/>"},
+                                                  {"empty", ""}}));
 }
 
 TEST(StoredZipTest, AnArchiveWithoutEntriesIsAnEmptyZip) {

@@ -1,5 +1,3 @@
-#include "platform/TempFiles.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TempFiles.h"
 #include "support/TempDir.h"
 
 namespace velisto {
@@ -90,9 +89,13 @@ TEST(RemoveStaleTempFilesTest, RemovesOnlyFilesOfEndedProcesses) {
   const std::string own = std::to_string(getpid());
   const std::vector<std::string> stale = {"DNX" + dead + "-abcdef.tmp", "SPL" + dead + "-x.tmp",
                                           "DNX" + dead + "-abcdef.tmp.Qx81Zz"};
-  const std::vector<std::string> kept = {"DNX" + alive + "-abcdef.tmp", "DNX" + own + "-abcdef.tmp",
-                                         "notes.txt", "DNX-abcdef.tmp", "dnx" + dead + "-a.tmp",
-                                         "DNX0" + dead + "-a.tmp", "DNX" + dead + "x.tmp"};
+  const std::vector<std::string> kept = {"DNX" + alive + "-abcdef.tmp",
+                                         "DNX" + own + "-abcdef.tmp",
+                                         "notes.txt",
+                                         "DNX-abcdef.tmp",
+                                         "dnx" + dead + "-a.tmp",
+                                         "DNX0" + dead + "-a.tmp",
+                                         "DNX" + dead + "x.tmp"};
   for (const auto& name : stale) test::WriteFileBytes(dir / name, "x");
   for (const auto& name : kept) test::WriteFileBytes(dir / name, "x");
 

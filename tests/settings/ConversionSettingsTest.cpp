@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -11,9 +10,9 @@
 
 #include "settings/ConversionSettings.h"
 #include "settings/FixRule.h"
+#include "settings/SettingsReader.h"
 #include "settings/SettingsStorage.h"
 #include "settings/SettingsTable.h"
-#include "settings/SettingsReader.h"
 
 namespace velisto {
 namespace {
@@ -114,8 +113,10 @@ TEST(SettingsFieldsTest, UnknownNamesAreNotFound) {
 void FillDistinct(ConversionSettings& s) {
   int n = 0;
   for (const Setting& field : AllSettings()) {
-    if (field.Number) s.*field.Number = 1000 + n;
-    else s.*field.Text = "value " + std::to_string(n);
+    if (field.Number)
+      s.*field.Number = 1000 + n;
+    else
+      s.*field.Text = "value " + std::to_string(n);
     ++n;
   }
 }
@@ -126,8 +127,10 @@ TEST(SettingsFieldsTest, NoTwoNamesShareAField) {
   int n = 0;
   for (const Setting& field : AllSettings()) {
     SCOPED_TRACE(field.Name);
-    if (field.Number) EXPECT_EQ(s.*field.Number, 1000 + n);
-    else EXPECT_EQ(s.*field.Text, "value " + std::to_string(n));
+    if (field.Number)
+      EXPECT_EQ(s.*field.Number, 1000 + n);
+    else
+      EXPECT_EQ(s.*field.Text, "value " + std::to_string(n));
     ++n;
   }
 }
@@ -149,11 +152,14 @@ TEST(ConversionSettingsTest, CopyTakesEveryField) {
   ConversionSettings dest;
   dest = source;
   const ConversionSettings constructed(source);
-  for (const ConversionSettings* copy : {static_cast<const ConversionSettings*>(&dest), &constructed}) {
+  for (const ConversionSettings* copy :
+       {static_cast<const ConversionSettings*>(&dest), &constructed}) {
     for (const Setting& field : AllSettings()) {
       SCOPED_TRACE(field.Name);
-      if (field.Number) EXPECT_EQ(copy->*field.Number, source.*field.Number);
-      else EXPECT_EQ(copy->*field.Text, source.*field.Text);
+      if (field.Number)
+        EXPECT_EQ(copy->*field.Number, source.*field.Number);
+      else
+        EXPECT_EQ(copy->*field.Text, source.*field.Text);
     }
     EXPECT_EQ(copy->FixRules, source.FixRules);
   }
@@ -282,9 +288,12 @@ TEST(SettingsLayoutTest, TheTableStoresTheseValuesInThisOrder) {
     EXPECT_EQ(stored.Number, e.number);
     EXPECT_EQ(stored.Text, e.text);
     EXPECT_EQ(stored.Store, e.textOption ? StoreRule::TextOption : StoreRule::Always);
-    if (e.number) EXPECT_EQ(stored.Absent.Number, e.numberDefault);
-    else if (e.textDefault == kHomeSavePath) EXPECT_EQ(stored.Absent.Text, nullptr);
-    else EXPECT_STREQ(stored.Absent.Text, e.textDefault);
+    if (e.number)
+      EXPECT_EQ(stored.Absent.Number, e.numberDefault);
+    else if (e.textDefault == kHomeSavePath)
+      EXPECT_EQ(stored.Absent.Text, nullptr);
+    else
+      EXPECT_STREQ(stored.Absent.Text, e.textDefault);
     EXPECT_EQ(stored.Type == SettingType::Path, e.textDefault == kHomeSavePath);
   }
 }
@@ -326,16 +335,20 @@ TEST(SettingsLayoutTest, EmptyStoreResetsEveryStoredFieldToItsDefault) {
   for (bool withTextOptions : {true, false}) {
     ConversionSettings s;
     for (const ExpectedEntry& e : kLayout) {
-      if (e.number) s.*e.number = -77;
-      else s.*e.text = "user value";
+      if (e.number)
+        s.*e.number = -77;
+      else
+        s.*e.text = "user value";
     }
     EmptySettingsStore store;
     LoadSettings(s, store, withTextOptions);
     for (const ExpectedEntry& e : kLayout) {
       SCOPED_TRACE(testing::Message() << e.name << " text options " << withTextOptions);
       const bool untouched = e.textOption && !withTextOptions;
-      if (e.number) EXPECT_EQ(s.*e.number, untouched ? -77 : e.numberDefault);
-      else EXPECT_EQ(s.*e.text, untouched ? "user value" : Expected(e.textDefault));
+      if (e.number)
+        EXPECT_EQ(s.*e.number, untouched ? -77 : e.numberDefault);
+      else
+        EXPECT_EQ(s.*e.text, untouched ? "user value" : Expected(e.textDefault));
     }
   }
 }
@@ -344,8 +357,10 @@ TEST(SettingsLayoutTest, EveryStoredValueReachesItsField) {
   FakeStore store;
   int n = 0;
   for (const ExpectedEntry& e : kLayout) {
-    if (e.number) store.numbers[{e.section, e.name}] = 500 + n;
-    else store.texts[{e.section, e.name}] = std::string("stored ") + e.name;
+    if (e.number)
+      store.numbers[{e.section, e.name}] = 500 + n;
+    else
+      store.texts[{e.section, e.name}] = std::string("stored ") + e.name;
     ++n;
   }
   ConversionSettings s;
@@ -353,8 +368,10 @@ TEST(SettingsLayoutTest, EveryStoredValueReachesItsField) {
   n = 0;
   for (const ExpectedEntry& e : kLayout) {
     SCOPED_TRACE(e.name);
-    if (e.number) EXPECT_EQ(s.*e.number, 500 + n);
-    else EXPECT_EQ(s.*e.text, std::string("stored ") + e.name);
+    if (e.number)
+      EXPECT_EQ(s.*e.number, 500 + n);
+    else
+      EXPECT_EQ(s.*e.text, std::string("stored ") + e.name);
     ++n;
   }
 }

@@ -1,15 +1,13 @@
-#include "settings/RegistryStore.h"
-
+#include <errno.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/SettingsFile.h"
+#include "settings/RegistryStore.h"
 #include "settings/SettingsStorage.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -77,7 +75,8 @@ TEST_F(RegistryStoreTest, NumbersStoredAsTextOrEightBytesReadAsTheDefault) {
 
 TEST_F(RegistryStoreTest, MalformedFileReadsAsDefaultsAndStaysUntilTheNextSave) {
   std::filesystem::create_directories(dir / "config/velisto");
-  const std::string broken = "Velisto settings 1\n[Software\\DarnixSoft\\Velisto]\n\"OpenPath\"=\"unterminated\n";
+  const std::string broken =
+      "Velisto settings 1\n[Software\\DarnixSoft\\Velisto]\n\"OpenPath\"=\"unterminated\n";
   for (const std::string& content : {broken, std::string("not our file"), std::string("")}) {
     test::WriteFileBytes(store.FilePath(), content);
     ConversionSettings record;
@@ -281,9 +280,9 @@ TEST(SettingsFileTest, AStoreNeitherReadsNorReplacesARefusedFileAndWarnsOnce) {
   const struct {
     std::string path;
     const char* reason;
-  } cases[] = {
-      {fifo, "not a regular file"}, {large, "larger than 1 MiB"},
-      {folder, "a folder, not a settings file"}};
+  } cases[] = {{fifo, "not a regular file"},
+               {large, "larger than 1 MiB"},
+               {folder, "a folder, not a settings file"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     RegistryStore store(c.path);
@@ -315,10 +314,11 @@ TEST(StoredSettingsCliTest, ConvertStartsFromStoredSettingsAndSetOverrides) {
   book.Chapters = {{"甲", "一\n"}};
   test::WriteFileBytes(dir / "book.umd", test::WriteUmd(book));
 
-  EXPECT_EQ(test::RunProgram(VELISTO_CONVERT_BIN, {"-o", "out", "book.umd"}, dir.Path()).ExitCode, 0);
+  EXPECT_EQ(test::RunProgram(VELISTO_CONVERT_BIN, {"-o", "out", "book.umd"}, dir.Path()).ExitCode,
+            0);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "out/book"));
-  EXPECT_EQ(test::RunProgram(VELISTO_CONVERT_BIN, {"-o", "out", "--set", "TextCompress=0", "book.umd"},
-                             dir.Path())
+  EXPECT_EQ(test::RunProgram(VELISTO_CONVERT_BIN,
+                             {"-o", "out", "--set", "TextCompress=0", "book.umd"}, dir.Path())
                 .ExitCode,
             0);
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "out/book.umd.zip"));

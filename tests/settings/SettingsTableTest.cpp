@@ -1,5 +1,3 @@
-#include "settings/SettingsTable.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "settings/RegistryStore.h"
 #include "settings/SettingsStorage.h"
+#include "settings/SettingsTable.h"
 #include "support/TempDir.h"
 
 namespace velisto {

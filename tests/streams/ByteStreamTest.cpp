@@ -104,11 +104,8 @@ TEST(MemoryByteStreamTest, SuccessiveWritesGrowIn4096ByteSteps) {
     std::int32_t capacity;
   };
   const Step steps[] = {
-      {10, 10, 4096},
-      {4086, 4096, 4096},  // fills the block exactly
-      {1, 4097, 8192},
-      {4095, 8192, 8192},
-      {8192, 16384, 20480},
+      {10, 10, 4096},  {4086, 4096, 4096},  // fills the block exactly
+      {1, 4097, 8192}, {4095, 8192, 8192}, {8192, 16384, 20480},
   };
   GrowableStream g;
   MemoryByteStream& s = g.stream;
@@ -131,7 +128,7 @@ TEST(MemoryByteStreamTest, CapacityOfASingleWriteIsAlwaysAboveTheNeed) {
     std::int32_t capacity;
   };
   const Case cases[] = {
-      {1, 1, 4096}, {1, 4095, 4096}, {1, 4096, 8192}, {4096, 1, 8192},
+      {1, 1, 4096},    {1, 4095, 4096},  {1, 4096, 8192}, {4096, 1, 8192},
       {1, 4097, 8192}, {4, 2048, 12288}, {1, 8191, 8192},
   };
   for (const Case& c : cases) {
@@ -238,12 +235,8 @@ TEST(MemoryByteStreamTest, ReadCountsWholeItemsButConsumesTheRest) {
   };
   const Case cases[] = {
       {10, 4, 3, 2, 10},  // partial third item copied, not counted
-      {12, 4, 3, 3, 12},
-      {20, 4, 3, 3, 12},
-      {3, 4, 1, 0, 3},
-      {10, 0, 3, 0, 0},
-      {10, 4, 0, 0, 0},
-      {0, 1, 1, 0, 0},
+      {12, 4, 3, 3, 12}, {20, 4, 3, 3, 12}, {3, 4, 1, 0, 3},
+      {10, 0, 3, 0, 0},  {10, 4, 0, 0, 0},  {0, 1, 1, 0, 0},
   };
   const std::string content = "abcdefghijklmnopqrst";
   for (const Case& c : cases) {

@@ -21,8 +21,7 @@ class FakeRunView : public RunEvents {
 
   // The request that converts the sources into saveFolder.
   RunRequest Request(const std::string& saveFolder,
-                     const ConversionSettings& settings = ConversionSettings(),
-                     int jobs = 1) const;
+                     const ConversionSettings& settings = ConversionSettings(), int jobs = 1) const;
 
   void RunStarted(int books) override;
   void LogLine(const std::string& text) override;

@@ -17,9 +17,10 @@ namespace {
 // The pieces texts are made of, GBK. "乤" is 81 61 and "癨" B0 5C: second
 // bytes in the ASCII range. "?" stands where a character outside GBK was.
 std::vector<std::string> Pieces() {
-  std::vector<std::string> pieces = {"a", "b", "x", " ", "\t", "1", "2", ",", "?", "\"", "'", "{",
-                                     "}", ";", "<p>", "&amp;", "(", ")", "[", "]"};
-  for (const char* utf8 : {"甲", "乤", "癨", "　", "“", "”", "「", "」", "Ａ", "，", "？", "。", "一"})
+  std::vector<std::string> pieces = {"a", "b", "x", " ", "\t",  "1",     "2", ",", "?", "\"",
+                                     "'", "{", "}", ";", "<p>", "&amp;", "(", ")", "[", "]"};
+  for (const char* utf8 :
+       {"甲", "乤", "癨", "　", "“", "”", "「", "」", "Ａ", "，", "？", "。", "一"})
     pieces.push_back(AnsiFromUtf8(utf8));
   return pieces;
 }
@@ -74,6 +75,5 @@ std::vector<FixRule> AllRules() {
   }
   return rules;
 }
-
 
 }  // namespace velisto::test

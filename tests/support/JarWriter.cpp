@@ -13,8 +13,8 @@ namespace {
 // 2008-08-08 12:00:00 UTC, as a time of the JAR books' years.
 constexpr time_t kEntryTime = 1218196800;
 
-const char* const kReaderClasses[] = {"TolvexBook",  "Mobilet.MEMIDlet", "javabook.JavaBook",
-                                      "cbook.FBook", "PhoneBook",        "FormBook",
+const char* const kReaderClasses[] = {"TolvexBook",  "Mobilet.MEMIDlet",  "javabook.JavaBook",
+                                      "cbook.FBook", "PhoneBook",         "FormBook",
                                       "JavaBook",    "javabook.JavaBook", "ebook.EBook"};
 
 std::string CrLf(const std::string& utf8) {
@@ -33,8 +33,10 @@ std::string ChapterEntry(int model, const std::string& text) {
       return "\xFF\xFE" + std::string(digits) + std::string("\r\0\n\0", 4) + body;
     }
     case 6:
-    case 7: return "HB" + body;
-    default: return "\xFF\xFE" + body;
+    case 7:
+      return "HB" + body;
+    default:
+      return "\xFF\xFE" + body;
   }
 }
 
@@ -67,8 +69,10 @@ void WriteZip(const std::string& path,
   for (const auto& [name, bytes] : entries) {
     zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
     const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_GUESS);
-    if (index < 0) zip_source_free(source);
-    else zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), kEntryTime, 0);
+    if (index < 0)
+      zip_source_free(source);
+    else
+      zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), kEntryTime, 0);
   }
   if (zip_close(zip) != 0) throw std::runtime_error("cannot write " + path);
 }
@@ -85,9 +89,12 @@ std::vector<std::pair<std::string, std::string>> JarEntries(const JarSource& sou
   for (size_t i = 0; i < source.Chapters.size(); ++i) {
     const std::string n = std::to_string(i + 1);
     const std::string& extension = source.Chapters[i].Extension;
-    if (model == 8) names.push_back("ebook/txt/" + n + ".txt");
-    else if (model == 3 || model == 6 || model == 7) names.push_back(n + extension);
-    else names.push_back("c" + n + (extension.empty() ? ".txt" : extension));
+    if (model == 8)
+      names.push_back("ebook/txt/" + n + ".txt");
+    else if (model == 3 || model == 6 || model == 7)
+      names.push_back(n + extension);
+    else
+      names.push_back("c" + n + (extension.empty() ? ".txt" : extension));
   }
 
   switch (model) {

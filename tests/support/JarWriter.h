@@ -29,7 +29,7 @@ struct JarSource {
   int Model = 0;
   std::string Title = "书名";  // UTF-8; layouts 1 and 8 have no place for it
   std::vector<JarChapterSource> Chapters;
-  std::string ReaderClass;     // empty: the layout's own class
+  std::string ReaderClass;  // empty: the layout's own class
 };
 
 // The entries of such a JAR: manifest, index and chapter entries.

@@ -1,10 +1,10 @@
 #include "support/RunProgram.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,11 +61,10 @@ void Limit(int resource, std::uint64_t bytes) {
 std::string CopyForAnyUser(const std::string& program, std::string& copy) {
   char folder[] = "/tmp/velisto-program-XXXXXX";
   if (!mkdtemp(folder)) throw std::runtime_error("cannot make a folder for " + program);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all |
-                                           std::filesystem::perms::group_read |
-                                           std::filesystem::perms::group_exec |
-                                           std::filesystem::perms::others_read |
-                                           std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                  std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                  std::filesystem::perms::others_exec);
   copy = std::string(folder) + "/" + std::filesystem::path(program).filename().string();
   std::filesystem::copy_file(program, copy);
   return folder;
@@ -73,8 +72,9 @@ std::string CopyForAnyUser(const std::string& program, std::string& copy) {
 
 }  // namespace
 
-RunningProgram::RunningProgram(const std::string& givenProgram, const std::vector<std::string>& args,
-                               const std::string& workDir, const ProgramOptions& options)
+RunningProgram::RunningProgram(const std::string& givenProgram,
+                               const std::vector<std::string>& args, const std::string& workDir,
+                               const ProgramOptions& options)
     : timeLimit_(options.TimeLimitSeconds) {
   std::string program = givenProgram;
   if (options.AsUser && geteuid() == 0) copyFolder_ = CopyForAnyUser(givenProgram, program);

@@ -41,7 +41,7 @@ struct UmdSource {
   std::string Author = "作者";
   std::uint8_t Kind = 1;
   std::vector<UmdChapterSource> Chapters;
-  std::string Cover;                 // bytes; empty: no cover
+  std::string Cover;  // bytes; empty: no cover
   // A picture book's pictures, as stored blocks; not empty: a picture book
   // (kind 2), and the chapters are not written.
   std::vector<std::string> Pictures;

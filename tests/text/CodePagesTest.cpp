@@ -121,8 +121,8 @@ TEST(CodePagesTest, UnmappableCharactersBecomeOneQuestionMark) {
     std::u16string wide;
     std::string gbk;
   } cases[] = {
-      {u"\U0001F600", "?"},              // outside the BMP: one "?" for the pair
-      {u"\uAC00", "?"},                  // Hangul syllable
+      {u"\U0001F600", "?"},  // outside the BMP: one "?" for the pair
+      {u"\uAC00", "?"},      // Hangul syllable
       {u"a\uAC00b\U0001F600c", "a?b?c"},
       {u"\u4E2D\uAC00", "\xD6\xD0?"},
   };
@@ -137,13 +137,15 @@ TEST(CodePagesTest, MalformedUtf8NeverGivesPartialGbk) {
   const std::string cases[] = {
       "a\xC3(",
       "\xE4\xB8",
-      "\xE4\xB8\xAD\xE4",         // whole 中, then a cut-off lead
+      "\xE4\xB8\xAD\xE4",  // whole 中, then a cut-off lead
       "\xE4\xB8\xAD\xE4\xB8",
-      "\x80" "abc",
-      "\xFF\xFE" "x",
-      "\xED\xA0\x80",             // an encoded surrogate
-      "\xC0\xAF",                 // overlong "/"
-      "\xF0\x9F\x98",             // cut-off 4-byte sequence
+      "\x80"
+      "abc",
+      "\xFF\xFE"
+      "x",
+      "\xED\xA0\x80",  // an encoded surrogate
+      "\xC0\xAF",      // overlong "/"
+      "\xF0\x9F\x98",  // cut-off 4-byte sequence
   };
   for (const std::string& utf8 : cases) {
     SCOPED_TRACE(testing::PrintToString(utf8));
@@ -162,7 +164,9 @@ TEST(CodePagesTest, MalformedUtf8KeepsTheValidCharacters) {
   } cases[] = {
       {"a\xC3(", "a", "("},
       {"\xE4\xB8\xAD\xE4\xB8", "\xD6\xD0", ""},
-      {"\x80" "abc", "", "abc"},
+      {"\x80"
+       "abc",
+       "", "abc"},
   };
   for (const auto& c : cases) {
     const std::string gbk = Utf8ToAnsi(c.utf8.c_str(), 0);
@@ -178,7 +182,9 @@ TEST(CodePagesTest, StrayUtf8BytesEachBecomeOneQuestionMark) {
     std::string utf8;
     std::u16string wide;
   } cases[] = {
-      {"\x80\x80\x80\x80" "abc", u"????abc"},
+      {"\x80\x80\x80\x80"
+       "abc",
+       u"????abc"},
       {"\xE4\xB8\xAD\xBF\xBF\xF0\x9F\x98\x80", u"中??😀"},
       {std::string(100, '\x80'), std::u16string(100, u'?')},
   };
@@ -224,13 +230,8 @@ TEST(CodePagesTest, SwapBytePairsLeavesAnOddLastByte) {
     int length;
     std::string swapped;
   } cases[] = {
-      {"", 0, ""},
-      {"a", 1, "a"},
-      {"ab", 2, "ba"},
-      {"abc", 3, "bac"},
-      {"abcd", 4, "badc"},
-      {"abcde", 5, "badce"},
-      {"abcd", 2, "bacd"},  // only the given length
+      {"", 0, ""},         {"a", 1, "a"},         {"ab", 2, "ba"},     {"abc", 3, "bac"},
+      {"abcd", 4, "badc"}, {"abcde", 5, "badce"}, {"abcd", 2, "bacd"},  // only the given length
       {"abcd", 3, "bacd"},
   };
   for (const auto& c : cases) {

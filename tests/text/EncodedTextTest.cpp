@@ -66,7 +66,7 @@ TEST(TextKindTest, HeaderLengthAndLoadEncodingByKind) {
     int encoding;
   };
   const Case cases[] = {
-      {0, 0, 0},  {1, 3, 1},  {2, 0, 1},  {3, 2, 2},  {4, 2, 2},  {10, 2, 2},
+      {0, 0, 0},   {1, 3, 1},  {2, 0, 1},  {3, 2, 2}, {4, 2, 2},  {10, 2, 2},
       {11, 16, 2}, {20, 2, 2}, {30, 4, 2}, {5, 0, 2}, {12, 0, 2}, {99, 0, 2},
   };
   for (const Case& c : cases) {
@@ -105,9 +105,15 @@ const LoadCase kLoadCases[] = {
     {"\xFF\xFE\x41\x00"s, 3, 0, 3, 2, "\xFF\xFE\x41\x00"s},   // caller's header length wins
     {"abcdef", 0, 2, 0, 0, "cdef"},
     {"abc", 2, -1, 2, 1, "abc"},
-    {"\xFF\xFE" "0000000002" "\x0D\x00\x0A\x00" "\x61\x00"s, 11, -1, 11, 2, "\x61\x00"s},
-    {"\xFF\xFE" "00000"s, 11, -1, 11, 2, ""},  // shorter than its header
-    {"abcd", 7, -1, 7, 2, "abcd"},            // unknown kind: no header, UTF-16
+    {"\xFF\xFE"
+     "0000000002"
+     "\x0D\x00\x0A\x00"
+     "\x61\x00"s,
+     11, -1, 11, 2, "\x61\x00"s},
+    {"\xFF\xFE"
+     "00000"s,
+     11, -1, 11, 2, ""},            // shorter than its header
+    {"abcd", 7, -1, 7, 2, "abcd"},  // unknown kind: no header, UTF-16
 };
 
 // Loads every case into a text whose file name is stale, as load does it,
@@ -249,10 +255,10 @@ TEST(EncodedTextTest, CapacityGrowsInKibStepsWithRoomForTwoZeros) {
       {1023, 1023, 2048},
       {2046, 2046, 2048},
       {2047, 2047, 3072},
-      {3000, 10, 3072},                  // small buffers never shrink
-      {400000, 10, 400384},              // nor do buffers up to 512 KiB
-      {600000, 262141, 262144},          // n + 2 below 256 KiB: given back
-      {600000, 262142, 600064},          // n + 2 at 256 KiB: kept
+      {3000, 10, 3072},          // small buffers never shrink
+      {400000, 10, 400384},      // nor do buffers up to 512 KiB
+      {600000, 262141, 262144},  // n + 2 below 256 KiB: given back
+      {600000, 262142, 600064},  // n + 2 at 256 KiB: kept
   };
   for (const Case& c : cases) {
     EncodedText text;
@@ -274,13 +280,22 @@ TEST(EncodedTextTest, ToAnsiByEncoding) {
     std::string ansi;
   };
   const Case cases[] = {
-      {0, "ab\x00" "cd"s, "ab"},
+      {0,
+       "ab\x00"
+       "cd"s,
+       "ab"},
       {0, kGbk, kGbk},
       {1, kUtf8, kGbk},
-      {1, "a\x00" "b"s, "a"},
+      {1,
+       "a\x00"
+       "b"s,
+       "a"},
       {2, kUtf16, kGbk},
-      {2, kUtf16 + "\x00\x00" "\x61\x00"s, kGbk},  // stops at the 0 unit
-      {2, "\x61\x00\x62"s, "a"},                   // odd trailing byte ignored
+      {2,
+       kUtf16 + "\x00\x00"
+                "\x61\x00"s,
+       kGbk},                     // stops at the 0 unit
+      {2, "\x61\x00\x62"s, "a"},  // odd trailing byte ignored
       {-1, "abc", ""},
       {3, "abc", ""},
   };
@@ -320,9 +335,15 @@ TEST(EncodedTextTest, WriteToFileAddsTheMarkOnlyForUtf16) {
     std::string file;
   };
   const Case cases[] = {
-      {3, 2, true, "\xFF\xFE" "a\x00"s},
-      {0, 2, true, "\xFF\xFE" "a\x00"s},  // by Encoding
-      {3, 0, true, "\xFF\xFE" "a\x00"s},  // by Kind
+      {3, 2, true,
+       "\xFF\xFE"
+       "a\x00"s},
+      {0, 2, true,
+       "\xFF\xFE"
+       "a\x00"s},  // by Encoding
+      {3, 0, true,
+       "\xFF\xFE"
+       "a\x00"s},  // by Kind
       {3, 2, false, "a\x00"s},
       {0, 0, true, "a\x00"s},
       {1, 1, true, "a\x00"s},

@@ -34,13 +34,27 @@ TEST(TextBufferEncodeTest, EveryKnownKindOfAscii) {
     std::string bytes;
   } cases[] = {
       {0, "abc"},
-      {1, "\xEF\xBB\xBF" "abc"},
+      {1,
+       "\xEF\xBB\xBF"
+       "abc"},
       {2, "abc"},
-      {3, "\xFF\xFE" "a\0b\0c\0"s},
-      {4, "\xFE\xFF" "\0a\0b\0c"s},
-      {10, "\xFF\xFE" "a\0b\0c\0"s},
-      {11, "\xFF\xFE" "0000000006" "\x0D\x00\x0A\x00" "a\0b\0c\0"s},
-      {20, "HB" "a\0b\0c\0"s},
+      {3,
+       "\xFF\xFE"
+       "a\0b\0c\0"s},
+      {4,
+       "\xFE\xFF"
+       "\0a\0b\0c"s},
+      {10,
+       "\xFF\xFE"
+       "a\0b\0c\0"s},
+      {11,
+       "\xFF\xFE"
+       "0000000006"
+       "\x0D\x00\x0A\x00"
+       "a\0b\0c\0"s},
+      {20,
+       "HB"
+       "a\0b\0c\0"s},
   };
   for (const auto& c : cases) {
     TextBuffer text;
@@ -57,12 +71,18 @@ TEST(TextBufferEncodeTest, EveryKnownKindOfGbkChinese) {
     std::string bytes;
   } cases[] = {
       {0, "\xD6\xD0\xCE\xC4"},
-      {1, "\xEF\xBB\xBF" "\xE4\xB8\xAD\xE6\x96\x87"},
+      {1,
+       "\xEF\xBB\xBF"
+       "\xE4\xB8\xAD\xE6\x96\x87"},
       {2, "\xE4\xB8\xAD\xE6\x96\x87"},
       {3, "\xFF\xFE\x2D\x4E\x87\x65"},
       {4, "\xFE\xFF\x4E\x2D\x65\x87"},
       {10, "\xFF\xFE\x2D\x4E\x87\x65"},
-      {11, "\xFF\xFE" "0000000004" "\x0D\x00\x0A\x00" "\x2D\x4E\x87\x65"s},
+      {11,
+       "\xFF\xFE"
+       "0000000004"
+       "\x0D\x00\x0A\x00"
+       "\x2D\x4E\x87\x65"s},
       {20, "HB\x2D\x4E\x87\x65"},
   };
   for (const auto& c : cases) {
@@ -86,13 +106,27 @@ TEST(TextBufferEncodeTest, CallersHeaderFollowsTheMarkForKindsZeroToThree) {
     std::string bytes;
   } cases[] = {
       {0, "[h]ab"},
-      {1, "\xEF\xBB\xBF" "[h]ab"},
+      {1,
+       "\xEF\xBB\xBF"
+       "[h]ab"},
       {2, "[h]ab"},
-      {3, "\xFF\xFE" "[h]a\0b\0"s},
-      {4, "\xFE\xFF" "\0a\0b"s},  // other kinds ignore the header
-      {10, "\xFF\xFE" "a\0b\0"s},
-      {11, "\xFF\xFE" "0000000004" "\x0D\x00\x0A\x00" "a\0b\0"s},
-      {20, "HB" "a\0b\0"s},
+      {3,
+       "\xFF\xFE"
+       "[h]a\0b\0"s},
+      {4,
+       "\xFE\xFF"
+       "\0a\0b"s},  // other kinds ignore the header
+      {10,
+       "\xFF\xFE"
+       "a\0b\0"s},
+      {11,
+       "\xFF\xFE"
+       "0000000004"
+       "\x0D\x00\x0A\x00"
+       "a\0b\0"s},
+      {20,
+       "HB"
+       "a\0b\0"s},
   };
   for (const auto& c : cases) {
     TextBuffer text;
@@ -107,9 +141,17 @@ TEST(TextBufferEncodeTest, OnlyKindZeroKeepsEmbeddedZeros) {
     std::string bytes;
   } cases[] = {
       {0, "ab\0cd"s},
-      {1, "\xEF\xBB\xBF" "ab"},
-      {3, "\xFF\xFE" "a\0b\0"s},
-      {11, "\xFF\xFE" "0000000004" "\x0D\x00\x0A\x00" "a\0b\0"s},
+      {1,
+       "\xEF\xBB\xBF"
+       "ab"},
+      {3,
+       "\xFF\xFE"
+       "a\0b\0"s},
+      {11,
+       "\xFF\xFE"
+       "0000000004"
+       "\x0D\x00\x0A\x00"
+       "a\0b\0"s},
   };
   for (const auto& c : cases) {
     TextBuffer text;
@@ -127,7 +169,10 @@ TEST(TextBufferEncodeTest, EmptyBuffer) {
       {1, "\xEF\xBB\xBF"},
       {3, "\xFF\xFE"},
       {4, "\xFE\xFF"},
-      {11, "\xFF\xFE" "0000000000" "\x0D\x00\x0A\x00"s},
+      {11,
+       "\xFF\xFE"
+       "0000000000"
+       "\x0D\x00\x0A\x00"s},
       {20, "HB"},
   };
   for (const auto& c : cases) {

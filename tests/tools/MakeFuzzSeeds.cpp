@@ -6,13 +6,13 @@
 #include <initializer_list>
 #include <string>
 
-#include "support/JarWriter.h"
-#include "support/TempDir.h"
-#include "support/Pictures.h"
-#include "support/UmdWriter.h"
 #include "fix/FixPresets.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsStorage.h"
+#include "support/JarWriter.h"
+#include "support/Pictures.h"
+#include "support/TempDir.h"
+#include "support/UmdWriter.h"
 #include "text/CodePages.h"
 
 namespace {
@@ -42,7 +42,8 @@ std::string Joined(std::initializer_list<std::string> pieces, char separator) {
 // The epub_writer target's header: flags and the modification time.
 std::string EpubHeader(bool fixedLayout, std::int64_t modified) {
   std::string header(1, fixedLayout ? '\1' : '\0');
-  for (int i = 0; i < 8; ++i) header += static_cast<char>(static_cast<std::uint64_t>(modified) >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    header += static_cast<char>(static_cast<std::uint64_t>(modified) >> (8 * i));
   return header;
 }
 
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
       return bytes;
     };
     const std::string body = padded(indexEntry, 16, '\0') + chapter;
-    const std::string head{static_cast<char>(model), static_cast<char>((indexEntry.size() + 15) / 16),
+    const std::string head{static_cast<char>(model),
+                           static_cast<char>((indexEntry.size() + 15) / 16),
                            static_cast<char>((chapter.size() + 15) / 16)};
     Seed(dir, "jar_index", "seed-model-" + std::to_string(model), head + '\0' + body);
     const std::string manifest = padded(entries[0].second, 64, '\n');
@@ -106,7 +108,8 @@ int main(int argc, char** argv) {
   Seed(dir, "convert_book", "seed-umd-zip", std::string("\0\0\0\0\0\0\0", 7) + umd);
   Seed(dir, "convert_book", "seed-umd-loose-merged-unicode-two-jobs",
        std::string("\x02\x0B\x02\x01\x01\0\0", 7) + umd);
-  Seed(dir, "convert_book", "seed-jar-by-size-fixed", std::string("\x01\x08\0\x01\x18\0\0", 7) + jarBytes);
+  Seed(dir, "convert_book", "seed-jar-by-size-fixed",
+       std::string("\x01\x08\0\x01\x18\0\0", 7) + jarBytes);
   const std::string settingsFile =
       "Velisto settings 1\n[Software\\DarnixSoft\\Velisto\\Config\\TxtInfo]\n"
       "\"TextMerge\"=dword:00000003\n\"CodePageOut\"=\"big5\"\n";
@@ -127,7 +130,8 @@ int main(int argc, char** argv) {
   album.Kind = 2;
   album.Cover = test::Jpeg();
   album.Pictures = {test::Png(), test::Jpeg(), test::Gif()};
-  Seed(dir, "convert_book", "seed-pictures-cbz", std::string("\0\0\0\0\x40\0\0", 7) + test::WriteUmd(album));
+  Seed(dir, "convert_book", "seed-pictures-cbz",
+       std::string("\0\0\0\0\x40\0\0", 7) + test::WriteUmd(album));
   Seed(dir, "convert_book", "seed-pictures-fixed-epub",
        std::string("\0\0\0\0\x60\0\0", 7) + test::WriteUmd(album));
   album.Pictures.push_back(test::Bmp());
@@ -144,15 +148,16 @@ int main(int argc, char** argv) {
                   kPiece));
   Seed(dir, "epub_writer", "seed-hostile-texts",
        EpubHeader(false, -1) +
-           Joined({"]]>&<\"'", "\xFF\xC0\x80\xED\xA0\x80", "\x01\x7F\xC2\x85\xE2\x80\xA8",
-                   "2007年", "zh-TW", "&amp;", test::Bmp(), "\xEF\xBF\xBE\xEF\xBB\xBF",
-                   "a]]>b&c<d\xE2\x80\xA9" "e\x0B\xF4\x90\x80\x80", "\t \xE3\x80\x80", "\r\n\r"},
+           Joined({"]]>&<\"'", "\xFF\xC0\x80\xED\xA0\x80", "\x01\x7F\xC2\x85\xE2\x80\xA8", "2007年",
+                   "zh-TW", "&amp;", test::Bmp(), "\xEF\xBF\xBE\xEF\xBB\xBF",
+                   "a]]>b&c<d\xE2\x80\xA9"
+                   "e\x0B\xF4\x90\x80\x80",
+                   "\t \xE3\x80\x80", "\r\n\r"},
                   kPiece));
   Seed(dir, "epub_writer", "seed-fixed-layout",
-       EpubHeader(true, 315532800) +
-           Joined({"画集", "", "", "2007-02-30", "zh", "id", test::Jpeg(), test::Png(), test::Gif(),
-                   test::Bmp(), "no picture"},
-                  kPiece));
+       EpubHeader(true, 315532800) + Joined({"画集", "", "", "2007-02-30", "zh", "id", test::Jpeg(),
+                                             test::Png(), test::Gif(), test::Bmp(), "no picture"},
+                                            kPiece));
   Seed(dir, "epub_writer", "seed-no-chapters",
        EpubHeader(false, 0) + Joined({" ", "", "", "2007", "en-US", "x", ""}, kPiece));
   Seed(dir, "epub_writer", "seed-no-language-tag",
@@ -168,13 +173,15 @@ int main(int argc, char** argv) {
   }
   const std::string config = "[Software\\DarnixSoft\\Velisto\\Config\\";
   Seed(dir, "settings_file", "seed-texts",
-       "Velisto settings 1\r\n" + config + "General]\r\n\"Producers\"=\"我 \\\"M\\\\\\n\"\r\n"
-       "\"CodePageOut\"=\"big5\"\r\n\"Blob\"=hex:01,02\r\n" +
+       "Velisto settings 1\r\n" + config +
+           "General]\r\n\"Producers\"=\"我 \\\"M\\\\\\n\"\r\n"
+           "\"CodePageOut\"=\"big5\"\r\n\"Blob\"=hex:01,02\r\n" +
            config + "SavePath]\r\n\"SavePath\"=\"/tmp/书\\r\"\r\n" + config +
            "Fixtext]\r\n\"FixRules\"=\"181,Text1=a|b,Text2=x|y,Separator=|\\n115\"\r\n");
   Seed(dir, "settings_file", "seed-wrong-types",
-       "Velisto settings 1\n\n" + config + "TxtInfo]\n\"TextFormat\"=\"2\"\n\"TextMerge\"=dword:ffffffff\n" +
-           config + "General]\n\"CodePageIn\"=dword:00000001\n\"Jobs\"=hex(b):01\n"
+       "Velisto settings 1\n\n" + config +
+           "TxtInfo]\n\"TextFormat\"=\"2\"\n\"TextMerge\"=dword:ffffffff\n" + config +
+           "General]\n\"CodePageIn\"=dword:00000001\n\"Jobs\"=hex(b):01\n"
            "\"ProducersEmail\"=\"MAKER@example.com\"\n[Other]\n\"\"=\"\"\n");
 
   // cli_options: arguments joined by NUL bytes.
@@ -196,14 +203,24 @@ int main(int argc, char** argv) {
   Seed(dir, "cli_options", "seed-velisto-fix",
        Joined({"--utf8", "-r", "115", "-r", "181,Text1=a\\,b,Text2=c", "file.txt"}, '\0'));
 
-  Seed(dir, "text_kind", "seed-detect-utf16", std::string("\0\xFF\xFE" "a\0b\0", 7));
-  Seed(dir, "text_kind", "seed-length-header", std::string("\x07\xFF\xFE" "0000000002\r\0\n\0a\0", 19));
+  Seed(dir, "text_kind", "seed-detect-utf16",
+       std::string("\0\xFF\xFE"
+                   "a\0b\0",
+                   7));
+  Seed(dir, "text_kind", "seed-length-header",
+       std::string("\x07\xFF\xFE"
+                   "0000000002\r\0\n\0a\0",
+                   19));
   Seed(dir, "text_kind", "seed-gbk", "\x01" + AnsiFromUtf8("中文 abc"));
 
   // One rule record: 181 with texts "a" and "b", then the text.
-  Seed(dir, "text_fixer", "seed-replace", std::string("\x01\x51\x00\x00\x00|\x01\x01\x00" "ab", 11) + "abc");
-  Seed(dir, "text_fixer", "seed-html", std::string("\x01\x56\x00\x00\x00\x00\x00\x00\x00", 9) +
-                                           "<p>One</p>&amp;<pre> x </pre>");
+  Seed(dir, "text_fixer", "seed-replace",
+       std::string("\x01\x51\x00\x00\x00|\x01\x01\x00"
+                   "ab",
+                   11) +
+           "abc");
+  Seed(dir, "text_fixer", "seed-html",
+       std::string("\x01\x56\x00\x00\x00\x00\x00\x00\x00", 9) + "<p>One</p>&amp;<pre> x </pre>");
   Seed(dir, "text_fixer", "seed-layout",
        std::string("\x02\x0F\x00\x00\x00\x00\x00\x00\x00\x55\x00\x00\x00\x00\x00\x00\x00", 17) +
            AnsiFromUtf8("  甲\r\n\r\n\r\n{x;}"));

@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   velisto::test::WriteFileBytes(dir + "/tang-poems.umd", velisto::test::WriteUmd(TangPoems()));
-  velisto::test::WriteFileBytes(dir + "/book-of-songs.umd",
-                                velisto::test::WriteUmd(BookOfSongs()));
+  velisto::test::WriteFileBytes(dir + "/book-of-songs.umd", velisto::test::WriteUmd(BookOfSongs()));
   const struct {
     const char* name;
     int model;

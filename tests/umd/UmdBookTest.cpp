@@ -256,8 +256,8 @@ TEST(UmdContentTest, ParagraphSeparatorsBecomeLineBreaksAndZeroEndsTheChapter) {
   ASSERT_TRUE(w.parsed);
   std::unique_ptr<EncodedText> chapter = w.book.GetChapterText(0, &w.text);
   ASSERT_TRUE(chapter);
-  EXPECT_EQ(std::string(chapter->View()),
-            std::string("\xFF\xFE", 2) + Utf16Le("甲") + std::string("\r\0\n\0", 4) + Utf16Le("乙"));
+  EXPECT_EQ(std::string(chapter->View()), std::string("\xFF\xFE", 2) + Utf16Le("甲") +
+                                              std::string("\r\0\n\0", 4) + Utf16Le("乙"));
 }
 
 TEST(UmdContentTest, ExtractionStoresEachChapterAsGetChapterTextGivesIt) {
@@ -362,7 +362,8 @@ TEST(UmdDamageTest, TheWalkNotesAFileThatEndsEarlyOrNamesTwoKinds) {
   const std::string withCover = test::WriteUmd(source);
   const std::string end = "the file ends before its end chunk";
   std::string secondKind = whole;
-  secondKind.insert(secondKind.size() - 9, UmdBuilder().Chunk(1, std::string("\x02\x00\x00", 3)).Bytes());
+  secondKind.insert(secondKind.size() - 9,
+                    UmdBuilder().Chunk(1, std::string("\x02\x00\x00", 3)).Bytes());
   const struct {
     const char* Name;
     std::string Bytes;

@@ -6,6 +6,7 @@
 
 #include "book/Book.h"
 #include "convert/ConversionRun.h"
+#include "formats/StandardFormats.h"
 #include "platform/CodePageNames.h"
 #include "platform/FileSystem.h"
 #include "support/FakeRunView.h"
@@ -14,7 +15,6 @@
 #include "text/CodePages.h"
 #include "umd/UmdBook.h"
 #include "umd/UmdReader.h"
-#include "formats/StandardFormats.h"
 
 namespace velisto {
 namespace {
@@ -63,8 +63,7 @@ TEST(UmdExtractionTest, TextBookBecomesABookWithOneChapterPerUmdChapter) {
 
   const std::unique_ptr<Book> book = ReadUmdBook(dir / "poems.umd", services).Made;
   ASSERT_TRUE(book);
-  EXPECT_THAT(services.progress.reports,
-              ElementsAre("1:0", "2:3", "3:0", "3:1", "3:2", "4:0"));
+  EXPECT_THAT(services.progress.reports, ElementsAre("1:0", "2:3", "3:0", "3:1", "3:2", "4:0"));
 
   EXPECT_EQ(book->Kind, BookKind::Text);
   ASSERT_EQ(book->ChapterCount(), 3);
