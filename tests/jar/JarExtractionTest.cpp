@@ -8,6 +8,7 @@
 #include "jar/JarReader.h"
 #include "platform/FileSystem.h"
 #include "support/JarWriter.h"
+#include "support/RecordingServices.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
@@ -15,21 +16,11 @@
 namespace velisto {
 namespace {
 
+using test::RecordingServices;
+
 using test::JarSource;
 using test::TempDir;
 using ::testing::ElementsAre;
-
-class RecordingServices : public ReaderServices, public ReaderProgress {
- public:
-  ReaderProgress& Progress() override { return *this; }
-  int Report(int code, int value) override {
-    reports.push_back(std::to_string(code) + ":" + std::to_string(value));
-    return 0;
-  }
-  void Warn(const std::string& text) override { warnings.push_back(text); }
-  std::vector<std::string> reports;
-  std::vector<std::string> warnings;
-};
 
 JarSource TwoChapters(int model) {
   JarSource source;
@@ -53,7 +44,7 @@ TEST(JarExtractionTest, EveryLayoutBecomesABook) {
 
     const std::unique_ptr<Book> book = ReadJarBook(dir / "Tale.jar", services).Made;
     ASSERT_TRUE(book);
-    EXPECT_THAT(services.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
+    EXPECT_THAT(services.progress.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
     ASSERT_EQ(book->ChapterCount(), 2);
     EXPECT_EQ(book->ChapterAt(0)->Title, AnsiFromUtf8("第一"));
     EXPECT_EQ(ChapterUtf8(*book, 0), "甲乙\r\n丙");
@@ -142,7 +133,7 @@ TEST(JarExtractionTest, AbsentChapterEntriesAreLeftOutAsDamageWithTheirStep) {
   RecordingServices services;
   const std::unique_ptr<Book> book = ReadJarBook(dir / "gap.jar", services).Made;
   ASSERT_TRUE(book);
-  EXPECT_THAT(services.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
+  EXPECT_THAT(services.progress.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
   ASSERT_EQ(book->ChapterCount(), 1);
   EXPECT_EQ(ChapterUtf8(*book, 0), "丁");
   EXPECT_THAT(book->Damage->Take().Missing, ElementsAre(1));

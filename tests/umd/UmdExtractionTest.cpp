@@ -10,6 +10,7 @@
 #include "platform/CodePageNames.h"
 #include "platform/FileSystem.h"
 #include "support/FakeRunView.h"
+#include "support/RecordingServices.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
 #include "text/CodePages.h"
@@ -19,26 +20,12 @@
 namespace velisto {
 namespace {
 
+using test::RecordingProgress;
+using test::RecordingServices;
 using test::TempDir;
 using test::UmdSource;
 using test::Utf16Le;
 using ::testing::ElementsAre;
-
-class RecordingProgress : public ReaderProgress {
- public:
-  int Report(int code, int value) override {
-    reports.push_back(std::to_string(code) + ":" + std::to_string(value));
-    return 0;
-  }
-  std::vector<std::string> reports;
-};
-
-class FakeServices : public ReaderServices {
- public:
-  ReaderProgress& Progress() override { return progress; }
-  void Warn(const std::string& text) override { ADD_FAILURE() << "warned: " << text; }
-  RecordingProgress progress;
-};
 
 UmdSource ThreePoems() {
   UmdSource source;
@@ -59,11 +46,12 @@ std::string ChapterText(Book& book, int i) {
 TEST(UmdExtractionTest, TextBookBecomesABookWithOneChapterPerUmdChapter) {
   TempDir dir;
   test::WriteFileBytes(dir / "poems.umd", test::WriteUmd(ThreePoems()));
-  FakeServices services;
+  RecordingServices services;
 
   const std::unique_ptr<Book> book = ReadUmdBook(dir / "poems.umd", services).Made;
   ASSERT_TRUE(book);
   EXPECT_THAT(services.progress.reports, ElementsAre("1:0", "2:3", "3:0", "3:1", "3:2", "4:0"));
+  EXPECT_THAT(services.warnings, ElementsAre());
 
   EXPECT_EQ(book->Kind, BookKind::Text);
   ASSERT_EQ(book->ChapterCount(), 3);
@@ -86,12 +74,13 @@ TEST(UmdExtractionTest, BookWithoutTitleOrCoverIsNamedAfterItsFile) {
   source.Title.clear();
   source.Cover.clear();
   test::WriteFileBytes(dir / "无题.umd", test::WriteUmd(source));
-  FakeServices services;
+  RecordingServices services;
 
   const std::unique_ptr<Book> book = ReadUmdBook(dir / "无题.umd", services).Made;
   ASSERT_TRUE(book);
   EXPECT_EQ(book->Title(), AnsiFromUtf8("无题"));
   EXPECT_TRUE(book->Cover.empty());
+  EXPECT_THAT(services.warnings, ElementsAre());
 }
 
 TEST(UmdExtractionTest, MoreTitlesThanOffsetsEndsTheProgressShortOfItsRange) {
@@ -125,7 +114,7 @@ TEST(UmdExtractionTest, FilesThatAreNoTextBookGiveNoBook) {
   UmdBook book;
   EXPECT_EQ(book.OpenFile(dir / "picture.umd"), 2);
 
-  FakeServices services;
+  RecordingServices services;
   const std::pair<const char*, const char*> cases[] = {
       {"picture.umd", "a UMD picture book: only text books are converted"},
       {"random.umd", "not a UMD e-book"},
@@ -139,6 +128,7 @@ TEST(UmdExtractionTest, FilesThatAreNoTextBookGiveNoBook) {
     EXPECT_EQ(result.Failure.Reason, reason) << name;
   }
   EXPECT_TRUE(services.progress.reports.empty());
+  EXPECT_THAT(services.warnings, ElementsAre());
 }
 
 TEST(UmdExtractionTest, ExtractWithoutAnIdentifiedBookDoesNothing) {
