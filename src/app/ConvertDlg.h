@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/FolderPicker.h"
-#include "convert/ReaderTable.h"
+#include "reader/ReaderTable.h"
 #include "settings/ConversionSettings.h"
 
 class QAction;

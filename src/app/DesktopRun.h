@@ -8,8 +8,8 @@
 #include "app/QtRunView.h"
 #include "convert/BookOutputPlace.h"
 #include "convert/ConversionRun.h"
-#include "convert/ReaderTable.h"
 #include "formats/StandardFormats.h"
+#include "reader/ReaderTable.h"
 #include "settings/ConversionSettings.h"
 
 namespace velisto {

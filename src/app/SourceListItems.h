@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/ReaderTable.h"
 #include "convert/SourceScan.h"
+#include "reader/ReaderTable.h"
 
 class QListWidget;
 class QListWidgetItem;

@@ -5,13 +5,13 @@
 #include <optional>
 #include <vector>
 
-#include "convert/OutputFormats.h"
-#include "convert/OutputNames.h"
 #include "fix/FixRuleText.h"
 #include "platform/FileSystem.h"
 #include "platform/PathNames.h"
 #include "platform/Staging.h"
 #include "text/FileNameText.h"
+#include "writer/OutputFormats.h"
+#include "writer/OutputNames.h"
 
 namespace velisto {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "book/Book.h"
-#include "convert/BookWriter.h"
-#include "convert/OutputFormats.h"
+#include "writer/BookWriter.h"
+#include "writer/OutputFormats.h"
 
 namespace velisto {
 

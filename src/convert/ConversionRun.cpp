@@ -12,8 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "convert/ChapterText.h"
-#include "convert/OutputClaims.h"
 #include "convert/RunMessages.h"
 #include "convert/SourceScan.h"
 #include "platform/CodePageNames.h"
@@ -24,6 +22,8 @@
 #include "platform/ThreadStart.h"
 #include "text/CodePages.h"
 #include "text/FileNameText.h"
+#include "writer/ChapterText.h"
+#include "writer/OutputClaims.h"
 
 namespace velisto {
 namespace {

@@ -6,11 +6,11 @@
 #include <stop_token>
 #include <string>
 
-#include "convert/BookWriter.h"
-#include "convert/OutputClaims.h"
-#include "convert/ReaderTable.h"
 #include "convert/RunEvents.h"
+#include "reader/ReaderTable.h"
 #include "settings/ConversionSettings.h"
+#include "writer/BookWriter.h"
+#include "writer/OutputClaims.h"
 
 namespace velisto {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/ReaderTable.h"
+#include "reader/ReaderTable.h"
 
 namespace velisto {
 

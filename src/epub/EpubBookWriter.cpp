@@ -7,13 +7,13 @@
 #include <optional>
 #include <span>
 
-#include "convert/BookOutput.h"
-#include "convert/ChapterText.h"
-#include "convert/ChapterWalk.h"
 #include "epub/BookIdentifier.h"
 #include "epub/EpubWriter.h"
 #include "epub/PictureEpubWriter.h"
 #include "text/TextKind.h"
+#include "writer/BookOutput.h"
+#include "writer/ChapterText.h"
+#include "writer/ChapterWalk.h"
 
 namespace velisto {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "book/Book.h"
-#include "convert/BookWriter.h"
-#include "convert/OutputFormats.h"
 #include "epub/EpubMetadata.h"
 #include "settings/ConversionSettings.h"
+#include "writer/BookWriter.h"
+#include "writer/OutputFormats.h"
 
 namespace velisto {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "book/Book.h"
-#include "convert/BookWriter.h"
 #include "epub/EpubMetadata.h"
+#include "writer/BookWriter.h"
 
 namespace velisto {
 

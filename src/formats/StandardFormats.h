@@ -1,7 +1,7 @@
 #pragma once
 
-#include "convert/OutputFormats.h"
-#include "convert/ReaderTable.h"
+#include "reader/ReaderTable.h"
+#include "writer/OutputFormats.h"
 
 namespace velisto {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "book/BookFailure.h"
-#include "convert/ReaderProgress.h"
 #include "jar/JarModel.h"
 #include "platform/ZipArchive.h"
+#include "reader/ReaderProgress.h"
 #include "text/EncodedText.h"
 #include "text/TextBuffer.h"
 

@@ -9,15 +9,15 @@
 
 #include "book/ImageKind.h"
 #include "book/TitleText.h"
-#include "convert/BookOutput.h"
-#include "convert/ChapterText.h"
-#include "convert/ChapterWalk.h"
-#include "convert/OutputNames.h"
 #include "platform/Charsets.h"
 #include "platform/FileSystem.h"
 #include "text/CodePages.h"
 #include "text/FileNameText.h"
 #include "text/TextKind.h"
+#include "writer/BookOutput.h"
+#include "writer/ChapterText.h"
+#include "writer/ChapterWalk.h"
+#include "writer/OutputNames.h"
 
 namespace velisto {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/OutputFormats.h"
+#include "writer/OutputFormats.h"
 
 namespace velisto {
 

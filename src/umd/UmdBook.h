@@ -9,7 +9,7 @@
 
 #include "book/Book.h"
 #include "book/BookFailure.h"
-#include "convert/ReaderProgress.h"
+#include "reader/ReaderProgress.h"
 #include "text/EncodedText.h"
 #include "umd/BookReader.h"
 #include "umd/UmdBookInfo.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "convert/ReaderTable.h"
+#include "reader/ReaderTable.h"
 
 namespace velisto {
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "convert/ReaderTable.h"
 #include "formats/StandardFormats.h"
+#include "reader/ReaderTable.h"
 #include "support/TempDir.h"
 
 namespace velisto {

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "convert/ChapterText.h"
 #include "fix/FixRuleText.h"
 #include "fix/TextFixer.h"
 #include "platform/Charsets.h"
@@ -23,6 +22,7 @@
 #include "text/CodePages.h"
 #include "text/EncodedText.h"
 #include "text/TextKind.h"
+#include "writer/ChapterText.h"
 
 namespace velisto {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/ReaderProgress.h"
-#include "convert/ReaderTable.h"
+#include "reader/ReaderProgress.h"
+#include "reader/ReaderTable.h"
 
 namespace velisto::test {
 

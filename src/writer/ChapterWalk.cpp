@@ -1,4 +1,4 @@
-#include "convert/ChapterWalk.h"
+#include "writer/ChapterWalk.h"
 
 namespace velisto {
 

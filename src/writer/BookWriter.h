@@ -5,8 +5,8 @@
 
 #include "book/Book.h"
 #include "book/BookFailure.h"
-#include "convert/OutputClaims.h"
 #include "settings/ConversionSettings.h"
+#include "writer/OutputClaims.h"
 
 namespace velisto {
 

@@ -1,4 +1,4 @@
-#include "convert/OutputFormats.h"
+#include "writer/OutputFormats.h"
 
 #include <algorithm>
 

@@ -7,12 +7,12 @@
 
 #include "cli/ConvertOptions.h"
 #include "convert/BookOutputPlace.h"
-#include "convert/OutputFormats.h"
 #include "formats/StandardFormats.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
 #include "umd/UmdReader.h"
+#include "writer/OutputFormats.h"
 
 namespace velisto {
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "book/Chapter.h"
-#include "convert/ChapterText.h"
 #include "platform/Charsets.h"
 #include "settings/ConversionSettings.h"
 #include "settings/FixRule.h"
 #include "text/CodePages.h"
 #include "text/EncodedText.h"
 #include "text/TextKind.h"
+#include "writer/ChapterText.h"
 
 namespace velisto {
 namespace {

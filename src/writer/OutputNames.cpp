@@ -1,4 +1,4 @@
-#include "convert/OutputNames.h"
+#include "writer/OutputNames.h"
 
 #include <cstring>
 

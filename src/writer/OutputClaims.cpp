@@ -1,4 +1,4 @@
-#include "convert/OutputClaims.h"
+#include "writer/OutputClaims.h"
 
 namespace velisto {
 

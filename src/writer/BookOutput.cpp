@@ -1,4 +1,4 @@
-#include "convert/BookOutput.h"
+#include "writer/BookOutput.h"
 
 #include <iterator>
 #include <new>

@@ -1,4 +1,4 @@
-#include "convert/ChapterText.h"
+#include "writer/ChapterText.h"
 
 #include <strings.h>
 

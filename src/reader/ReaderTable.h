@@ -8,7 +8,7 @@
 
 #include "book/Book.h"
 #include "book/BookFailure.h"
-#include "convert/ReaderProgress.h"
+#include "reader/ReaderProgress.h"
 
 namespace velisto {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/ChapterWalk.h"
+#include "writer/ChapterWalk.h"
 
 namespace velisto {
 namespace {

@@ -1,4 +1,4 @@
-#include "convert/ReaderTable.h"
+#include "reader/ReaderTable.h"
 
 #include <algorithm>
 

@@ -6,11 +6,11 @@
 #include <map>
 
 #include "convert/BookOutputPlace.h"
-#include "convert/OutputNames.h"
 #include "formats/StandardFormats.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
+#include "writer/OutputNames.h"
 
 namespace velisto {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "book/Book.h"
-#include "convert/BookWriter.h"
 #include "settings/ConversionSettings.h"
+#include "writer/BookWriter.h"
 
 namespace velisto {
 

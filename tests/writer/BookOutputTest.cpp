@@ -8,10 +8,10 @@
 #include <map>
 #include <thread>
 
-#include "convert/BookOutput.h"
 #include "support/Faults.h"
 #include "support/TempDir.h"
 #include "text/TextKind.h"
+#include "writer/BookOutput.h"
 
 namespace velisto {
 namespace {
