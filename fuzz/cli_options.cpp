@@ -146,7 +146,7 @@ void CheckSettings(const ConvertOptions& o) {
       int number = 0;
       const bool held = field->Type == velisto::SettingType::Number
                             ? velisto::ParseWholeNumber(value, number) && s.*field->Number == number
-                            : s.*field->Text == velisto::AnsiFromUtf8(value);
+                            : s.*field->Text == value;
       if (!held) Fail(std::string(field->Name) + " does not hold the value assigned last");
     }
     if (result.Warnings.size() != assigned.OutOfRange)

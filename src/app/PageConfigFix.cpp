@@ -11,7 +11,6 @@
 #include "app/DialogUnits.h"
 #include "app/PageConfigTxt.h"
 #include "fix/FixRuleText.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -21,9 +20,6 @@ constexpr int kHeightUnits = 196;
 
 // The indent kinds, in the order of the list: a rule's kind bits.
 constexpr int kIndentKinds[] = {2, 1, 4};
-
-QString FromAnsi(const std::string& text) { return QString::fromStdString(Utf8FromAnsi(text)); }
-std::string ToAnsi(const QString& text) { return AnsiFromUtf8(text.toStdString()); }
 
 }  // namespace
 
@@ -108,8 +104,8 @@ void CPageConfigFix::InitDialog() {
   const FixChoices choices = ChoicesFromRules(ParseFixRuleList(fixRules));
   fixTextBox_->setChecked(fixText != 0);
   for (auto& [member, box] : boxes_) box->setChecked(choices.*member);
-  findEdit_->setText(FromAnsi(choices.Find));
-  replaceEdit_->setText(FromAnsi(choices.ReplaceWith));
+  findEdit_->setText(QString::fromStdString(choices.Find));
+  replaceEdit_->setText(QString::fromStdString(choices.ReplaceWith));
   int kind = 0;
   for (int i = 0; i < static_cast<int>(std::size(kIndentKinds)); ++i)
     if (kIndentKinds[i] == choices.IndentKind) kind = i;
@@ -124,8 +120,8 @@ void CPageConfigFix::InitDialog() {
 void CPageConfigFix::accept() {
   FixChoices choices;
   for (auto& [member, box] : boxes_) choices.*member = box->isChecked();
-  choices.Find = ToAnsi(findEdit_->text());
-  choices.ReplaceWith = ToAnsi(replaceEdit_->text());
+  choices.Find = findEdit_->text().toStdString();
+  choices.ReplaceWith = replaceEdit_->text().toStdString();
   choices.IndentKind = kIndentKinds[std::max(0, indentKind_->currentIndex())];
   choices.IndentCount = CPageConfigTxt::LeadingNumber(indentCount_->text());
   // A width of nothing would put a break before every character.

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "settings/SettingsTable.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -66,7 +65,7 @@ void ShowScriptChoice(QComboBox& box, std::span<const ScriptChoice> choices,
   }
   if (selected < 0) {
     selected = box.count();
-    box.addItem(QString::fromStdString(Utf8FromAnsi(stored)), QByteArray::fromStdString(stored));
+    box.addItem(QString::fromStdString(stored), QByteArray::fromStdString(stored));
   }
   box.setCurrentIndex(selected);
 }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "text/CodePages.h"
 #include "text/Utf16Text.h"
 
 namespace velisto {
@@ -19,23 +18,23 @@ bool HighSurrogateAt(const std::string& bytes, std::size_t at) {
 }  // namespace
 
 std::string KeptTitle(std::string_view held) {
-  return Utf16LeBytesToAnsi(AnsiToUtf16LeBytes(held));
+  return Utf16LeBytesToUtf8(Utf8ToUtf16LeBytes(held));
 }
 
 std::string KeptChapterTitle(std::string_view held) {
-  std::string bytes = AnsiToUtf16LeBytes(held);
+  std::string bytes = Utf8ToUtf16LeBytes(held);
   if (bytes.size() > kChapterTitleBytes) {
     std::size_t keep = kChapterTitleKept;
     if (HighSurrogateAt(bytes, keep - 2)) keep -= 2;
     bytes.resize(keep);
   }
-  return Utf16LeBytesToAnsi(bytes);
+  return Utf16LeBytesToUtf8(bytes);
 }
 
 bool TitleMayHaveBeenCut(const std::string& heldTitle) {
   // Each held byte is at most one unit: short titles need no converting.
   if (heldTitle.size() < (kChapterTitleKept - 2) / 2) return false;
-  return AnsiToUtf16LeBytes(heldTitle).size() >= kChapterTitleKept - 2;
+  return Utf8ToUtf16LeBytes(heldTitle).size() >= kChapterTitleKept - 2;
 }
 
 }  // namespace velisto

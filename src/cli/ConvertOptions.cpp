@@ -9,7 +9,6 @@
 #include "formats/StandardFormats.h"
 #include "platform/CodePageNames.h"
 #include "settings/SettingsTable.h"
-#include "text/CodePages.h"
 #include "text/WholeNumber.h"
 
 namespace velisto {
@@ -317,7 +316,7 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
 
   // Texts arrive in UTF-8; the record keeps them in the ANSI code page.
   if (result.AnsiCodePage != 0) SetAnsiCodePage(result.AnsiCodePage);
-  for (const auto& [field, value] : texts) settings.*field->Text = AnsiFromUtf8(value);
+  for (const auto& [field, value] : texts) settings.*field->Text = value;
   if (!options.Fixes.empty()) {
     std::vector<FixRule> rules;
     for (const auto& [preset, value] : options.Fixes) {
@@ -363,8 +362,7 @@ std::string ListSettings(const ConversionSettings& settings, int ansiCodePage) {
           field.Bounded() ? std::to_string(field.Min) + "-" + std::to_string(field.Max) : "any";
       out += line(field.Name, "number", std::to_string(settings.*field.Number), range, field.Help);
     } else {
-      out +=
-          line(field.Name, "text", Quoted(Utf8FromAnsi(settings.*field.Text)), "any", field.Help);
+      out += line(field.Name, "text", Quoted(settings.*field.Text), "any", field.Help);
     }
   }
   return out;

@@ -10,6 +10,7 @@
 #include "platform/PathNames.h"
 #include "platform/Staging.h"
 #include "text/FileNameText.h"
+#include "writer/ChapterText.h"
 #include "writer/OutputFormats.h"
 #include "writer/OutputNames.h"
 
@@ -21,8 +22,8 @@ std::string OutputSuffix(const OutputFormat& format, const std::string& sourcePa
 
 namespace {
 
-// The names a book's output may take in saveFolder: its title (ANSI) with
-// room for "_99" before the suffix.
+// The names a book's output may take in saveFolder: its title with room for
+// "_99" before the suffix.
 OutputCandidates OutputNamesIn(const std::string& saveFolder, const std::string& title,
                                const std::string& suffix) {
   const std::string stem =
@@ -33,8 +34,8 @@ OutputCandidates OutputNamesIn(const std::string& saveFolder, const std::string&
 // The title a book's output is named after: the one the user set for every
 // book, or the source file's name.
 std::string OutputTitle(const ConversionSettings& settings, const std::string& sourcePath) {
-  return settings.BookTitle.empty() ? AnsiFromFileName(FileTitleOf(sourcePath))
-                                    : settings.BookTitle;
+  return NameText(settings, settings.BookTitle.empty() ? Utf8FromFileName(FileTitleOf(sourcePath))
+                                                       : settings.BookTitle);
 }
 
 // Gives the staged output its name: the chosen one, or, when another run

@@ -41,11 +41,9 @@ std::uint64_t SizeOfReadable(const std::string& path) {
   return regular ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
 
-std::string Ansi(const char* utf8) { return AnsiFromUtf8(utf8); }
-
-// The run's words as the log has always shown them: in the ANSI code page's
-// characters.
-std::string Shown(const char* utf8) { return Utf8FromAnsi(AnsiFromUtf8(utf8)); }
+// The run's log lines as the log has always shown them: in the ANSI code
+// page's characters.
+std::string Shown(std::string_view utf8) { return HeldInCodePage(utf8, kCodePageAnsi); }
 
 // The threads a book's writer may keep busy, of the bookThreads the book
 // has. The reader keeps one of a book's spare threads busy beside the
@@ -122,6 +120,8 @@ RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events, std:
   return outcome;
 }
 
+int ConversionRun::ByteTextCodePage() { return velisto::ByteTextCodePage(settings_); }
+
 ReadResult ConversionRun::ReadBook(const std::string& path, ReaderServices& services) {
   const ReaderEntry* reader = FindReader(readers_, ReaderExtension(path));
   if (!reader) return ReadResult::Failed("not a " + ReaderNames(readers_, " or ") + " e-book");
@@ -153,8 +153,8 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   if (path.find('\0') != std::string::npos) {
     std::string shown = FileNameOf(path);
     std::replace(shown.begin(), shown.end(), '\0', '?');
-    log.Line(Ansi(messages::kProcessing) + AnsiFromFileName(shown));
-    log.Line(Ansi(messages::kNotSupported));
+    log.Line(messages::kProcessing + Utf8FromFileName(shown));
+    log.Line(messages::kNotSupported);
     log.Problem(report.Reason = kNulInPathReason);
     report.Failure = InputFailure(kNulInPathReason);
     return ended(BookReport::Status::Failed);
@@ -163,8 +163,6 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   const int writerThreads = WriterThreads(writer_, settings_, threads);
   const WriteContext context{settings_, folder, stop_, claims, order, writerThreads, noPartial_};
   if (skipExisting_ && writer_) {
-    std::optional<HeldAsUtf8> held;
-    if (WritesUnicode(settings_)) held.emplace(ByteTextCodePage(settings_));
     report.Output = writer_->ExistingOutput(path, context);
     if (!report.Output.empty()) {
       report.Reason = "its output exists";
@@ -172,8 +170,8 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     }
   }
 
-  const std::string name = AnsiFromFileName(FileNameOf(path));
-  log.Line(Ansi(messages::kProcessing) + name);
+  const std::string name = Utf8FromFileName(FileNameOf(path));
+  log.Line(messages::kProcessing + name);
   // One by one, the file bar starts over with each book; in parallel the
   // worker's services do that for the book the bar follows.
   if (!claims) events_->FilePos(0);
@@ -187,10 +185,6 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   // asking too much. (A helper thread that cannot be had fails nothing: the
   // book does without it.)
   try {
-    // Books written as Unicode keep every character: their texts are held as
-    // UTF-8 from the reading on.
-    std::optional<HeldAsUtf8> held;
-    if (WritesUnicode(settings_)) held.emplace(ByteTextCodePage(settings_));
     ReadResult read = ReadBook(path, services);
     book = std::move(read.Made);
     if (stop_.stop_requested()) {
@@ -216,8 +210,8 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   if (!report.Output.empty()) report.BytesWritten = BytesHeld(report.Output);
 
   if (failure) {
-    log.Line(Ansi(failure->Cause == FailureCause::Input ? messages::kNotSupported
-                                                        : messages::kWriteFailed));
+    log.Line(failure->Cause == FailureCause::Input ? messages::kNotSupported
+                                                   : messages::kWriteFailed);
     log.Problem(failure->Reason);
     report.Reason = failure->Reason;
     report.Failure = std::move(failure);
@@ -226,20 +220,20 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     return ended(BookReport::Status::Failed);
   }
   if (stopped) {
-    log.Line(Ansi(messages::kStoppedByUser));
+    log.Line(messages::kStoppedByUser);
     report.Reason = "stopped";
     return ended(BookReport::Status::Stopped);
   }
   if (damage.Any()) {
-    log.Line(Ansi(messages::kPartialPrefix) + name + Ansi(messages::kPartialMiddle) +
-             Ansi(DamageLogText(damage).c_str()) + Ansi(messages::kPartialEnd));
+    log.Line(messages::kPartialPrefix + name + messages::kPartialMiddle + DamageLogText(damage) +
+             messages::kPartialEnd);
     log.Problem(DamageReason(damage));
     report.Reason = DamageReason(damage);
     report.MissingChapters = std::move(damage.Missing);
     report.CutChapters = std::move(damage.Cut);
     return ended(BookReport::Status::Partial);
   }
-  log.Line(Ansi(messages::kDonePrefix) + name + Ansi(messages::kDoneSuffix));
+  log.Line(messages::kDonePrefix + name + messages::kDoneSuffix);
   return ended(BookReport::Status::Converted);
 }
 
@@ -257,7 +251,7 @@ ConversionRun::Tally ConversionRun::ConvertOneByOne() {
   for (int i = 0; i < static_cast<int>(sources_.size()); ++i) {
     if (stop_.stop_requested()) break;
     const std::string& path = sources_[i].Path;
-    const BookLog log{[this](const std::string& line) { events_->LogLine(Utf8FromAnsi(line)); },
+    const BookLog log{[this](const std::string& line) { events_->LogLine(Shown(line)); },
                       [this, &path](const std::string& text) { events_->Problem(path, text); }};
     currentLog_ = &log;
     const BookReport report = ConvertBook(path, sources_[i].Subfolder, i, 1, *this, nullptr, log);
@@ -292,6 +286,7 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
   int BookThreads() override { return threads_; }
   bool ConvertsPictureBooks() override { return run_.ConvertsPictureBooks(); }
   bool WritesJad() override { return run_.WritesJad(); }
+  int ByteTextCodePage() override { return run_.ByteTextCodePage(); }
   int Report(int code, int value) override {
     if (code == ProgressRange) {
       range_ = value;
@@ -381,9 +376,8 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
       if (i >= count) break;
       BookLines book;
       if (!stop_.stop_requested()) {
-        const BookLog log{
-            [&book](const std::string& line) { book.Lines.push_back(Utf8FromAnsi(line)); },
-            [&book](const std::string& text) { book.Problems.push_back(text); }};
+        const BookLog log{[&book](const std::string& line) { book.Lines.push_back(Shown(line)); },
+                          [&book](const std::string& text) { book.Problems.push_back(text); }};
         services.StartBook(i, log);
         // ConvertBook keeps what a book throws to the book; what is left
         // (the memory gone while its lines are kept) fails it, not the run.

@@ -51,6 +51,7 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
 
   bool ConvertsPictureBooks() override { return settings_.PictureBooks != 0; }
   bool WritesJad() override { return settings_.WriteJad != 0; }
+  int ByteTextCodePage() override;
 
  private:
   ReaderProgress& Progress() override { return *this; }

@@ -114,7 +114,8 @@ inline std::int32_t UnitLength(const char* text, std::int32_t length, std::int32
 // bytes it takes in the ANSI code page, also in a text held as UTF-8.
 inline std::int32_t UnitWidth(const char* text, std::int32_t pos, std::int32_t size) {
   if (!tUtf8 || size == 1) return size;
-  return static_cast<std::int32_t>(AnsiByteCount({text + pos, static_cast<size_t>(size)}));
+  return static_cast<std::int32_t>(
+      CodePageByteCount({text + pos, static_cast<size_t>(size)}, kCodePageAnsi));
 }
 
 // Line breaks in the run of break bytes from pos to end, each CR LF one.

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "jar/MidletInfo.h"
+#include "platform/CodePageNames.h"
 #include "platform/FileSystem.h"
 #include "text/TextKind.h"
 
@@ -40,6 +41,7 @@ constexpr ClassRule kClassRules[] = {
 bool JarBook::OpenArchive(const std::string& path) {
   if (archive_ && jarPath_ == path) return true;
   archive_.emplace();
+  archive_->SetNameCodePage(byteTextCodePage_);
   jarPath_ = path;
   if (archive_->Open(path, ZipArchive::Mode::ReadOnly)) return true;
   const std::string unreadable = UnreadableFileReason(path);
@@ -97,7 +99,7 @@ std::unique_ptr<TextBuffer> JarBook::ReadChapterText(int i) {
   if (chapterKind_ == kKindUtf16LeHb && bytes->View().substr(0, 2) != "HB") header = 0;
   EncodedText text;
   text.LoadBytes(bytes->Data(), bytes->Size(), chapterKind_, header);
-  return text.ToAnsi(0);
+  return text.ToUtf8(byteTextCodePage_);
 }
 
 JarModel JarBook::Identify(const std::string& path) {
@@ -111,7 +113,7 @@ JarModel JarBook::IdentifyOpenArchive() {
   if (!manifest) return kNoJarModel;
   manifest->Encoding = kEncodingUtf8;
   MidletInfo info;
-  ParseManifest(std::string(manifest->ToAnsi(0)->View()), info);
+  ParseManifest(std::string(manifest->ToUtf8(kCodePageUtf8)->View()), info);
 
   for (const ClassRule& rule : kClassRules) {
     if (strcasecmp(info.ReaderClass.c_str(), rule.ReaderClass) != 0) continue;

@@ -28,7 +28,8 @@ struct JarChapterEntry {
 // A JAR e-book: its layout, its chapter list and access to its entries.
 //
 // The archive is opened for reading once and stays open until Close(), so
-// nothing is ever written to the source file. Entry names are ANSI; "\\" and
+// nothing is ever written to the source file. Entry names are UTF-8 (names
+// the archive does not mark as UTF-8 are read in the book's code page); "\\" and
 // "/" are the same and ASCII letters match in any case. No entry is inflated
 // beyond kMaxEntrySize: a bigger one reads as absent.
 class JarBook {
@@ -55,7 +56,7 @@ class JarBook {
   // The entry's bytes unchanged, or null when it is absent or unreadable,
   // or larger than kMaxEntrySize (which makes the book too large).
   std::unique_ptr<EncodedText> ReadEntry(const std::string& name);
-  // Chapter i decoded to ANSI; null past the list or for an absent entry. An
+  // Chapter i decoded to UTF-8; null past the list or for an absent entry. An
   // entry shorter than its header is an empty text.
   std::unique_ptr<TextBuffer> ReadChapterText(int i);
 
@@ -71,6 +72,9 @@ class JarBook {
   // Whether Close writes the descriptor: leaves the JAR's folder untouched
   // when not.
   void SetWritesJad(bool writes) { writesJad_ = writes; }
+  // The code page of the book's byte texts (chapters and entry names that
+  // are not UTF-8); 0, the process's, unless set before Open.
+  void SetByteTextCodePage(int codePage) { byteTextCodePage_ = codePage; }
 
   JarModel Model() const { return model_; }
   const std::string& Title() const { return title_; }
@@ -104,6 +108,7 @@ class JarBook {
   bool tooLarge_ = false;
   bool jadTried_ = false;
   bool writesJad_ = true;
+  int byteTextCodePage_ = 0;
   std::string problem_;
   std::optional<ZipArchive> archive_;
 };

@@ -39,7 +39,7 @@ std::string ChapterExtension(const std::string& entryName) {
 
 // Layouts whose index gives no title are named after the JAR file.
 std::string JarBook::FallbackTitle() const {
-  return title_.empty() ? AnsiFromFileName(FileTitleOf(jarPath_)) : title_;
+  return title_.empty() ? Utf8FromFileName(FileTitleOf(jarPath_)) : title_;
 }
 
 bool JarBook::ExtractToBook(Book& book, ReaderProgress* progress) {
@@ -87,7 +87,7 @@ int JarBook::WriteJad() {
     size = std::ftell(jar);
     std::fclose(jar);
   }
-  const std::string jarName = OneLine(AnsiFromFileName(FileNameOf(jarPath_)));
+  const std::string jarName = OneLine(Utf8FromFileName(FileNameOf(jarPath_)));
   TextBuffer jad;
   jad.AppendFormat("MIDlet-1: %s, icon.png, %s\r\n", title.c_str(), readerClass_.c_str());
   jad.AppendFormat("MIDlet-Jar-Size: %ld\r\n", size);

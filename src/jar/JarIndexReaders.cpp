@@ -6,7 +6,6 @@
 #include "jar/FieldSplit.h"
 #include "jar/JarBook.h"
 #include "streams/MemoryByteStream.h"
-#include "text/CodePages.h"
 #include "text/Utf16Text.h"
 
 namespace velisto {
@@ -24,7 +23,7 @@ std::string ReadJavaString(ByteStream& stream) {
   const std::uint32_t n = static_cast<std::uint32_t>(length[0] << 8 | length[1]);
   std::string utf8(n, '\0');
   utf8.resize(n > 0 ? stream.Read(utf8.data(), 1, n) : 0);
-  return AnsiFromUtf8(utf8);
+  return utf8;
 }
 
 // Leading white space and a sign allowed, reading stops at the first non-digit.
@@ -47,10 +46,10 @@ std::string TrimEnd(std::string s) {
   return s;
 }
 
-// UTF-16LE after a header, up to the first 0 unit, as ANSI.
+// UTF-16LE after a header, up to the first 0 unit, as UTF-8.
 std::string Utf16AfterHeader(const EncodedText& entry, int header) {
   if (entry.Size() <= header) return "";
-  return Utf16LeBytesToAnsi(entry.View().substr(
+  return Utf16LeBytesToUtf8(entry.View().substr(
       static_cast<size_t>(header), static_cast<size_t>(entry.Size() - header) / 2 * 2));
 }
 

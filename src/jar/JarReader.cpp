@@ -12,6 +12,7 @@ namespace velisto {
 ReadResult ReadJarBook(const std::string& path, ReaderServices& services) {
   JarBook book;
   book.SetWritesJad(services.WritesJad());
+  book.SetByteTextCodePage(services.ByteTextCodePage());
   if (!book.Open(path, kNoJarModel)) return ReadResult::Failed(book.Problem());
   auto made = std::make_unique<Book>();
   try {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
@@ -17,9 +18,6 @@ namespace velisto {
 namespace {
 
 std::atomic<int> gAnsiCodePage{kCodePageGbk};
-// 0: as the process's.
-thread_local int tHeldCodePage = 0;
-thread_local int tSourceCodePage = 0;
 
 // ICU's windows-936-2000 and windows-950-2000 carry the Windows tables
 // (private-use areas included), which the plain GBK and Big5 converters lack.
@@ -57,21 +55,32 @@ void QuestionMarkToUnicode(const void*, UConverterToUnicodeArgs* args, const cha
   ucnv_cbToUWriteUChars(args, &question, 1, 0, err);
 }
 
+// The same, keeping each byte that decodes to no character as its stand-in.
+void StandInToUnicode(const void*, UConverterToUnicodeArgs* args, const char* codeUnits,
+                      int32_t length, UConverterCallbackReason reason, UErrorCode* err) noexcept {
+  if (reason > UCNV_IRREGULAR) return;
+  *err = U_ZERO_ERROR;
+  for (int32_t i = 0; i < length && U_SUCCESS(*err); ++i) {
+    const UChar standIn = static_cast<UChar>(0xDC00 | static_cast<unsigned char>(codeUnits[i]));
+    ucnv_cbToUWriteUChars(args, &standIn, 1, 0, err);
+  }
+}
+
 // Null for a code page ICU does not know; memory running out throws
 // std::bad_alloc, so that it is not taken for that.
-ConverterPtr OpenConverter(int codePage) {
+ConverterPtr OpenConverter(int codePage, UConverterToUCallback toUnicode = QuestionMarkToUnicode) {
   UErrorCode err = U_ZERO_ERROR;
   ConverterPtr converter(ucnv_open(IcuName(codePage).c_str(), &err));
   if (err == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
   if (U_FAILURE(err) || !converter) return nullptr;
   ucnv_setSubstChars(converter.get(), "?", 1, &err);
-  ucnv_setToUCallBack(converter.get(), QuestionMarkToUnicode, nullptr, nullptr, nullptr, &err);
+  ucnv_setToUCallBack(converter.get(), toUnicode, nullptr, nullptr, nullptr, &err);
   if (err == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
   if (U_FAILURE(err)) return nullptr;
   return converter;
 }
 
-int Resolve(int codePage) { return codePage == kCodePageAnsi ? AnsiCodePage() : codePage; }
+int Resolve(int codePage) { return codePage == kCodePageAnsi ? ProcessAnsiCodePage() : codePage; }
 
 struct Converter {
   ConverterPtr Icu;
@@ -129,26 +138,71 @@ Converter* ConverterFor(int codePage) {
   return &it->second;
 }
 
+// A converter that decodes keeping stand-ins, one per code page and thread.
+UConverter* StandInConverterFor(int codePage) {
+  thread_local std::map<int, ConverterPtr> cache;
+  codePage = Resolve(codePage);
+  auto it = cache.find(codePage);
+  if (it == cache.end())
+    it = cache.emplace(codePage, OpenConverter(codePage, StandInToUnicode)).first;
+  if (!it->second) return nullptr;
+  ucnv_reset(it->second.get());
+  return it->second.get();
+}
+
+constexpr unsigned char kStandInLead = 0xED;
+
+// Whether the three bytes at text[at] are a stand-in: U+DC80..U+DCFF.
+bool IsStandInAt(std::string_view text, std::size_t at) {
+  return at + 2 < text.size() && static_cast<unsigned char>(text[at]) == kStandInLead &&
+         (static_cast<unsigned char>(text[at + 1]) & 0xFE) == 0xB2 &&
+         (static_cast<unsigned char>(text[at + 2]) & 0xC0) == 0x80;
+}
+
+// UTF-16 as UTF-8, a lone surrogate as its own three bytes.
+void AppendWtf8(std::u16string_view units, std::string& out) {
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    std::uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+}
+
 }  // namespace
 
-int AnsiCodePage() { return tHeldCodePage != 0 ? tHeldCodePage : SourceCodePage(); }
-
-int SourceCodePage() { return tSourceCodePage != 0 ? tSourceCodePage : ProcessAnsiCodePage(); }
+std::string DecodeKeepingBytes(std::string_view bytes, int codePage) {
+  std::string out;
+  if (bytes.empty()) return out;
+  UConverter* converter = StandInConverterFor(codePage);
+  if (!converter) return out;
+  std::u16string units(bytes.size() + 1, u'\0');
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t n = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()),
+                                  bytes.data(), static_cast<int32_t>(bytes.size()), &err);
+  if (err == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+  if (U_FAILURE(err)) return out;
+  out.reserve(static_cast<std::size_t>(n) * 3);
+  AppendWtf8({units.data(), static_cast<std::size_t>(n)}, out);
+  return out;
+}
 
 int ProcessAnsiCodePage() { return gAnsiCodePage.load(std::memory_order_relaxed); }
-
-bool TextsHeldAsUtf8() { return AnsiCodePage() == kCodePageUtf8; }
-
-HeldAsUtf8::HeldAsUtf8(int sourceCodePage)
-    : savedHeld_(tHeldCodePage), savedSource_(tSourceCodePage) {
-  tSourceCodePage = sourceCodePage;
-  tHeldCodePage = kCodePageUtf8;
-}
-
-HeldAsUtf8::~HeldAsUtf8() {
-  tHeldCodePage = savedHeld_;
-  tSourceCodePage = savedSource_;
-}
 
 void SetAnsiCodePage(int codePage) {
   gAnsiCodePage.store(codePage == kCodePageAnsi ? kCodePageGbk : codePage,
@@ -250,18 +304,85 @@ std::string EncodeFromUtf16(std::u16string_view text, int codePage) {
   return out;
 }
 
+namespace {
+
+std::size_t EncodeRunFromUtf8(std::string_view utf8, int codePage,
+                              const std::function<char*(std::size_t)>& room);
+
+}  // namespace
+
+std::size_t EncodeFromUtf8(std::string_view utf8, int codePage,
+                           const std::function<char*(std::size_t)>& room) {
+  // Stand-ins of kept bytes give their bytes back; the text between them is
+  // encoded run by run.
+  std::size_t at = utf8.find(static_cast<char>(kStandInLead));
+  while (at != std::string_view::npos && !IsStandInAt(utf8, at))
+    at = utf8.find(static_cast<char>(kStandInLead), at + 1);
+  if (at == std::string_view::npos) return EncodeRunFromUtf8(utf8, codePage, room);
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = at; i < utf8.size();) {
+    if (!IsStandInAt(utf8, i)) {
+      ++i;
+      continue;
+    }
+    if (i > start) out += Recode(utf8.substr(start, i - start), kCodePageUtf8, codePage);
+    out += static_cast<char>((static_cast<unsigned char>(utf8[i + 1]) & 1) << 6 |
+                             (static_cast<unsigned char>(utf8[i + 2]) & 0x3F) | 0x80);
+    i += 3;
+    start = i;
+  }
+  if (start < utf8.size()) out += Recode(utf8.substr(start), kCodePageUtf8, codePage);
+  std::copy(out.begin(), out.end(), room(out.size()));
+  return out.size();
+}
+
+namespace {
+
+std::size_t EncodeRunFromUtf8(std::string_view utf8, int codePage,
+                              const std::function<char*(std::size_t)>& room) {
+  if (utf8.empty()) return 0;
+  Converter* target = ConverterFor(codePage);
+  Converter* source = ConverterFor(kCodePageUtf8);
+  if (!target || !source) return 0;
+  if (target->KeepsAscii && IsAscii(utf8)) {
+    std::copy(utf8.begin(), utf8.end(), room(utf8.size()));
+    return utf8.size();
+  }
+  // A double-byte code page takes no more bytes than UTF-8 does; others ask
+  // again with room for the most any code page takes.
+  for (std::size_t capacity : {utf8.size() + 1, utf8.size() * 4 + 16}) {
+    char* const start = room(capacity);
+    char* out = start;
+    const char* in = utf8.data();
+    UChar pivot[1024];
+    UChar* pivotSource = pivot;
+    UChar* pivotTarget = pivot;
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_convertEx(target->Icu.get(), source->Icu.get(), &out, start + capacity, &in,
+                   utf8.data() + utf8.size(), pivot, &pivotSource, &pivotTarget,
+                   pivot + std::size(pivot), true, true, &err);
+    if (err == U_BUFFER_OVERFLOW_ERROR) continue;
+    if (err == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+    return U_FAILURE(err) ? 0 : static_cast<std::size_t>(out - start);
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::string Recode(std::string_view bytes, int fromCodePage, int toCodePage) {
   return EncodeFromUtf16(DecodeToUtf16(bytes, fromCodePage), toCodePage);
 }
 
-std::size_t AnsiByteCount(std::string_view utf8) {
+std::size_t CodePageByteCount(std::string_view utf8, int codePage) {
   // Bytes each BMP character takes, per code page, made on first use.
   struct Widths {
     int CodePage = 0;
     std::vector<std::uint8_t> OfUnit;
   };
   thread_local Widths widths;
-  const int codePage = ProcessAnsiCodePage();
+  codePage = Resolve(codePage);
   if (widths.CodePage != codePage) {
     widths.OfUnit.assign(0x10000, 1);
     for (std::uint32_t c = 0x80; c < 0x10000; ++c) {

@@ -20,6 +20,16 @@ std::u16string DecodeToUtf16(std::string_view bytes, int codePage);
 std::size_t DecodeToUtf16(std::string_view bytes, int codePage,
                           const std::function<char16_t*(std::size_t)>& room);
 std::string EncodeFromUtf16(std::u16string_view text, int codePage);
+// Bytes in codePage as UTF-8, where each byte that decodes to no character
+// is kept as a stand-in (U+DC80 plus the byte, written as the three bytes
+// ED B2..B3 xx, which no valid UTF-8 holds), so that ANSI output in the same
+// code page gives it back as it was.
+std::string DecodeKeepingBytes(std::string_view bytes, int codePage);
+// UTF-8 text into codePage, straight into the caller's buffer as above (the
+// stand-ins of kept bytes as those bytes); the length of the text is given
+// back.
+std::size_t EncodeFromUtf8(std::string_view utf8, int codePage,
+                           const std::function<char*(std::size_t)>& room);
 // Bytes in one code page as bytes in another, through UTF-16.
 std::string Recode(std::string_view bytes, int fromCodePage, int toCodePage);
 // The same into the caller's buffer: room(n) sizes it to n bytes and gives
@@ -28,9 +38,9 @@ std::string Recode(std::string_view bytes, int fromCodePage, int toCodePage);
 std::size_t EncodeFromUtf16(std::u16string_view text, int codePage,
                             const std::function<char*(std::size_t)>& room);
 
-// The bytes UTF-8 text takes in the process's ANSI code page, a "?" counted
-// for each character the code page cannot hold.
-std::size_t AnsiByteCount(std::string_view utf8);
+// The bytes UTF-8 text takes in codePage, a "?" counted for each character
+// the code page cannot hold.
+std::size_t CodePageByteCount(std::string_view utf8, int codePage);
 
 // Where the first byte that starts no valid UTF-8 character lies; npos when
 // the whole text is valid UTF-8.

@@ -181,14 +181,12 @@ void ZipArchive::StreamedFree::operator()(Streamed* streamed) const { delete str
 
 std::string FoldEntryName(std::string_view name) {
   // In UTF-8 no byte of a character beyond ASCII is an ASCII letter.
-  const bool utf8 = TextsHeldAsUtf8();
   std::string out;
   out.reserve(name.size());
-  for (size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
+  for (const char byte : name) {
+    const unsigned char c = static_cast<unsigned char>(byte);
     if (c >= 0x80) {
       out += static_cast<char>(c);
-      if (!utf8 && i + 1 < name.size()) out += name[++i];
     } else if (c == '\\') {
       out += '/';
     } else if (c >= 'A' && c <= 'Z') {
@@ -281,10 +279,8 @@ std::string ZipArchive::EntryName(std::int64_t index) const {
   if (IsAscii(raw)) return raw;
   // A name libzip leaves unchanged under the strict rule carries the UTF-8 flag.
   const char* strict = zip_get_name(archive_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_STRICT);
-  if (strict && std::strcmp(strict, raw) == 0) return Recode(raw, kCodePageUtf8, kCodePageAnsi);
-  // Texts held as UTF-8 take an old maker's name from its code page.
-  if (AnsiCodePage() != SourceCodePage()) return Recode(raw, SourceCodePage(), kCodePageAnsi);
-  return raw;
+  if (strict && std::strcmp(strict, raw) == 0) return Recode(raw, kCodePageUtf8, kCodePageUtf8);
+  return Recode(raw, nameCodePage_, kCodePageUtf8);
 }
 
 void ZipArchive::IndexNames() {

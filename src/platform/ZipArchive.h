@@ -58,8 +58,12 @@ class ZipArchive {
   std::int64_t EntryCount() const;
   // The index of the entry called name, or -1.
   std::int64_t FindEntry(std::string_view name);
-  // The entry's name in the ANSI code page; "" for a deleted entry.
+  // The entry's name in UTF-8: as stored when the archive marks it UTF-8 or
+  // it is ASCII, otherwise read in the name code page; "" for a deleted entry.
   std::string EntryName(std::int64_t index) const;
+  // The code page of names not marked UTF-8 (0: the process's ANSI one);
+  // set before Open.
+  void SetNameCodePage(int codePage) { nameCodePage_ = codePage; }
   // Reads the entry's uncompressed bytes into out; false when it cannot be
   // read whole or holds more than maxSize bytes (then *tooLarge, when given,
   // is set: by its header's size or by what it inflates to).
@@ -144,6 +148,7 @@ class ZipArchive {
 
   zip_t* archive_ = nullptr;
   std::string path_;
+  int nameCodePage_ = 0;
   bool created_ = false;
   bool failed_ = false;  // an entry could not be added
   std::string error_;
@@ -159,8 +164,7 @@ class ZipArchive {
   std::unique_ptr<Streamed, StreamedFree> streamed_;  // the entry being streamed
 };
 
-// The name as lookups compare it: "\\" as "/", ASCII letters lower-cased; the
-// second byte of a double-byte character is left alone.
-std::string FoldEntryName(std::string_view ansiName);
+// The UTF-8 name as lookups compare it: "\\" as "/", ASCII letters lower-cased.
+std::string FoldEntryName(std::string_view name);
 
 }  // namespace velisto

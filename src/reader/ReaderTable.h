@@ -21,6 +21,8 @@ class ReaderServices {
   virtual int BookThreads() { return 1; }
   // Whether picture books are converted (into comic archives) or refused.
   virtual bool ConvertsPictureBooks() { return false; }
+  // The code page old books' byte texts are in (0: the process's ANSI one).
+  virtual int ByteTextCodePage() { return 0; }
   // Whether a JAR book's descriptor (.jad) is written beside it.
   virtual bool WritesJad() { return true; }
   // Something the user should know about the book that does not fail it

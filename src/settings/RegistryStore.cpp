@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "platform/SettingsFile.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -72,10 +71,7 @@ std::string RegistryStore::ReadPath(const std::string& section, const std::strin
 
 std::string RegistryStore::ReadString(const std::string& section, const std::string& name,
                                       const std::string& fallback) {
-  // The fallback is already ANSI; only a stored text needs converting.
-  const std::string marker(1, '\0');
-  const std::string stored = ReadPath(section, name, marker);
-  return stored == marker ? fallback : AnsiFromUtf8(stored);
+  return ReadPath(section, name, fallback);
 }
 
 int RegistryStore::Write(const std::string& section, const std::string& name,
@@ -101,8 +97,8 @@ int RegistryStore::WriteInt(const std::string& section, const std::string& name,
 }
 
 int RegistryStore::WriteString(const std::string& section, const std::string& name,
-                               const std::string& ansi) {
-  return WritePath(section, name, Utf8FromAnsi(ansi));
+                               const std::string& text) {
+  return WritePath(section, name, text);
 }
 
 int RegistryStore::WritePath(const std::string& section, const std::string& name,

@@ -29,14 +29,14 @@ class RegistryStore : public SettingsReader {
 
   // A 4-byte number, else fallback.
   int ReadInt(const std::string& section, const std::string& name, int fallback) override;
-  // A text, in ANSI, else fallback.
+  // A text (UTF-8), else fallback.
   std::string ReadString(const std::string& section, const std::string& name,
                          const std::string& fallback) override;
   // A path: the text as stored (UTF-8), else fallback.
   std::string ReadPath(const std::string& section, const std::string& name,
                        const std::string& fallback) override;
   int WriteInt(const std::string& section, const std::string& name, int value);
-  int WriteString(const std::string& section, const std::string& name, const std::string& ansi);
+  int WriteString(const std::string& section, const std::string& name, const std::string& text);
   int WritePath(const std::string& section, const std::string& name, const std::string& utf8);
 
   const std::string& FilePath() const { return filePath_; }

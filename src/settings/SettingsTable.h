@@ -8,7 +8,7 @@
 
 namespace velisto {
 
-// What a setting's field holds: a number, a text in ANSI, or a path in UTF-8
+// What a setting's field holds: a number, a text, or a path, both in UTF-8
 // (as the file system has it).
 enum class SettingType { Number, Text, Path };
 

@@ -15,11 +15,6 @@
 namespace velisto {
 namespace {
 
-// A double-byte character's two bytes as they lie in memory (lead first),
-// read as one 16-bit number, index the table; the entry is the mapped
-// character's two bytes, stored the same way.
-using CodeTable = std::vector<std::uint16_t>;
-
 std::string_view Bytes(const char* text, int length) {
   if (!text) return {};
   if (length <= 0) return std::string_view(text);
@@ -36,26 +31,7 @@ struct ScriptPair {
 // program was built (make-script-tables).
 #include "ScriptTables.inc"
 
-// A code (lead << 8 | trail) as its two bytes in a text, read as one number.
-std::uint16_t TextWord(std::uint16_t code) {
-  const unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8),
-                                  static_cast<unsigned char>(code & 0xFF)};
-  std::uint16_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-template <size_t N>
-CodeTable TableOf(const ScriptPair (&pairs)[N]) {
-  CodeTable table(0x10000);
-  for (std::uint32_t word = 0; word < table.size(); ++word)
-    table[word] = static_cast<std::uint16_t>(word);
-  for (const ScriptPair& pair : pairs) table[TextWord(pair.Code)] = TextWord(pair.Counterpart);
-  return table;
-}
-
-// The same pairs for texts held as UTF-8: indexed by a BMP code point, giving
-// the counterpart's.
+// The pairs by Unicode: indexed by a BMP code point, giving the counterpart's.
 // Only the span from the first to the last character with a counterpart is
 // kept, small enough to stay in the cache.
 struct UnicodeTable {
@@ -87,8 +63,6 @@ UnicodeTable UnicodeTableOf(const ScriptPair (&pairs)[N]) {
 }
 
 struct ScriptTables {
-  CodeTable toSimplified = TableOf(kToSimplified);
-  CodeTable toTraditional = TableOf(kToTraditional);
   UnicodeTable unicodeToSimplified = UnicodeTableOf(kToSimplified);
   UnicodeTable unicodeToTraditional = UnicodeTableOf(kToTraditional);
 };
@@ -97,23 +71,6 @@ struct ScriptTables {
 const ScriptTables& Tables() {
   static const ScriptTables tables;
   return tables;
-}
-
-// Maps the double-byte characters of the n bytes at text where they stand.
-void MapGbkBytes(const CodeTable& table, char* text, size_t n) {
-  // Held here: stores through text could otherwise change the table's address.
-  const std::uint16_t* const mapped = table.data();
-  for (size_t i = 0; i + 1 < n;) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    std::uint16_t word;
-    std::memcpy(&word, text + i, sizeof word);
-    word = mapped[word];
-    std::memcpy(text + i, &word, sizeof word);
-    i += 2;
-  }
 }
 
 // Maps the characters of UTF-8 text where they stand. Every character with a
@@ -157,22 +114,13 @@ void MapUtf16Bytes(const UnicodeTable& table, char* bytes, size_t units) {
   }
 }
 
-// Held texts of the thread: GBK bytes, or UTF-8.
-void MapHeld(const CodeTable& gbk, const UnicodeTable& unicode, char* text, size_t n) {
-  if (TextsHeldAsUtf8())
-    MapUtf8Bytes(unicode, text, n);
-  else
-    MapGbkBytes(gbk, text, n);
-}
-
 enum class Script { Simplified, Traditional };
 
 void MapInPlace(Script script, char* text, size_t n) {
   const ScriptTables& tables = Tables();
-  if (script == Script::Simplified)
-    MapHeld(tables.toSimplified, tables.unicodeToSimplified, text, n);
-  else
-    MapHeld(tables.toTraditional, tables.unicodeToTraditional, text, n);
+  MapUtf8Bytes(
+      script == Script::Simplified ? tables.unicodeToSimplified : tables.unicodeToTraditional, text,
+      n);
 }
 
 std::string Mapped(Script script, std::string_view text) {
@@ -191,18 +139,7 @@ void MapInPlace(Script script, TextBuffer& text) {
   if (end < n) text.Resize(static_cast<std::int32_t>(end));
 }
 
-// The in-place forms keep what the conversion gives up to its first 0 byte.
-template <typename Convert>
-void ConvertInPlace(TextBuffer& text, Convert convert) {
-  if (text.Length() == 0) return;
-  const std::string converted = convert(text.Data(), text.Length());
-  text.Assign(std::string_view(converted.c_str()));
-}
-
 }  // namespace
-
-// Texts held as UTF-8 were decoded from Big5 on their way in, and go out as
-// Unicode: the code page conversions leave them to the script mappings.
 
 std::string MapToSimplified(const char* text, int length) {
   return Mapped(Script::Simplified, Bytes(text, length));
@@ -212,46 +149,11 @@ std::string MapToTraditional(const char* text, int length) {
   return Mapped(Script::Traditional, Bytes(text, length));
 }
 
+// Transitional forms for the fixer's code-page rules.
 std::string GbkToBig5Traditional(const char* text, int length) {
-  const std::string traditional = MapToTraditional(text, length);
-  if (TextsHeldAsUtf8()) return traditional;
-  return EncodeFromUtf16(DecodeToUtf16(traditional, kCodePageGbk), kCodePageBig5);
+  return MapToTraditional(text, length);
 }
-
-std::string Big5ToGbkSimplified(const char* text, int length) {
-  if (TextsHeldAsUtf8()) return MapToSimplified(text, length);
-  return Mapped(Script::Simplified, Big5ToGbk(text, length));
-}
-
-std::string HeldBig5ToGbk(const char* text, int length) {
-  if (TextsHeldAsUtf8()) return std::string(Bytes(text, length));
-  return Big5ToGbk(text, length);
-}
-
-void Big5ToGbk(TextBuffer& text) {
-  if (TextsHeldAsUtf8()) return;
-  ConvertInPlace(text, [](const char* t, int n) { return Big5ToGbk(t, n); });
-}
-
-void Big5ToGbkSimplified(TextBuffer& text) {
-  if (TextsHeldAsUtf8()) return MapInPlace(Script::Simplified, text);
-  ConvertInPlace(text, [](const char* t, int n) { return Big5ToGbkSimplified(t, n); });
-}
-
-// Mapped and re-encoded in the buffer itself: a large chapter is held twice
-// on its way (as GBK and as UTF-16), not four times.
-void GbkToBig5Traditional(TextBuffer& text) {
-  if (text.Length() == 0) return;
-  MapInPlace(Script::Traditional, text);
-  if (TextsHeldAsUtf8()) return;
-  const std::u16string units = DecodeToUtf16(
-      std::string_view(text.Data(), static_cast<size_t>(text.Length())), kCodePageGbk);
-  const std::size_t n = EncodeFromUtf16(units, kCodePageBig5, [&text](std::size_t size) {
-    text.Resize(static_cast<std::int32_t>(size));
-    return text.Data();
-  });
-  text.Resize(static_cast<std::int32_t>(strnlen(text.Data(), n)));
-}
+std::string HeldBig5ToGbk(const char* text, int length) { return std::string(Bytes(text, length)); }
 
 void MapToSimplified(TextBuffer& text) { MapInPlace(Script::Simplified, text); }
 

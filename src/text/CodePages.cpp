@@ -30,18 +30,6 @@ std::string FromWide(const char16_t* wide, int count, int codePage) {
   return EncodeFromUtf16(Units(wide, count), codePage);
 }
 
-std::string AnsiToUtf8(const char* text, int length) {
-  return EncodeFromUtf16(DecodeToUtf16(Bytes(text, length), kCodePageAnsi), kCodePageUtf8);
-}
-
-std::string Utf8ToAnsi(const char* text, int length) {
-  return EncodeFromUtf16(DecodeToUtf16(Bytes(text, length), kCodePageUtf8), kCodePageAnsi);
-}
-
-std::string Big5ToGbk(const char* text, int length) {
-  return EncodeFromUtf16(DecodeToUtf16(Bytes(text, length), kCodePageBig5), kCodePageGbk);
-}
-
 void SwapBytePairs(void* bytes, int length) {
   auto* p = static_cast<unsigned char*>(bytes);
   for (int i = 0; i + 1 < length; i += 2) std::swap(p[i], p[i + 1]);
@@ -53,14 +41,12 @@ void SwapWideBytes(char16_t* wide, int count) {
   SwapBytePairs(wide, count * 2);
 }
 
-std::string AnsiFromUtf8(std::string_view utf8) {
-  return EncodeFromUtf16(DecodeToUtf16(utf8, kCodePageUtf8), kCodePageAnsi);
+std::string HeldInCodePage(std::string_view utf8, int codePage) {
+  return Recode(Recode(utf8, kCodePageUtf8, codePage), codePage, kCodePageUtf8);
 }
 
-std::string Utf8FromAnsi(std::string_view ansi) {
-  return EncodeFromUtf16(DecodeToUtf16(ansi, kCodePageAnsi), kCodePageUtf8);
-}
-
-int GetACP() { return AnsiCodePage(); }
+std::string AnsiFromUtf8(std::string_view utf8) { return std::string(utf8); }
+std::string Utf8FromAnsi(std::string_view ansi) { return std::string(ansi); }
+int GetACP() { return kCodePageUtf8; }
 
 }  // namespace velisto

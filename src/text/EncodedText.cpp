@@ -106,22 +106,17 @@ int EncodedText::LoadFile(const std::string& path, int kind, int headerLength) {
   return 1;
 }
 
-std::unique_ptr<TextBuffer> EncodedText::ToAnsi(int codePage) const {
+std::unique_ptr<TextBuffer> EncodedText::ToUtf8(int byteTextCodePage) const {
   auto out = std::make_unique<TextBuffer>();
   out->Resize(0);
   const char* text = reinterpret_cast<const char*>(Data());
   if (!text) return out;
   switch (Encoding) {
     case kEncodingAnsi:
-      // Bytes of an old book: in the source code page, which texts held as
-      // UTF-8 are decoded from.
-      if (AnsiCodePage() == SourceCodePage())
-        out->Assign(std::string_view(text));
-      else
-        out->Assign(Recode(text, SourceCodePage(), kCodePageAnsi));
+      out->Assign(Recode(text, byteTextCodePage, kCodePageUtf8));
       break;
     case kEncodingUtf8:
-      out->Assign(Utf8ToAnsi(text, 0));
+      out->Assign(Recode(text, kCodePageUtf8, kCodePageUtf8));
       break;
     case kEncodingUtf16: {
       // The units up to the 0 unit; content not aligned for them is copied.
@@ -136,7 +131,7 @@ std::unique_ptr<TextBuffer> EncodedText::ToAnsi(int codePage) const {
       // Converted where it is kept.
       TextBuffer& kept = *out;
       kept.Resize(static_cast<std::int32_t>(
-          EncodeFromUtf16({start, units}, codePage, [&kept](std::size_t n) {
+          EncodeFromUtf16({start, units}, kCodePageUtf8, [&kept](std::size_t n) {
             kept.Resize(static_cast<std::int32_t>(n));
             return kept.Data();
           })));

@@ -51,9 +51,10 @@ class EncodedText {
   void Insert(std::int32_t pos, const void* bytes, std::int32_t n) { bytes_.Insert(pos, bytes, n); }
   void Clear() { bytes_.Clear(); }
 
-  // The content as ANSI text; codePage is the target of UTF-16 content.
-  // Content in ANSI is taken to be an old book's bytes, in SourceCodePage().
-  std::unique_ptr<TextBuffer> ToAnsi(int codePage) const;
+  // The content as UTF-8 text, up to its first 0 unit or byte. Content in
+  // ANSI is an old book's bytes, in byteTextCodePage (0: the process's).
+  // Bytes that decode to no character become "?".
+  std::unique_ptr<TextBuffer> ToUtf8(int byteTextCodePage) const;
   // Writes the content, after FF FE when withBom and the content is UTF-16.
   // 1 when the file was written whole, 0 otherwise.
   int WriteToFile(const std::string& path, bool withBom) const;

@@ -1,7 +1,6 @@
 #include "text/FileNameText.h"
 
 #include "platform/Charsets.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 
@@ -9,7 +8,5 @@ std::string Utf8FromFileName(std::string_view name) {
   if (InvalidUtf8At(name) == std::string_view::npos) return std::string(name);
   return Recode(name, ProcessAnsiCodePage(), kCodePageUtf8);
 }
-
-std::string AnsiFromFileName(std::string_view name) { return AnsiFromUtf8(Utf8FromFileName(name)); }
 
 }  // namespace velisto

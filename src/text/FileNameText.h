@@ -11,7 +11,5 @@ namespace velisto {
 // and output names made from it show the right characters. Files are still
 // opened by their bytes.
 std::string Utf8FromFileName(std::string_view name);
-// The same in this thread's ANSI code page (see AnsiCodePage()).
-std::string AnsiFromFileName(std::string_view name);
 
 }  // namespace velisto

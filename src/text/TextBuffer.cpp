@@ -18,6 +18,16 @@ void AppendUtf16Units(EncodedText& out, std::u16string units, bool bigEndian) {
   out.Append(units.data(), static_cast<std::int32_t>(units.size() * 2));
 }
 
+// UTF-8 text in codePage after what out holds.
+void AppendEncoded(EncodedText& out, std::string_view text, int codePage) {
+  const std::int32_t before = out.Size();
+  const std::size_t n = EncodeFromUtf8(text, codePage, [&](std::size_t count) {
+    out.Resize(static_cast<std::int32_t>(before + count));
+    return reinterpret_cast<char*>(out.Data() + before);
+  });
+  out.Resize(static_cast<std::int32_t>(before + n));
+}
+
 std::string LengthHeader(std::int32_t bodyBytes) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%010d", bodyBytes);
@@ -58,7 +68,8 @@ char TextBuffer::At(std::int32_t pos) const {
   return Data()[pos];
 }
 
-std::unique_ptr<EncodedText> TextBuffer::Encode(int kind, const void* header, int headerLength) {
+std::unique_ptr<EncodedText> TextBuffer::Encode(int kind, int ansiCodePage, const void* header,
+                                                int headerLength) {
   switch (kind) {
     case kKindAnsi:
     case kKindUtf8Bom:
@@ -83,14 +94,11 @@ std::unique_ptr<EncodedText> TextBuffer::Encode(int kind, const void* header, in
   const std::string_view text(Data());
   switch (kind) {
     case kKindAnsi:
-      out->Append(Data(), Length());
+      AppendEncoded(*out, View(), ansiCodePage);
       break;
     case kKindUtf8Bom:
     case kKindUtf8:
-      if (TextsHeldAsUtf8())
-        out->Append(text);
-      else
-        out->Append(Utf8FromAnsi(text));
+      out->Append(text);
       if (kind == kKindUtf8Bom) out->Insert(0, "\xEF\xBB\xBF", 3);
       break;
     case kKindUtf16LeBom:
@@ -103,10 +111,10 @@ std::unique_ptr<EncodedText> TextBuffer::Encode(int kind, const void* header, in
       units.Insert(0, "\xFF\xFE", 2);
       const std::int32_t start = 2 + before;
       if (start % 2 != 0) {
-        AppendUtf16Units(units, DecodeToUtf16(text, kCodePageAnsi), false);
+        AppendUtf16Units(units, DecodeToUtf16(text, kCodePageUtf8), false);
         break;
       }
-      const std::size_t n = DecodeToUtf16(text, kCodePageAnsi, [&](std::size_t count) {
+      const std::size_t n = DecodeToUtf16(text, kCodePageUtf8, [&](std::size_t count) {
         units.Resize(static_cast<std::int32_t>(start + 2 * count));
         return reinterpret_cast<char16_t*>(units.Data() + start);
       });
@@ -114,26 +122,26 @@ std::unique_ptr<EncodedText> TextBuffer::Encode(int kind, const void* header, in
       break;
     }
     case kKindUtf16BeBom:
-      AppendUtf16Units(*out, DecodeToUtf16(text, kCodePageAnsi), true);
+      AppendUtf16Units(*out, DecodeToUtf16(text, kCodePageUtf8), true);
       out->Insert(0, "\xFE\xFF", 2);
       break;
     case kKindUtf16LeLength: {
-      AppendUtf16Units(*out, DecodeToUtf16(text, kCodePageAnsi), false);
+      AppendUtf16Units(*out, DecodeToUtf16(text, kCodePageUtf8), false);
       const std::string lengthHeader = LengthHeader(out->Size());
       out->Insert(0, lengthHeader.data(), kLengthHeaderSize);
       break;
     }
     case kKindUtf16LeHb:
-      AppendUtf16Units(*out, DecodeToUtf16(text, kCodePageAnsi), false);
+      AppendUtf16Units(*out, DecodeToUtf16(text, kCodePageUtf8), false);
       out->Insert(0, "HB", 2);
       break;
   }
   return out;
 }
 
-int TextBuffer::SaveEncoded(const std::string& path, int kind, const void* header,
+int TextBuffer::SaveEncoded(const std::string& path, int kind, int ansiCodePage, const void* header,
                             int headerLength) {
-  std::unique_ptr<EncodedText> encoded = Encode(kind, header, headerLength);
+  std::unique_ptr<EncodedText> encoded = Encode(kind, ansiCodePage, header, headerLength);
   if (!encoded) return 0;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return 0;

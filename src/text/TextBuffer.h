@@ -49,10 +49,11 @@ class TextBuffer {
 
   // The text as a stored kind, after the kind's byte-order mark or length
   // header and the caller's header; none for an unknown kind.
-  std::unique_ptr<EncodedText> Encode(int kind, const void* header = nullptr, int headerLength = 0);
+  std::unique_ptr<EncodedText> Encode(int kind, int ansiCodePage = 0, const void* header = nullptr,
+                                      int headerLength = 0);
   // Encode and write to path (UTF-8), creating or replacing the file.
-  int SaveEncoded(const std::string& path, int kind, const void* header = nullptr,
-                  int headerLength = 0);
+  int SaveEncoded(const std::string& path, int kind, int ansiCodePage = 0,
+                  const void* header = nullptr, int headerLength = 0);
 
  private:
   GrowableBytes<1> bytes_;

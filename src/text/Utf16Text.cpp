@@ -6,8 +6,8 @@
 
 namespace velisto {
 
-std::string AnsiToUtf16LeBytes(std::string_view ansi) {
-  const std::u16string units = DecodeToUtf16(ansi, kCodePageAnsi);
+std::string Utf8ToUtf16LeBytes(std::string_view utf8) {
+  const std::u16string units = DecodeToUtf16(utf8, kCodePageUtf8);
   std::string bytes;
   bytes.reserve(units.size() * 2);
   for (char16_t u : units) {
@@ -17,7 +17,7 @@ std::string AnsiToUtf16LeBytes(std::string_view ansi) {
   return bytes;
 }
 
-std::string Utf16LeBytesToAnsi(std::string_view bytes) {
+std::string Utf16LeBytesToUtf8(std::string_view bytes) {
   std::u16string units;
   units.reserve(bytes.size() / 2);
   for (size_t i = 0; i < bytes.size(); i += 2) {
@@ -26,7 +26,7 @@ std::string Utf16LeBytesToAnsi(std::string_view bytes) {
     if (u == 0) break;
     units += u;
   }
-  return EncodeFromUtf16(units, kCodePageAnsi);
+  return EncodeFromUtf16(units, kCodePageUtf8);
 }
 
 }  // namespace velisto

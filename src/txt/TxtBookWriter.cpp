@@ -39,18 +39,18 @@ std::string ChapterFileName(const ConversionSettings& s, const Book& book, const
   const std::string number = ThreeDigits(i + 1);
   switch (s.TextNameWay) {
     case kNumberAndTitle:
-      return FileNameWithin(number + "_", SafeFileName(chapter.Title), kTxt);
+      return FileNameWithin(number + "_", SafeFileName(NameText(s, chapter.Title)), kTxt);
     case kNumberOnly:
       return "第" + number + "篇" + kTxt;
     case kFileNameAndNumber:
-      return FileNameWithin("", SafeFileName(book.Title()), "_" + number + kTxt);
+      return FileNameWithin("", SafeFileName(NameText(s, book.Title())), "_" + number + kTxt);
     default: {
       // Titles cut (by the book, or to fit a name) keep their
       // number, or two cut alike would meet and the later replace the other.
       const std::string mark = "~" + number;
-      if (TitleMayHaveBeenCut(chapter.Title))
-        return FileNameWithin("", SafeFileName(chapter.Title), mark + kTxt);
-      return FileNameWithin("", SafeFileName(chapter.Title), kTxt, mark);
+      const std::string title = SafeFileName(NameText(s, chapter.Title));
+      if (TitleMayHaveBeenCut(chapter.Title)) return FileNameWithin("", title, mark + kTxt);
+      return FileNameWithin("", title, kTxt, mark);
     }
   }
 }
@@ -83,14 +83,18 @@ void WithLfBreaks(TextBuffer& text) {
   text.Resize(out);
 }
 
-// How the size limit of merging measures texts: as their bytes, except that
-// a text held as UTF-8 and going out as UNICODE counts the bytes it would
-// take in the ANSI code page, as UNICODE output has always been measured.
+// How the size limit of merging measures texts: as the bytes they take in
+// the ANSI output's code page, or in the process's for UNICODE output, as
+// UNICODE output has always been measured; UTF-8 output by its own bytes.
 class MergeMeasure {
  public:
-  explicit MergeMeasure(int kind) : inAnsi_(kind != kKindUtf8 && TextsHeldAsUtf8()) {}
+  MergeMeasure(int kind, int ansiCodePage)
+      : codePage_(kind == kKindUtf8   ? kCodePageUtf8
+                  : kind == kKindAnsi ? ansiCodePage
+                                      : kCodePageAnsi) {}
   std::int64_t Of(std::string_view text) const {
-    return static_cast<std::int64_t>(inAnsi_ ? AnsiByteCount(text) : text.size());
+    return static_cast<std::int64_t>(
+        codePage_ == kCodePageUtf8 ? text.size() : CodePageByteCount(text, codePage_));
   }
   // The merged file's size so far, measured alike.
   std::int64_t Merged() const { return merged_; }
@@ -98,7 +102,7 @@ class MergeMeasure {
   void Cleared() { merged_ = 0; }
 
  private:
-  bool inAnsi_;
+  int codePage_;
   std::int64_t merged_ = 0;
 };
 
@@ -116,8 +120,9 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
   // or as written in UTF-8.
   const std::int64_t breakSize =
       kind == kKindUtf8 ? static_cast<std::int64_t>(lineBreak.size()) : 2;
-  MergeMeasure measure(kind);
-  const std::string bookTitle = SafeFileName(book.Title());
+  const int ansiCodePage = AnsiOutputCodePage(settings);
+  MergeMeasure measure(kind, ansiCodePage);
+  const std::string bookTitle = SafeFileName(NameText(settings, book.Title()));
   const int perFile = settings.TextMergeChapter < 1 ? 1 : settings.TextMergeChapter;
   const std::int64_t limit = std::int64_t{settings.TextMergeSize} * 1024;
   // The cover, when asked for and a picture readers can show, goes first.
@@ -270,6 +275,7 @@ std::optional<BookFailure> OpenOutput(BookOutput& output, bool zip, const std::s
 WriteResult WriteTxt(const FormatJob& job, bool oneFile) {
   const std::string folder = (oneFile ? job.SaveFolder : job.Staged) + "/";
   BookOutput output(folder, OutputKind(job.Settings), job.Threads > 1, job.Running);
+  output.SetAnsiCodePage(AnsiOutputCodePage(job.Settings));
   if (auto failure = OpenOutput(output, oneFile, job.Staged + "/", job.Staged))
     return WriteResult::Failed(std::move(*failure));
   return WriteChapters(job.Source, job.Settings, output, job.Running);

@@ -123,7 +123,7 @@ void UmdBook::RecordChunk() {
                                                           data.size() > 1 ? data.size() - 1 : 0);
       break;
     case kChunkTitle:
-      info_.Title = Utf16LeBytesToAnsi(data);
+      info_.Title = Utf16LeBytesToUtf8(data);
       break;
     case kChunkNumber10:
       info_.Number10 = ChunkNumber();
@@ -143,7 +143,7 @@ void UmdBook::RecordChunk() {
       break;
     default:
       if (chunkType_ >= kChunkFirstDescription && chunkType_ <= kChunkLastDescription)
-        info_.Descriptions[chunkType_ - kChunkFirstDescription] = Utf16LeBytesToAnsi(data);
+        info_.Descriptions[chunkType_ - kChunkFirstDescription] = Utf16LeBytesToUtf8(data);
       break;
   }
 }
@@ -192,7 +192,7 @@ void UmdBook::ReadTitlesBlock() {
     }
     const std::vector<std::uint8_t> title = ReadPayload(static_cast<std::uint32_t>(length));
     info_.ChapterTitles.push_back(
-        Utf16LeBytesToAnsi({reinterpret_cast<const char*>(title.data()), title.size()}));
+        Utf16LeBytesToUtf8({reinterpret_cast<const char*>(title.data()), title.size()}));
   }
 }
 

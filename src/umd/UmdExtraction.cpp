@@ -143,7 +143,7 @@ void UmdBook::StoreBookFields(Book& book) {
   book.Cover = info_.Cover;
 }
 
-std::string UmdBook::FallbackTitle() const { return AnsiFromFileName(FileTitleOf(sourcePath_)); }
+std::string UmdBook::FallbackTitle() const { return Utf8FromFileName(FileTitleOf(sourcePath_)); }
 
 bool UmdBook::HoldsBook() const {
   return stream_ && valid_ == 1 &&

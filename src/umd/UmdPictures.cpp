@@ -3,9 +3,7 @@
 #include <cstdint>
 
 #include "book/Book.h"
-#include "platform/CodePageNames.h"
 #include "platform/PathNames.h"
-#include "text/CodePages.h"
 #include "text/FileNameText.h"
 #include "umd/UmdBook.h"
 #include "umd/UmdFormat.h"
@@ -16,20 +14,11 @@ bool UmdBook::ExtractPictures(Book& book) {
   picturesLeftOut_ = 0;
   if (!HoldsBook() || info_.Kind != umd::kPictureBook) return false;
   book.Kind = BookKind::Pictures;
-  // Comic archives and EPUBs are UTF-8: the book's texts are read as UTF-8,
-  // every character kept, and given back to the thread's own code page for
-  // the book's held title.
-  BookDetails details;
-  {
-    const HeldAsUtf8 utf8(SourceCodePage());
-    Parse(nullptr);
-    NoteDamage(*book.Damage);
-    details = Details();
-    book.PictureTitle =
-        info_.Title.empty() ? Utf8FromFileName(FileTitleOf(sourcePath_)) : info_.Title;
-  }
-  info_.Title = AnsiFromUtf8(info_.Title);
-  for (std::string& text : info_.Descriptions) text = AnsiFromUtf8(text);
+  Parse(nullptr);
+  NoteDamage(*book.Damage);
+  BookDetails details = Details();
+  book.PictureTitle =
+      info_.Title.empty() ? Utf8FromFileName(FileTitleOf(sourcePath_)) : info_.Title;
   if (info_.PictureBlocks.size() > kMaxPictures) {
     tooLarge_ = true;
     Close();

@@ -43,7 +43,7 @@ bool BookOutput::Fits(std::uint64_t ansiBytes) {
 
 void BookOutput::Emit(const std::string& name, TextBuffer& content) {
   if (Failure()) return;
-  File file{name, content.Encode(kind_), std::nullopt};
+  File file{name, content.Encode(kind_, ansiCodePage_), std::nullopt};
   if (!file.Content) {
     Fail(OutputFailure("cannot encode " + name));
     return;
@@ -53,7 +53,8 @@ void BookOutput::Emit(const std::string& name, TextBuffer& content) {
 
 void BookOutput::EmitPiece(const std::string& name, TextBuffer& piece) {
   if (Failure()) return;
-  File file{name, piece.Encode(kind_), std::nullopt, false, piecesOpen_ ? Part::More : Part::First};
+  File file{name, piece.Encode(kind_, ansiCodePage_), std::nullopt, false,
+            piecesOpen_ ? Part::More : Part::First};
   if (!file.Content) {
     Fail(OutputFailure("cannot encode " + name));
     return;

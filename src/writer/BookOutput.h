@@ -43,10 +43,13 @@ class BookOutput {
   BookOutput& operator=(const BookOutput&) = delete;
   ~BookOutput();
 
+  // The code page files of the ANSI kind are written in (0: the process's).
+  void SetAnsiCodePage(int codePage) { ansiCodePage_ = codePage; }
+
   bool OpenArchive(const std::string& zipPath);
   // Why the archive could not be opened or written.
   std::string ArchiveError() const { return archive_ ? archive_->ErrorText() : ""; }
-  // name is UTF-8; content ANSI. The content is encoded before Emit returns.
+  // name and content are UTF-8. The content is encoded before Emit returns.
   void Emit(const std::string& name, TextBuffer& content);
   // A file of several pieces, written as they come rather than held whole
   // (a merged file): EmitPiece for each piece in order, then EndPieces (which
@@ -118,6 +121,7 @@ class BookOutput {
 
   std::string folder_;
   int kind_;
+  int ansiCodePage_ = 0;
   std::uint64_t emitted_ = 0;  // encoded bytes given to Emit, on the writer's thread
   std::function<bool()> running_;
   std::optional<ZipArchive> archive_;

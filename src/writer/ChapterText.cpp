@@ -30,7 +30,8 @@ bool IsHtml(const EncodedText& content, const Chapter* chapter) {
                      strcasecmp(chapter->Extension.c_str(), ".html") == 0);
 }
 
-// "gbk" is tested after "big5", so it wins when both appear.
+// "gbk" is tested after "big5", so it wins when both appear; with neither,
+// the process's code page.
 int CodePageOf(const std::string& words) {
   int codePage = ProcessAnsiCodePage();
   if (Contains(words, "big5")) codePage = kCodePageBig5;
@@ -38,60 +39,64 @@ int CodePageOf(const std::string& words) {
   return codePage;
 }
 
-enum class HeldMapping { None, Simplified, Traditional };
+enum class ScriptMapping { None, Simplified, Traditional };
 
-// The mapping a text held as UTF-8 takes: it was decoded from the source's
-// code page on the way in and goes out as Unicode, so only the script is
-// left to map.
-HeldMapping HeldMappingOf(const ConversionSettings& settings) {
+// The mapping a chapter takes once decoded: to traditional characters for
+// Big5 output or traditional in its own code page, none from Big5 to GBK
+// keeping the traditional ones, and to simplified characters otherwise.
+ScriptMapping ScriptMappingOf(const ConversionSettings& settings) {
   const int source = CodePageOf(settings.CodePageIn);
   const int target = CodePageOf(settings.CodePageOut);
   const bool traditional = Contains(settings.CodePageOut, "traditional");
-  if (target == kCodePageBig5 || (source == target && traditional)) return HeldMapping::Traditional;
-  if (source == target || !traditional) return HeldMapping::Simplified;
-  return HeldMapping::None;
+  if (target == kCodePageBig5 || (source == target && traditional))
+    return ScriptMapping::Traditional;
+  if (source == target || !traditional) return ScriptMapping::Simplified;
+  return ScriptMapping::None;
 }
 
 void MapScript(TextBuffer& text, const ConversionSettings& settings) {
-  if (TextsHeldAsUtf8()) {
-    switch (HeldMappingOf(settings)) {
-      case HeldMapping::Traditional:
-        return MapToTraditional(text);
-      case HeldMapping::Simplified:
-        return MapToSimplified(text);
-      case HeldMapping::None:
-        return;
-    }
-  }
-  const int source = CodePageOf(settings.CodePageIn);
-  const int target = CodePageOf(settings.CodePageOut);
-  const bool traditional = Contains(settings.CodePageOut, "traditional");
-  if (source == target) {
-    traditional ? MapToTraditional(text) : MapToSimplified(text);
-  } else if (target == kCodePageGbk) {
-    traditional ? Big5ToGbk(text) : Big5ToGbkSimplified(text);
-  } else if (target == kCodePageBig5) {
-    GbkToBig5Traditional(text);
+  switch (ScriptMappingOf(settings)) {
+    case ScriptMapping::Traditional:
+      return MapToTraditional(text);
+    case ScriptMapping::Simplified:
+      return MapToSimplified(text);
+    case ScriptMapping::None:
+      return;
   }
 }
 
-// A UTF-16 chapter to be held as UTF-8 that no rule reads is mapped while it
-// is still UTF-16, the same mapping at a fraction of the cost. False when it
-// is left to MapScript.
+// A UTF-16 chapter that no rule reads is mapped while it is still UTF-16,
+// the same mapping at a fraction of the cost. False when it is left to
+// MapScript.
 bool MapUtf16Content(EncodedText& content, const ConversionSettings& settings) {
-  if (!TextsHeldAsUtf8() || content.Encoding != kEncodingUtf16) return false;
+  if (content.Encoding != kEncodingUtf16) return false;
   const auto units = static_cast<std::size_t>(content.Size() / 2);
-  switch (HeldMappingOf(settings)) {
-    case HeldMapping::Traditional:
+  switch (ScriptMappingOf(settings)) {
+    case ScriptMapping::Traditional:
       MapUtf16LeToTraditional(content.Data(), units);
       break;
-    case HeldMapping::Simplified:
+    case ScriptMapping::Simplified:
       MapUtf16LeToSimplified(content.Data(), units);
       break;
-    case HeldMapping::None:
+    case ScriptMapping::None:
       break;
   }
   return true;
+}
+
+// The content as UTF-8. Byte texts going out in their own code page keep
+// the bytes that decode to no character, so that such a book's ANSI output
+// holds every byte it held.
+std::unique_ptr<TextBuffer> Decoded(const EncodedText& content,
+                                    const ConversionSettings& settings) {
+  const int codePage = ByteTextCodePage(settings);
+  if (content.Encoding != kEncodingAnsi || WritesUnicode(settings) ||
+      codePage != AnsiOutputCodePage(settings))
+    return content.ToUtf8(codePage);
+  auto decoded = std::make_unique<TextBuffer>();
+  const std::string_view bytes = content.View();
+  decoded->Assign(DecodeKeepingBytes(bytes.substr(0, bytes.find('\0')), codePage));
+  return decoded;
 }
 
 std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettings& settings,
@@ -103,23 +108,24 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
     const bool html = IsHtml(content, chapter);
     rules = settings.BuildRuleArray(html);
     if (!settings.FixText && settings.Htm2Txt && html) rules.resize(1);
-    if (TextsHeldAsUtf8()) {
-      // The user's texts are stored in the process's code page.
-      for (FixRule& rule : rules)
-        for (std::string* text : {&rule.Text1, &rule.Text2, &rule.Text3})
-          *text = Recode(*text, ProcessAnsiCodePage(), kCodePageAnsi);
-    }
-    if (Contains(settings.CodePageIn, "utf-8")) content.Encoding = kEncodingUtf8;
+    // A book's byte texts may be UTF-8; UTF-16 chapters stay what they are.
+    if (content.Encoding == kEncodingAnsi && Contains(settings.CodePageIn, "utf-8"))
+      content.Encoding = kEncodingUtf8;
   }
   // Content the caller is done with may be changed.
   const bool mapped = textChapter && letGo && rules.empty() && MapUtf16Content(content, settings);
 
-  std::unique_ptr<TextBuffer> result = content.ToAnsi(kCodePageAnsi);
+  const bool byteText = content.Encoding == kEncodingAnsi;
+  std::unique_ptr<TextBuffer> result = Decoded(content, settings);
   content.Encoding = encoding;
   if (letGo) content.Resize(0);
   if (!textChapter) return result;
 
   if (!rules.empty()) {
+    // ANSI output has the rules read what its code page holds of a Unicode
+    // chapter, every character it lacks a "?".
+    if (!WritesUnicode(settings) && !byteText)
+      result->Assign(HeldInCodePage(result->View(), kCodePageAnsi));
     TextFixer fixer;
     fixer.SetText(result->Data());
     fixer.ApplyRules(rules);
@@ -151,6 +157,15 @@ namespace velisto {
 bool MapsToTraditional(const ConversionSettings& settings) {
   return Contains(settings.CodePageOut, "traditional") ||
          CodePageOf(settings.CodePageOut) == kCodePageBig5;
+}
+
+int AnsiOutputCodePage(const ConversionSettings& settings) {
+  return CodePageOf(settings.CodePageOut);
+}
+
+std::string NameText(const ConversionSettings& settings, std::string_view title) {
+  if (WritesUnicode(settings)) return std::string(title);
+  return HeldInCodePage(title, kCodePageAnsi);
 }
 
 int ByteTextCodePage(const ConversionSettings& settings) {

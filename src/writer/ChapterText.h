@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "book/Chapter.h"
 #include "settings/ConversionSettings.h"
@@ -13,20 +15,30 @@ namespace velisto {
 // "big5" or "utf-8" in CodePageIn), or the process's.
 int ByteTextCodePage(const ConversionSettings& settings);
 
+// The code page ANSI output is written in ("gbk" or "big5" in CodePageOut),
+// or the process's.
+int AnsiOutputCodePage(const ConversionSettings& settings);
+
+// What of a UTF-8 title goes into output names: for ANSI output what the
+// process's code page holds of it (a character it lacks as "?", which names
+// then show as "_"), as ANSI output has always been named; all of it otherwise.
+std::string NameText(const ConversionSettings& settings, std::string_view title);
+
 // Whether the chapters are mapped to traditional characters.
 bool MapsToTraditional(const ConversionSettings& settings);
 
-// Turns a chapter's stored content into output-ready ANSI text: decoded,
-// HTML turned into text and the book's fix rules applied (for text chapters),
-// then mapped between simplified and traditional characters and between GBK
-// and Big5 as CodePageIn and CodePageOut ask. chapter may be null. A chapter
+// Turns a chapter's stored content into output-ready UTF-8 text: decoded
+// (byte texts from ByteTextCodePage), HTML turned into text and the book's
+// fix rules applied (for text chapters), then mapped between simplified and
+// traditional characters as CodePageIn and CodePageOut ask; the writer
+// encodes it. chapter may be null. A chapter
 // is HTML when its content's FileName or the chapter's extension says so.
 // The content keeps its FileName and encoding.
 std::unique_ptr<TextBuffer> PrepareChapterText(EncodedText& content,
                                                const ConversionSettings& settings,
                                                const Chapter* chapter);
 // The same for content the caller is done with: its bytes are let go of as
-// soon as they are ANSI, so that a large chapter is not held twice while it
+// soon as they are decoded, so that a large chapter is not held twice while it
 // is fixed and mapped.
 std::unique_ptr<TextBuffer> PrepareChapterText(std::unique_ptr<EncodedText> content,
                                                const ConversionSettings& settings,

@@ -21,9 +21,8 @@ bool Forbidden(unsigned char c) {
 std::string SafeFileName(std::string_view title) {
   std::string name;
   name.reserve(title.size());
-  const bool utf8 = TextsHeldAsUtf8();
   for (size_t i = 0; i < title.size();) {
-    const size_t length = CharacterBytes(title, i, utf8);
+    const size_t length = Utf8CharacterBytes(title, i);
     const unsigned char c = static_cast<unsigned char>(title[i]);
     if (length > 1)
       name.append(title.substr(i, length));
@@ -35,9 +34,9 @@ std::string SafeFileName(std::string_view title) {
   return name;
 }
 
-std::string FileNameWithin(std::string_view utf8Prefix, std::string_view ansiStem,
+std::string FileNameWithin(std::string_view utf8Prefix, std::string_view utf8Stem,
                            std::string_view utf8Suffix, std::string_view utf8CutMark) {
-  std::string stem = Utf8FromAnsi(ansiStem);
+  std::string stem = HeldInCodePage(utf8Stem, kCodePageUtf8);
   const size_t fixed = utf8Prefix.size() + utf8Suffix.size();
   const size_t room = kMaxFileNameBytes > fixed ? kMaxFileNameBytes - fixed : 0;
   if (stem.size() > room) {

@@ -5,19 +5,17 @@
 
 namespace velisto {
 
-// Reduces an ANSI title to one valid file name: characters a file name may
+// Reduces a UTF-8 title to one valid file name: characters a file name may
 // not hold (\ / : * ? " < > | and control characters) become "_", "", "."
-// and ".." become "_". The title is taken character by character of the ANSI
-// code page: the second byte of a double-byte character is never touched,
-// and a byte that starts no character of the code page stands for itself.
-// The result stays ANSI.
-std::string SafeFileName(std::string_view ansiTitle);
+// and ".." become "_". The title is taken character by character: a byte
+// that starts no UTF-8 character stands for itself.
+std::string SafeFileName(std::string_view title);
 
-// The UTF-8 file name prefix + stem + suffix for an ANSI stem, with the stem
-// cut at a character boundary so that the whole name fits the file system's
-// 255-byte limit. A cut stem is followed by cutMark, so that long names cut
+// The UTF-8 file name prefix + stem + suffix, with the stem (bytes that are
+// not UTF-8 in it as "?") cut at a character boundary so that the whole name
+// fits the file system's 255-byte limit. A cut stem is followed by cutMark, so that long names cut
 // to the same start stay apart. No "/" ever reaches the name.
-std::string FileNameWithin(std::string_view utf8Prefix, std::string_view ansiStem,
+std::string FileNameWithin(std::string_view utf8Prefix, std::string_view utf8Stem,
                            std::string_view utf8Suffix, std::string_view utf8CutMark = "");
 
 // The names a book's output may take: base + suffix, then base_1 + suffix,

@@ -22,9 +22,8 @@ namespace {
 TEST(PageConfigFixTest, ShowsTheStoredRulesAsChoicesAndKeepsTheOthers) {
   CPageConfigFix page;
   page.fixText = 0;
-  page.fixRules = std::string(FindFixPreset("tidy")->Rules) + "171\n" +
-                  "181,Separator=|,Text1=" + AnsiFromUtf8("广告|！！") + ",Text2=|" +
-                  AnsiFromUtf8("！") + "\n";
+  page.fixRules = std::string(FindFixPreset("tidy")->Rules) +
+                  "171\n181,Separator=|,Text1=广告|！！,Text2=|！\n";
   page.show();
   EXPECT_FALSE(page.FixTextBox().isChecked());
   EXPECT_TRUE(page.Box(&FixChoices::TrimLines).isChecked());
@@ -47,9 +46,9 @@ TEST(PageConfigFixTest, ShowsTheStoredRulesAsChoicesAndKeepsTheOthers) {
   page.WrapWidth().setText("0");  // no width: the usual one
   page.accept();
   EXPECT_EQ(page.fixText, 1);
-  EXPECT_EQ(page.fixRules, "181,Separator=|,Text1=" + AnsiFromUtf8("广告|！！") + ",Text2=|" +
-                               AnsiFromUtf8("！") +
-                               "\n105\n119\n111,Param1=4,Param2=1\n120,Param1=80\n171\n");
+  EXPECT_EQ(page.fixRules,
+            "181,Separator=|,Text1=广告|！！,Text2=|！"
+            "\n105\n119\n111,Param1=4,Param2=1\n120,Param1=80\n171\n");
 }
 
 TEST(PageConfigFixTest, TheTxtOptionsOpenItAndStoreItsChoiceOnOk) {

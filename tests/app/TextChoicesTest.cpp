@@ -26,8 +26,7 @@ struct TextChoices {
 };
 
 void PrintTo(const TextChoices& c, std::ostream* os) {
-  *os << "{\"" << Utf8FromAnsi(c.in) << "\", \"" << Utf8FromAnsi(c.out) << "\", " << c.htm2Txt
-      << ", " << c.writeJad << "}";
+  *os << "{\"" << c.in << "\", \"" << c.out << "\", " << c.htm2Txt << ", " << c.writeJad << "}";
 }
 
 TextChoices ChoicesOf(const ConversionSettings& s) {
@@ -59,7 +58,7 @@ class TextChoicesTest : public DialogTestBase {
 };
 
 TEST_F(TextChoicesTest, ShowsTheRecordAndOkWritesWhatWasChosen) {
-  const std::string gbkFan = AnsiFromUtf8("繁");
+  const std::string gbkFan = "繁";
   const struct {
     TextChoices stored;
     const char *shownIn, *shownOut;  // the selected items' texts

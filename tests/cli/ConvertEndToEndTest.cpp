@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Charsets.h"
+#include "support/CodePageText.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
@@ -35,7 +36,7 @@ std::string WithCrLf(std::string_view text) {
   for (char c : text) c == '\n' ? out += "\r\n" : out += c;
   return out;
 }
-std::string Gbk(std::string_view utf8) { return AnsiFromUtf8(WithCrLf(utf8)); }
+std::string Gbk(std::string_view utf8) { return test::Gbk(WithCrLf(utf8)); }
 std::string Big5(std::string_view utf8) {
   return EncodeFromUtf16(DecodeToUtf16(WithCrLf(utf8), kCodePageUtf8), kCodePageBig5);
 }

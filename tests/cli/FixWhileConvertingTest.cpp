@@ -8,6 +8,7 @@
 
 #include "settings/RegistryStore.h"
 #include "settings/SettingsStorage.h"
+#include "support/CodePageText.h"
 #include "support/OutputFiles.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -47,7 +48,7 @@ TEST(FixWhileConvertingTest, RulesFromTheCommandLineOrTheStoredListCleanEveryCha
       store.BaseKey = kVelistoBaseKey;
       ConversionSettings stored;
       LoadSettings(stored, store, true);
-      stored.FixRulesText = AnsiFromUtf8(c.storedRules);
+      stored.FixRulesText = c.storedRules;
       SaveSettings(stored, store);
     }
     test::UmdSource book;
@@ -58,7 +59,7 @@ TEST(FixWhileConvertingTest, RulesFromTheCommandLineOrTheStoredListCleanEveryCha
     args.push_back("book.umd");
     const test::ProgramResult r = test::RunProgram(VELISTO_CONVERT_BIN, args, dir.Path());
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_EQ(Utf8FromAnsi(test::ReadFileBytes(dir / "out/book/一.txt")), c.expected);
+    EXPECT_EQ(test::FromGbk(test::ReadFileBytes(dir / "out/book/一.txt")), c.expected);
   }
 }
 
@@ -73,7 +74,7 @@ TEST(FixWhileConvertingTest, RulesRunBeforeTheScriptMapping) {
                         "--set", "CodePageOut=traditional", "book.umd"},
                        dir.Path());
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_EQ(Utf8FromAnsi(test::ReadFileBytes(dir / "out/book/一.txt")), "我門的書");
+  EXPECT_EQ(test::FromGbk(test::ReadFileBytes(dir / "out/book/一.txt")), "我門的書");
 }
 
 TEST(FixWhileConvertingTest, AnUnknownPresetOrAMalformedRuleIsAUsageError) {

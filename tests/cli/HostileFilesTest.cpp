@@ -16,6 +16,7 @@
 
 #include "platform/Charsets.h"
 #include "platform/ZipArchive.h"
+#include "support/CodePageText.h"
 #include "support/JarWriter.h"
 #include "support/RawZip.h"
 #include "support/RunProgram.h"
@@ -173,7 +174,7 @@ std::vector<std::pair<std::string, std::string>> ArchiveEntries(const std::strin
   for (std::int64_t i = 0; i < zip.EntryCount(); ++i) {
     std::vector<std::uint8_t> bytes;
     zip.ExtractEntry(i, bytes, 1 << 20);
-    entries.emplace_back(Utf8FromAnsi(zip.EntryName(i)), std::string(bytes.begin(), bytes.end()));
+    entries.emplace_back(zip.EntryName(i), std::string(bytes.begin(), bytes.end()));
   }
   return entries;
 }
@@ -354,13 +355,13 @@ const std::vector<HostileCase>& Cases() {
                        TitleLineJar({"../../逃出", "/etc/逃出"}, {"../../evil.txt", "/abs.txt"},
                                     {"../../evil.txt", "/abs.txt"}));
        },
-       {{".._.._逃出.txt", AnsiFromUtf8("正文\r\n")}, {"_etc_逃出.txt", AnsiFromUtf8("正文\r\n")}}},
+       {{".._.._逃出.txt", test::Gbk("正文\r\n")}, {"_etc_逃出.txt", test::Gbk("正文\r\n")}}},
       {"jar-gbk-names",
        [](auto& f) {
          return OneZip(f, "a.jar",
-                       TitleLineJar({"第一章"}, {"第一章.txt"}, {AnsiFromUtf8("第一章.txt")}));
+                       TitleLineJar({"第一章"}, {"第一章.txt"}, {test::Gbk("第一章.txt")}));
        },
-       {{"第一章.txt", AnsiFromUtf8("正文\r\n")}}},
+       {{"第一章.txt", test::Gbk("正文\r\n")}}},
       {"jar-duplicate-names",
        [](auto& f) {
          std::vector<RawZipEntry> entries = JarWithFirstChapter(test::StoredEntry("c1.txt", "x"));
@@ -473,7 +474,7 @@ const std::vector<HostileCase>& Cases() {
                                           std::vector<std::string>(offsets.size(), "章")));
            },
        // Every chapter has the same title: the last one's file is what stays.
-       .MustHold = {{"章.txt", AnsiFromUtf8("文")}},
+       .MustHold = {{"章.txt", test::Gbk("文")}},
        .Archive = "a.umd.zip",
        .Heavy = true},
       {.Name = "jar-manifest-of-millions-of-line-breaks",
@@ -483,7 +484,7 @@ const std::vector<HostileCase>& Cases() {
                  f, "a.jar",
                  JarWithManifest(test::Manifest("TolvexBook") + std::string(40 << 20, '\n')));
            },
-       .MustHold = {{"第一章.txt", AnsiFromUtf8("甲")}, {"第二章.txt", AnsiFromUtf8("乙")}},
+       .MustHold = {{"第一章.txt", test::Gbk("甲")}, {"第二章.txt", test::Gbk("乙")}},
        .Expect = Outcome::Converted},
       {.Name = "jar-manifest-of-millions-of-commas",
        .Make =
@@ -528,7 +529,7 @@ const std::vector<HostileCase>& Cases() {
                                            "Java\r\n Book\r\nMIDlet-Name: Book\r\n",
                                            6));
            },
-       .MustHold = {{"第一章.txt", AnsiFromUtf8("甲")}, {"第二章.txt", AnsiFromUtf8("乙")}},
+       .MustHold = {{"第一章.txt", test::Gbk("甲")}, {"第二章.txt", test::Gbk("乙")}},
        .Expect = Outcome::Converted},
       // Another tool's JavaBook chapters: plain UTF-16LE, without "HB".
       {.Name = "jar-javabook-chapters-without-their-header",
@@ -542,8 +543,8 @@ const std::vector<HostileCase>& Cases() {
                if (name == "1" || name == "2") bytes = bytes.substr(2);
              return OneJar(f, "a.jar", entries);
            },
-       .MustHold = {{"第一章.txt", AnsiFromUtf8("第一章 开始")},
-                    {"第二章.txt", AnsiFromUtf8("HB不是头")}},
+       .MustHold = {{"第一章.txt", test::Gbk("第一章 开始")},
+                    {"第二章.txt", test::Gbk("HB不是头")}},
        .Expect = Outcome::Converted},
       {.Name = "fifo-named-like-a-book",
        .Make =

@@ -15,6 +15,7 @@
 #include "platform/Charsets.h"
 #include "platform/Staging.h"
 #include "platform/ZipArchive.h"
+#include "support/CodePageText.h"
 #include "support/OutputFiles.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -54,8 +55,8 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-const Files kPoems = {{"静夜思.txt", AnsiFromUtf8("床前明月光\r\n")},
-                      {"春晓.txt", AnsiFromUtf8("春眠不觉晓\r\n")}};
+const Files kPoems = {{"静夜思.txt", test::Gbk("床前明月光\r\n")},
+                      {"春晓.txt", test::Gbk("春眠不觉晓\r\n")}};
 
 class OutputPlaceTest : public ::testing::Test {
  protected:

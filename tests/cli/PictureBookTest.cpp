@@ -45,7 +45,6 @@ std::vector<std::string> Listing(const std::string& folder) {
 
 // Entry names in archive order.
 std::vector<std::string> EntryOrder(const std::string& path) {
-  const HeldAsUtf8 utf8;
   ZipArchive zip;
   std::vector<std::string> names;
   if (!zip.Open(path, ZipArchive::Mode::ReadOnly)) return names;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/CodePageText.h"
 #include "support/OutputFiles.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -73,13 +74,13 @@ TEST(UnicodeOutputTest, UnicodeKeepsEveryCharacterAndAnsiStaysAsItWas) {
       {"ANSI: what GBK cannot hold is \"?\", in names \"_\"",
        {"--set", "TextFormat=0"},
        "万国",
-       {{"第一章.txt", AnsiFromUtf8("? ? ?\r\n??? ? €\r\n「引号」\r\n")},
-        {"第二章 _.txt", AnsiFromUtf8(crlfSecond)}}},
+       {{"第一章.txt", test::Gbk("? ? ?\r\n??? ? €\r\n「引号」\r\n")},
+        {"第二章 _.txt", test::Gbk(crlfSecond)}}},
       {"ANSI with LF",
        {"--set", "TextFormat=0", "--set", "TextLineBreak=1"},
        "万国",
-       {{"第一章.txt", AnsiFromUtf8("? ? ?\n??? ? €\n「引号」\n")},
-        {"第二章 _.txt", AnsiFromUtf8(lfSecond)}}},
+       {{"第一章.txt", test::Gbk("? ? ?\n??? ? €\n「引号」\n")},
+        {"第二章 _.txt", test::Gbk(lfSecond)}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "jar/JarBook.h"
 #include "jar/JarReader.h"
 #include "platform/FileSystem.h"
+#include "support/CodePageText.h"
 #include "support/JarWriter.h"
 #include "support/RecordingServices.h"
 #include "support/RunProgram.h"
@@ -32,7 +33,7 @@ JarSource TwoChapters(int model) {
 
 std::string ChapterUtf8(Book& book, int i) {
   std::unique_ptr<EncodedText> text = book.TakeChapter(i);
-  return text ? Utf8FromAnsi(text->ToAnsi(0)->View()) : "<null>";
+  return text ? std::string(text->ToUtf8(0)->View()) : "<null>";
 }
 
 TEST(JarExtractionTest, EveryLayoutBecomesABook) {
@@ -46,12 +47,12 @@ TEST(JarExtractionTest, EveryLayoutBecomesABook) {
     ASSERT_TRUE(book);
     EXPECT_THAT(services.progress.reports, ElementsAre("1:0", "2:2", "3:0", "3:1", "4:2"));
     ASSERT_EQ(book->ChapterCount(), 2);
-    EXPECT_EQ(book->ChapterAt(0)->Title, AnsiFromUtf8("第一"));
+    EXPECT_EQ(book->ChapterAt(0)->Title, "第一");
     EXPECT_EQ(ChapterUtf8(*book, 0), "甲乙\r\n丙");
     EXPECT_EQ(ChapterUtf8(*book, 1), "丁");
     // Layouts 1 and 8 keep no title: the book is named after its file.
     const std::string title = model == 1 || model == 8 ? "Tale" : "诗集";
-    EXPECT_EQ(book->Title(), AnsiFromUtf8(title));
+    EXPECT_EQ(book->Title(), title);
     EXPECT_EQ(book->ChapterAt(1)->Extension, ".txt");
   }
 }
@@ -176,8 +177,8 @@ TEST(JarExtractionTest, EveryLayoutConvertsThroughTheCommandLine) {
     const test::ProgramResult r = test::RunProgram(
         VELISTO_CONVERT_BIN, {"-o", "out", "--set", "TextCompress=1", "Tale.jar"}, dir.Path());
     EXPECT_EQ(r.ExitCode, 0) << r.Out;
-    EXPECT_EQ(test::ReadFileBytes(dir / "out/Tale/第一.txt"), AnsiFromUtf8("甲乙\r\n丙"));
-    EXPECT_EQ(test::ReadFileBytes(dir / "out/Tale/第二.txt"), AnsiFromUtf8("丁"));
+    EXPECT_EQ(test::ReadFileBytes(dir / "out/Tale/第一.txt"), test::Gbk("甲乙\r\n丙"));
+    EXPECT_EQ(test::ReadFileBytes(dir / "out/Tale/第二.txt"), test::Gbk("丁"));
     EXPECT_EQ(FileExists(dir / "Tale.jad"), 1);
   }
 }

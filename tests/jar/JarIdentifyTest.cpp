@@ -8,6 +8,7 @@
 
 #include "jar/JarBook.h"
 #include "jar/MidletInfo.h"
+#include "support/CodePageText.h"
 #include "support/JarWriter.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
@@ -25,7 +26,7 @@ using test::Utf16Le;
 using test::WriteZip;
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-std::string Gbk(const char* utf8) { return AnsiFromUtf8(utf8); }
+std::string Gbk(const char* utf8) { return test::Gbk(utf8); }
 
 // A manifest naming readerClass, then one small entry per name.
 Entries Jar(const std::string& readerClass, const std::vector<std::string>& names) {
@@ -199,14 +200,14 @@ TEST(JarIndexTest, ReadsTheChapterListOfEachIndexForm) {
        "TolvexBook",
        "index",
        Records({"1", "书名", "1", "c1.txt,120,First chapter"}),
-       Gbk("书名"),
+       "书名",
        {{"c1.txt", "First chapter", 120, 120}}},
       {"Chinese chapter title",
        "TolvexBook",
        "index",
        Records({"1", "T", "1", "c1.txt,1,第一章"}),
        "T",
-       {{"c1.txt", Gbk("第一章"), 1, 1}}},
+       {{"c1.txt", "第一章", 1, 1}}},
       {"two parts",
        "TolvexBook",
        "index",
@@ -341,15 +342,16 @@ TEST(JarEntryTest, FindsEntriesWhateverTheCaseAndSeparator) {
   }
 }
 
-TEST(JarEntryTest, FindsChineseNamesByTheirGbkBytes) {
+// Names an old maker stored in GBK are read in the book's code page.
+TEST(JarEntryTest, FindsChineseNamesWhateverTheirStoredForm) {
   const struct {
     const char* name;
     std::string stored;
     std::string lookedUp;
   } cases[] = {
-      {"GBK stored raw", Gbk("章节.txt"), Gbk("章节.txt")},
-      {"GBK in a folder", Gbk("卷一/章节.txt"), Gbk("卷一\\章节.txt")},
-      {"flagged UTF-8", "章节.txt", Gbk("章节.txt")},
+      {"GBK stored raw", Gbk("章节.txt"), "章节.txt"},
+      {"GBK in a folder", Gbk("卷一/章节.txt"), "卷一\\章节.txt"},
+      {"flagged UTF-8", "章节.txt", "章节.txt"},
   };
   TempDir dir;
   for (const auto& c : cases) {
@@ -395,7 +397,7 @@ TEST(JarEntryTest, DecodesChaptersAfterTheHeaderOfTheirKind) {
       {"kind 11 skips 16 bytes", 1, std::string(16, '\x01') + Utf16Le("A"), "A"},
       {"kind 10 skips 2 bytes whatever they are", 0, "A" + std::string(1, '\0') + Utf16Le("B"),
        "B"},
-      {"kind 10 with a byte order mark", 0, "\xFF\xFE" + Utf16Le("书\r\n"), Gbk("书\r\n")},
+      {"kind 10 with a byte order mark", 0, "\xFF\xFE" + Utf16Le("书\r\n"), "书\r\n"},
       {"kind 20 skips HB", 7, "HB" + Utf16Le("C"), "C"},
       {"kind 11 shorter than its header", 1, std::string(10, '\x01'), ""},
       {"kind 10 header only", 0, "\xFF\xFE", ""},

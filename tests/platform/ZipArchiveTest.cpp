@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CodePageNames.h"
+#include "platform/Charsets.h"
 #include "platform/ZipArchive.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
@@ -61,21 +61,12 @@ TEST(ZipArchiveTest, FoldEntryNameLowersAsciiAndTurnsBackslashes) {
       {"a/b\\C", "a/b/c"},
       {"index.proj", "index.proj"},
       {"", ""},
-      // The second byte of a GBK character is neither folded nor turned.
-      {"\x81\x5C", "\x81\x5C"},
-      {"\x81\x41", "\x81\x41"},
-      {"\x81\x61", "\x81\x61"},
-      {"\xD6\xD0"
-       "A\\\x81\x5C"
-       "B",
-       "\xD6\xD0"
-       "a/\x81\x5C"
-       "b"},
-      {"X\x81", "x\x81"},  // a lead byte at the end
+      // Bytes of characters beyond ASCII are never ASCII letters or "\\".
+      {"中A\\B", "中a/b"},
+      {"\xE4\xB8", "\xE4\xB8"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FoldEntryName(c.name), c.folded) << testing::PrintToString(c.name);
-  EXPECT_NE(FoldEntryName("\x81\x41"), FoldEntryName("\x81\x61"));
 }
 
 TEST(ZipArchiveTest, FindEntryIgnoresAsciiCaseAndSlashDirection) {
@@ -105,37 +96,43 @@ TEST(ZipArchiveTest, FindEntryIgnoresAsciiCaseAndSlashDirection) {
   EXPECT_EQ(Extract(zip, 0), "c");
 }
 
+// An archive whose names an old maker stored in its code page, unflagged.
+void WriteUnflagged(const std::string& path, const std::vector<std::string>& names) {
+  int error = 0;
+  zip_t* raw = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(raw, nullptr);
+  for (const std::string& name : names) {
+    zip_source_t* source = zip_source_buffer(raw, name.data(), name.size(), 0);
+    ASSERT_GE(zip_file_add(raw, name.c_str(), source, ZIP_FL_ENC_GUESS), 0);
+  }
+  ASSERT_EQ(zip_close(raw), 0);
+}
+
 TEST(ZipArchiveTest, GbkNamesDifferingInTheirSecondByteStayDistinct) {
   test::TempDir dir;
   const std::string path = dir / "gbk.zip";
-  const std::string names[] = {"\x81\x41.txt", "\x81\x61.txt", "\x81\x5C.txt"};  // GBK
-  {
-    ZipArchive zip;
-    ASSERT_TRUE(zip.Open(path, ZipArchive::Mode::Create));
-    for (const std::string& name : names) ASSERT_TRUE(Add(zip, Utf8FromAnsi(name), name));
-    ASSERT_TRUE(zip.Close());
-  }
+  // 0x41, 0x61 and 0x5C are second bytes of these GBK characters.
+  const std::vector<std::string> names = {"\x81\x41.txt", "\x81\x61.txt", "\x81\x5C.txt"};
+  WriteUnflagged(path, names);
   ZipArchive zip;
   ASSERT_TRUE(zip.Open(path, ZipArchive::Mode::ReadOnly));
   for (const std::string& name : names) {
-    const std::int64_t index = zip.FindEntry(name);
-    ASSERT_GE(index, 0) << testing::PrintToString(name);
-    EXPECT_EQ(zip.EntryName(index), name);
+    const std::string utf8 = Recode(name, kCodePageGbk, kCodePageUtf8);
+    const std::int64_t index = zip.FindEntry(utf8);
+    ASSERT_GE(index, 0) << utf8;
+    EXPECT_EQ(zip.EntryName(index), utf8);
     EXPECT_EQ(Extract(zip, index), name);
   }
-  EXPECT_EQ(zip.FindEntry("\x81\x41.TXT"), zip.FindEntry(names[0]));
-  EXPECT_EQ(zip.FindEntry("\x81/.txt"), -1);
+  EXPECT_EQ(zip.FindEntry(Recode("\x81\x41.TXT", kCodePageGbk, kCodePageUtf8)), 0);
 }
 
 // ---------------------------------------------------------------------------
 // Entry name encodings
 
-TEST(ZipArchiveTest, NonAsciiNamesAreFlaggedUtf8AndReadBackAsAnsi) {
+TEST(ZipArchiveTest, NonAsciiNamesAreFlaggedUtf8AndReadBackAsWritten) {
   test::TempDir dir;
   const std::string path = dir / "utf8.zip";
-  const std::string gbk = "\xD5\xC2\xBD\xDA/\xB5\xDA\xD2\xBB.txt";  // 章节/第一.txt
-  const std::string utf8 = Utf8FromAnsi(gbk);
-  ASSERT_NE(utf8, gbk);
+  const std::string utf8 = "章节/第一.txt";
   {
     ZipArchive zip;
     ASSERT_TRUE(zip.Open(path, ZipArchive::Mode::Create));
@@ -152,39 +149,29 @@ TEST(ZipArchiveTest, NonAsciiNamesAreFlaggedUtf8AndReadBackAsAnsi) {
   EXPECT_EQ(RawNames(path), std::vector<std::string>{utf8});
 
   ZipArchive zip;
+  zip.SetNameCodePage(kCodePageBig5);  // for unflagged names only
   ASSERT_TRUE(zip.Open(path, ZipArchive::Mode::ReadOnly));
-  EXPECT_EQ(zip.EntryName(0), gbk);
-  EXPECT_EQ(zip.FindEntry("\xD5\xC2\xBD\xDA\\\xB5\xDA\xD2\xBB.TXT"), 0);
-  EXPECT_EQ(zip.FindEntry(utf8), -1);  // lookups compare ANSI names
+  EXPECT_EQ(zip.EntryName(0), utf8);
+  EXPECT_EQ(zip.FindEntry("章节\\第一.TXT"), 0);
 }
 
-TEST(ZipArchiveTest, UnflaggedNamesAreTakenAsAnsiBytes) {
+TEST(ZipArchiveTest, UnflaggedNamesAreReadInTheNameCodePage) {
   test::TempDir dir;
   const std::string path = dir / "old.zip";
   const std::string gbk = "\xD6\xD0\xCE\xC4.txt";  // 中文.txt, as old makers stored it
-  {
-    int error = 0;
-    zip_t* raw = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(raw, nullptr);
-    zip_source_t* source = zip_source_buffer(raw, "x", 1, 0);
-    ASSERT_GE(zip_file_add(raw, gbk.c_str(), source, ZIP_FL_ENC_GUESS), 0);
-    ASSERT_EQ(zip_close(raw), 0);
-  }
+  WriteUnflagged(path, {gbk});
   const std::string bytes = test::ReadFileBytes(path);
   ASSERT_FALSE(Le16At(bytes, bytes.find("PK\x01\x02"s) + 8) & 0x0800);
 
   ZipArchive zip;
   ASSERT_TRUE(zip.Open(path, ZipArchive::Mode::ReadOnly));
-  EXPECT_EQ(zip.EntryName(0), gbk);
-  EXPECT_EQ(zip.FindEntry("\xD6\xD0\xCE\xC4.TXT"), 0);
+  EXPECT_EQ(zip.EntryName(0), "中文.txt") << "the process's code page, GBK";
+  EXPECT_EQ(zip.FindEntry("中文.TXT"), 0);
 
-  // Texts held as UTF-8 find it by its characters.
-  const HeldAsUtf8 held;
-  ZipArchive again;
-  ASSERT_TRUE(again.Open(path, ZipArchive::Mode::ReadOnly));
-  EXPECT_EQ(again.EntryName(0), "中文.txt");
-  EXPECT_EQ(again.FindEntry("中文.TXT"), 0);
-  EXPECT_EQ(FoldEntryName("中A\\B"), "中a/b");
+  ZipArchive big5;
+  big5.SetNameCodePage(kCodePageBig5);
+  ASSERT_TRUE(big5.Open(path, ZipArchive::Mode::ReadOnly));
+  EXPECT_EQ(big5.EntryName(0), Recode(gbk, kCodePageBig5, kCodePageUtf8));
 }
 
 // ---------------------------------------------------------------------------

@@ -31,7 +31,7 @@ class RegistryStoreTest : public ::testing::Test {
 
 TEST_F(RegistryStoreTest, ValuesRoundTripByTypeAndKey) {
   EXPECT_EQ(store.WriteInt("Config", "OpenDialog", 1), 1);
-  EXPECT_EQ(store.WriteString("", "OpenPath", AnsiFromUtf8("书")), 1);
+  EXPECT_EQ(store.WriteString("", "OpenPath", "书"), 1);
   EXPECT_EQ(store.WritePath("Config\\SavePath", "SavePath", "/home/me/输出"), 1);
   EXPECT_EQ(store.WriteInt("Config", "Negative", -5), 1);
   // Texts of several lines, such as a rule list, stay on one line of the file.
@@ -40,7 +40,7 @@ TEST_F(RegistryStoreTest, ValuesRoundTripByTypeAndKey) {
   EXPECT_EQ(store.ReadString("Config\\Fixtext", "FixRules", ""), "115\n181,Text1=\\\r\n\"x\n");
   EXPECT_EQ(store.ReadInt("Config", "OpenDialog", 0), 1);
   EXPECT_EQ(store.ReadInt("Config", "Negative", 0), -5);
-  EXPECT_EQ(store.ReadString("", "OpenPath", "x"), AnsiFromUtf8("书"));
+  EXPECT_EQ(store.ReadString("", "OpenPath", "x"), "书");
   EXPECT_EQ(store.ReadPath("Config\\SavePath", "SavePath", "x"), "/home/me/输出");
   // Another key, another name, another type: the default.
   EXPECT_EQ(store.ReadInt("", "OpenDialog", 7), 7);
@@ -109,7 +109,7 @@ TEST_F(RegistryStoreTest, SettingsSurviveASaveAndALoad) {
   saved.TextMergeSize = 64;
   saved.CodePageOut = "big5";
   saved.SavePath = "/data/书";
-  saved.Producers = AnsiFromUtf8("某人");
+  saved.Producers = "某人";
   SaveSettings(saved, store);
 
   ConversionSettings loaded;
@@ -118,7 +118,7 @@ TEST_F(RegistryStoreTest, SettingsSurviveASaveAndALoad) {
   EXPECT_EQ(loaded.TextMergeSize, 64);
   EXPECT_EQ(loaded.CodePageOut, "big5");
   EXPECT_EQ(loaded.SavePath, "/data/书");
-  EXPECT_EQ(loaded.Producers, AnsiFromUtf8("某人"));
+  EXPECT_EQ(loaded.Producers, "某人");
 
   ConversionSettings withoutText;
   LoadSettings(withoutText, store, false);

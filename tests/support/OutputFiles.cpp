@@ -31,8 +31,6 @@ Files ZipFiles(const std::string& path) {
   for (std::int64_t i = 0; i < zip.EntryCount(); ++i) {
     std::vector<std::uint8_t> bytes;
     EXPECT_TRUE(zip.ExtractEntry(i, bytes, 1 << 26)) << path << " entry " << i;
-    // Names as written: UTF-8, every character kept.
-    const HeldAsUtf8 held;
     files[zip.EntryName(i)] = std::string(bytes.begin(), bytes.end());
   }
   return files;

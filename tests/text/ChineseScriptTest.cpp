@@ -14,12 +14,8 @@ namespace {
 
 using std::string_literals::operator""s;
 
-// Texts are written in UTF-8 here; the ANSI code page is GBK.
-std::string Gbk(std::string_view utf8) { return AnsiFromUtf8(utf8); }
-std::string Big5(std::string_view utf8) {
-  return EncodeFromUtf16(DecodeToUtf16(utf8, kCodePageUtf8), kCodePageBig5);
-}
-std::u16string FromBig5(const std::string& big5) { return DecodeToUtf16(big5, kCodePageBig5); }
+std::string Big5(std::string_view utf8) { return Recode(utf8, kCodePageUtf8, kCodePageBig5); }
+std::string Utf8OfGbk(std::string_view gbk) { return Recode(gbk, kCodePageGbk, kCodePageUtf8); }
 
 int Length(const std::string& s) { return static_cast<int>(s.size()); }
 
@@ -32,27 +28,28 @@ TEST(ChineseScriptTest, MapsEachCharacterToItsCounterpart) {
     std::string simplified;
     std::string traditional;
   } cases[] = {
-      {Gbk("後髮臺與麼"), Gbk("后发台与么"), Gbk("後髮臺與麼")},
-      {Gbk("為爲"), Gbk("为为"), Gbk("為爲")},
+      {"後髮臺與麼", "后发台与么", "後髮臺與麼"},
+      {"為爲", "为为", "為爲"},
       // As a phrase the transform gives 甚麼; each character on its own must not.
-      {Gbk("为什么"), Gbk("为什么"), Gbk("為什麼")},
-      // The trail byte of 搬 equals the lead byte of 後.
-      {Gbk("搬後"), Gbk("搬后"), Gbk("搬後")},
-      {Gbk("中文，。ぁā"), Gbk("中文，。ぁā"), Gbk("中文，。ぁā")},
+      {"为什么", "为什么", "為什麼"},
+      {"搬後", "搬后", "搬後"},
+      {"中文，。ぁā", "中文，。ぁā", "中文，。ぁā"},
       {"Hello, world 123\r\n", "Hello, world 123\r\n", "Hello, world 123\r\n"},
-      // A last lead byte has no trail byte to form a character with.
-      {Gbk("後") + "\xE1", Gbk("后") + "\xE1", Gbk("後") + "\xE1"},
+      // A cut character is no character: it stays as it is.
+      {"後\xE5\x90", "后\xE5\x90", "後\xE5\x90"},
+      // Characters beyond the BMP are never taken for Han characters of three bytes.
+      {"\xF0\xA0\x80\x80後", "\xF0\xA0\x80\x80后", "\xF0\xA0\x80\x80後"},
       {"", "", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(Utf8FromAnsi(c.text));
+    SCOPED_TRACE(c.text);
     EXPECT_EQ(MapToSimplified(c.text.data(), Length(c.text)), c.simplified);
     EXPECT_EQ(MapToTraditional(c.text.data(), Length(c.text)), c.traditional);
   }
 }
 
 // The tables the program keeps were derived from ICU when it was built; they
-// must be the ones ICU gives now, for every double-byte code.
+// must be the ones ICU gives now, for every character of GBK.
 TEST(ChineseScriptTest, KeptTablesAreTheOnesIcuGives) {
   const ScriptCodeTables derived = BuildScriptCodeTables();
   ASSERT_EQ(derived.ToSimplified.size(), 0x10000u);
@@ -68,41 +65,34 @@ TEST(ChineseScriptTest, KeptTablesAreTheOnesIcuGives) {
       }
     }
   }
-  EXPECT_EQ(simplified, MapToSimplified(all.data(), Length(all)));
-  EXPECT_EQ(traditional, MapToTraditional(all.data(), Length(all)));
+  const std::string text = Utf8OfGbk(all);
+  EXPECT_EQ(Utf8OfGbk(simplified), MapToSimplified(text.data(), Length(text)));
+  EXPECT_EQ(Utf8OfGbk(traditional), MapToTraditional(text.data(), Length(text)));
   EXPECT_NE(simplified, all) << "the tables map something";
 }
 
 TEST(ChineseScriptTest, LengthZeroStopsAtTheFirstZeroByte) {
-  const std::string text = Gbk("後") + '\0' + Gbk("後");
-  EXPECT_EQ(MapToSimplified(text.c_str(), 0), Gbk("后"));
-  EXPECT_EQ(MapToSimplified(text.data(), Length(text)), Gbk("后") + '\0' + Gbk("后"));
+  const std::string text = "後\0後"s;
+  EXPECT_EQ(MapToSimplified(text.c_str(), 0), "后");
+  EXPECT_EQ(MapToSimplified(text.data(), Length(text)), "后\0后"s);
 }
 
-// ---------------------------------------------------------------------------
-// Big5
-
-TEST(ChineseScriptTest, GbkToBig5GivesTraditionalFormsBig5Holds) {
+// Traditional forms are the ones Big5 holds, so that Big5 output keeps them.
+TEST(ChineseScriptTest, TraditionalFormsAreTheOnesBig5Holds) {
   const struct {
-    std::string gbk;
-    std::u16string big5Text;
+    std::string text;
+    std::string big5;
   } cases[] = {
-      {Gbk("为"), u"為"},
-      {Gbk("后来 abc\r\n"), u"後來 abc\r\n"},
+      {"为", "\xAC\xB0"},
+      {"后来 abc\r\n", Big5("後來 abc\r\n")},
       // The transform's own choices here, 啓 and 鈎, are missing from Big5.
-      {Gbk("启钩"), u"啟鉤"},
-      {Gbk("ā"), u"?"},
+      {"启钩", Big5("啟鉤")},
+      {"ā", "?"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(Utf8FromAnsi(c.gbk));
-    EXPECT_EQ(FromBig5(GbkToBig5Traditional(c.gbk.data(), Length(c.gbk))), c.big5Text);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Big5(MapToTraditional(c.text.data(), Length(c.text))), c.big5);
   }
-  EXPECT_EQ(GbkToBig5Traditional(Gbk("为").c_str(), 0), "\xAC\xB0"s);
-}
-
-TEST(ChineseScriptTest, Big5ToGbkSimplified) {
-  const std::string big5 = Big5("後來為 abc");
-  EXPECT_EQ(Big5ToGbkSimplified(big5.data(), Length(big5)), Gbk("后来为 abc"));
 }
 
 // ---------------------------------------------------------------------------
@@ -116,12 +106,9 @@ TEST(ChineseScriptTest, InPlaceFormsReplaceTheBufferUpToTheFirstZeroByte) {
     std::string text;
     std::string expected;
   } cases[] = {
-      {"MapToSimplified", MapToSimplified, Gbk("後來"), Gbk("后来")},
-      {"MapToSimplified", MapToSimplified, Gbk("後") + '\0' + Gbk("後"), Gbk("后")},
-      {"MapToTraditional", MapToTraditional, Gbk("为后"), Gbk("為後")},
-      {"Big5ToGbk", Big5ToGbk, Big5("後來"), Gbk("後來")},
-      {"Big5ToGbkSimplified", Big5ToGbkSimplified, Big5("後來"), Gbk("后来")},
-      {"GbkToBig5Traditional", GbkToBig5Traditional, Gbk("为后"), Big5("為後")},
+      {"MapToSimplified", MapToSimplified, "後來", "后来"},
+      {"MapToSimplified", MapToSimplified, "後\0後"s, "后"},
+      {"MapToTraditional", MapToTraditional, "为后", "為後"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

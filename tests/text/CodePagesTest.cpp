@@ -29,7 +29,7 @@ bool IsWholeGbk(const std::string& bytes) {
 
 std::string Gbk(const std::u16string& wide) { return FromWide(wide.c_str(), 0, kGbk); }
 
-TEST(CodePagesTest, AnsiCodePageIsGbkByDefault) { EXPECT_EQ(GetACP(), 936); }
+TEST(CodePagesTest, AnsiCodePageIsGbkByDefault) { EXPECT_EQ(ProcessAnsiCodePage(), 936); }
 
 // ---------------------------------------------------------------------------
 // Round trips
@@ -74,10 +74,8 @@ TEST(CodePagesTest, ChineseSurvivesGbkUtf16AndUtf8) {
     EXPECT_EQ(ToWide(c.utf8.c_str(), 0, kUtf8), c.wide);
     EXPECT_EQ(FromWide(c.wide.c_str(), 0, kGbk), c.gbk);
     EXPECT_EQ(FromWide(c.wide.c_str(), 0, kUtf8), c.utf8);
-    EXPECT_EQ(AnsiToUtf8(c.gbk.c_str(), 0), c.utf8);
-    EXPECT_EQ(Utf8ToAnsi(c.utf8.c_str(), 0), c.gbk);
-    EXPECT_EQ(Utf8FromAnsi(c.gbk), c.utf8);
-    EXPECT_EQ(AnsiFromUtf8(c.utf8), c.gbk);
+    EXPECT_EQ(Recode(c.gbk, kGbk, kUtf8), c.utf8);
+    EXPECT_EQ(Recode(c.utf8, kUtf8, kGbk), c.gbk);
   }
 }
 
@@ -95,8 +93,8 @@ TEST(CodePagesTest, PrivateUseCharactersMapBothWays) {
     SCOPED_TRACE(testing::PrintToString(c.gbk));
     EXPECT_EQ(Gbk(wide), c.gbk);
     EXPECT_EQ(ToWide(c.gbk.c_str(), 0, kGbk), wide);
-    EXPECT_EQ(Utf8ToAnsi(c.utf8.c_str(), 0), c.gbk);
-    EXPECT_EQ(AnsiToUtf8(c.gbk.c_str(), 0), c.utf8);
+    EXPECT_EQ(Recode(c.utf8, kUtf8, kGbk), c.gbk);
+    EXPECT_EQ(Recode(c.gbk, kGbk, kUtf8), c.utf8);
   }
 }
 
@@ -105,8 +103,6 @@ TEST(CodePagesTest, LengthZeroMeansUpToTheFirstZeroByte) {
   EXPECT_EQ(ToWide(text.data(), 0, kGbk), u"ab");
   EXPECT_EQ(ToWide(text.data(), 5, kGbk), u"ab\0cd"s);
   EXPECT_EQ(ToWide(text.data(), 1, kGbk), u"a");
-  EXPECT_EQ(Utf8ToAnsi(text.data(), 0), "ab");
-  EXPECT_EQ(AnsiToUtf8(text.data(), 4), "ab\0c"s);
 
   const std::u16string wide = u"ab\0cd"s;
   EXPECT_EQ(FromWide(wide.data(), 0, kGbk), "ab");
@@ -129,7 +125,7 @@ TEST(CodePagesTest, UnmappableCharactersBecomeOneQuestionMark) {
   for (const auto& c : cases) {
     EXPECT_EQ(Gbk(c.wide), c.gbk) << testing::PrintToString(c.gbk);
     const std::string utf8 = FromWide(c.wide.c_str(), 0, kUtf8);
-    EXPECT_EQ(Utf8ToAnsi(utf8.c_str(), 0), c.gbk) << testing::PrintToString(c.gbk);
+    EXPECT_EQ(Recode(utf8, kUtf8, kGbk), c.gbk) << testing::PrintToString(c.gbk);
   }
 }
 
@@ -149,7 +145,7 @@ TEST(CodePagesTest, MalformedUtf8NeverGivesPartialGbk) {
   };
   for (const std::string& utf8 : cases) {
     SCOPED_TRACE(testing::PrintToString(utf8));
-    const std::string gbk = Utf8ToAnsi(utf8.c_str(), 0);
+    const std::string gbk = Recode(utf8, kUtf8, kGbk);
     EXPECT_TRUE(IsWholeGbk(gbk)) << testing::PrintToString(gbk);
     // What came out decodes back to itself.
     EXPECT_EQ(Gbk(ToWide(gbk.c_str(), static_cast<int>(gbk.size()), kGbk)), gbk);
@@ -169,7 +165,7 @@ TEST(CodePagesTest, MalformedUtf8KeepsTheValidCharacters) {
        "", "abc"},
   };
   for (const auto& c : cases) {
-    const std::string gbk = Utf8ToAnsi(c.utf8.c_str(), 0);
+    const std::string gbk = Recode(c.utf8, kUtf8, kGbk);
     EXPECT_TRUE(gbk.starts_with(c.mustStart)) << testing::PrintToString(gbk);
     EXPECT_TRUE(gbk.ends_with(c.mustEnd)) << testing::PrintToString(gbk);
   }
@@ -213,12 +209,11 @@ TEST(CodePagesTest, Big5ToGbkKeepsTheCharacters) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ToWide(c.big5.c_str(), 0, kBig5), c.wide) << "fixture is not Big5";
-    const std::string gbk = Big5ToGbk(c.big5.c_str(), 0);
+    const std::string gbk = Recode(c.big5, kBig5, kGbk);
     EXPECT_EQ(ToWide(gbk.c_str(), 0, kGbk), c.wide) << testing::PrintToString(gbk);
     EXPECT_TRUE(IsWholeGbk(gbk));
   }
-  EXPECT_EQ(Big5ToGbk("\xAC\xB0", 0), "\x9E\xE9");  // 為 keeps its traditional form
-  EXPECT_EQ(Big5ToGbk("\xAC\xB0\xAC\xB0", 2), "\x9E\xE9") << "length limits the input";
+  EXPECT_EQ(Recode("\xAC\xB0", kBig5, kGbk), "\x9E\xE9");  // 為 keeps its traditional form
 }
 
 // ---------------------------------------------------------------------------

@@ -271,57 +271,54 @@ TEST(EncodedTextTest, CapacityGrowsInKibStepsWithRoomForTwoZeros) {
 }
 
 // ---------------------------------------------------------------------------
-// ToAnsi
+// ToUtf8
 
-TEST(EncodedTextTest, ToAnsiByEncoding) {
+TEST(EncodedTextTest, ToUtf8ByEncoding) {
   struct Case {
     int encoding;
+    int byteTextCodePage;
     std::string content;
-    std::string ansi;
+    std::string utf8;
   };
   const Case cases[] = {
-      {0,
+      {0, 936,
        "ab\x00"
        "cd"s,
        "ab"},
-      {0, kGbk, kGbk},
-      {1, kUtf8, kGbk},
-      {1,
+      {0, 936, kGbk, kUtf8},
+      {0, 950, "\xA4\xA4\xA4\xE5", kUtf8},  // 中文 in Big5
+      {0, 936, "a\x81", "a?"},              // a first byte without its second
+      {1, 936, kUtf8, kUtf8},
+      {1, 936,
        "a\x00"
        "b"s,
        "a"},
-      {2, kUtf16, kGbk},
-      {2,
+      {1, 936, "a\xC3", "a?"},  // cut UTF-8
+      {2, 936, kUtf16, kUtf8},
+      {2, 936,
        kUtf16 + "\x00\x00"
                 "\x61\x00"s,
-       kGbk},                     // stops at the 0 unit
-      {2, "\x61\x00\x62"s, "a"},  // odd trailing byte ignored
-      {-1, "abc", ""},
-      {3, "abc", ""},
+       kUtf8},                         // stops at the 0 unit
+      {2, 936, "\x61\x00\x62"s, "a"},  // odd trailing byte ignored
+      {-1, 936, "abc", ""},
+      {3, 936, "abc", ""},
   };
   for (const Case& c : cases) {
     EncodedText text;
     text.LoadBytes(c.content.data(), static_cast<std::int32_t>(c.content.size()), 0, 0);
     text.Encoding = c.encoding;
-    const std::unique_ptr<TextBuffer> ansi = text.ToAnsi(936);
-    ASSERT_NE(ansi, nullptr);
-    EXPECT_EQ(ansi->View(), c.ansi)
+    const std::unique_ptr<TextBuffer> utf8 = text.ToUtf8(c.byteTextCodePage);
+    ASSERT_NE(utf8, nullptr);
+    EXPECT_EQ(utf8->View(), c.utf8)
         << "encoding " << c.encoding << " " << testing::PrintToString(c.content);
   }
 }
 
-TEST(EncodedTextTest, ToAnsiOfAnEmptyTextIsEmpty) {
+TEST(EncodedTextTest, ToUtf8OfAnEmptyTextIsEmpty) {
   EncodedText text;
-  const std::unique_ptr<TextBuffer> ansi = text.ToAnsi(936);
-  ASSERT_NE(ansi, nullptr);
-  EXPECT_EQ(ansi->Length(), 0);
-}
-
-TEST(EncodedTextTest, ToAnsiConvertsUtf16ToTheGivenCodePage) {
-  EncodedText text;
-  text.LoadBytes(kUtf16.data(), static_cast<std::int32_t>(kUtf16.size()), 3, 0);
-  EXPECT_EQ(text.ToAnsi(950)->View(), "\xA4\xA4\xA4\xE5");  // 中文 in Big5
-  EXPECT_EQ(text.ToAnsi(65001)->View(), kUtf8);
+  const std::unique_ptr<TextBuffer> utf8 = text.ToUtf8(936);
+  ASSERT_NE(utf8, nullptr);
+  EXPECT_EQ(utf8->Length(), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,8 +19,8 @@ void ExpectZeroAfterContent(const TextBuffer& text) {
 }
 
 std::string Encoded(TextBuffer& text, int kind, const std::string& header = "") {
-  std::unique_ptr<EncodedText> out =
-      text.Encode(kind, header.empty() ? nullptr : header.data(), static_cast<int>(header.size()));
+  std::unique_ptr<EncodedText> out = text.Encode(kind, 0, header.empty() ? nullptr : header.data(),
+                                                 static_cast<int>(header.size()));
   if (!out) return "<none>";
   return std::string(out->View());
 }
@@ -64,7 +64,7 @@ TEST(TextBufferEncodeTest, EveryKnownKindOfAscii) {
   }
 }
 
-TEST(TextBufferEncodeTest, EveryKnownKindOfGbkChinese) {
+TEST(TextBufferEncodeTest, EveryKnownKindOfChinese) {
   // 中文: GBK D6D0 CEC4, U+4E2D U+6587.
   const struct {
     int kind;
@@ -87,9 +87,17 @@ TEST(TextBufferEncodeTest, EveryKnownKindOfGbkChinese) {
   };
   for (const auto& c : cases) {
     TextBuffer text;
-    text.Assign("\xD6\xD0\xCE\xC4");
+    text.Assign("中文");
     EXPECT_EQ(Encoded(text, c.kind), c.bytes) << "kind " << c.kind;
   }
+}
+
+TEST(TextBufferEncodeTest, TheAnsiKindIsWrittenInTheCodePageGiven) {
+  TextBuffer text;
+  text.Assign("中文 a\xFF");
+  EXPECT_EQ(text.Encode(0, 950)->View(), "\xA4\xA4\xA4\xE5 a?") << "Big5; bad UTF-8 as ?";
+  text.Assign("中\xEA\xB0\x80");  // 가, which GBK lacks
+  EXPECT_EQ(text.Encode(0, 936)->View(), "\xD6\xD0?");
 }
 
 TEST(TextBufferEncodeTest, LengthHeaderCountsBodyBytes) {
@@ -200,11 +208,11 @@ TEST(TextBufferEncodeTest, SaveEncodedWritesTheEncodedBytes) {
   test::TempDir dir;
   test::WriteFileBytes(dir / "out.txt", "an older, longer file");
   TextBuffer text;
-  text.Assign("\xD6\xD0\xCE\xC4");
+  text.Assign("中文");
   EXPECT_EQ(text.SaveEncoded(dir / "out.txt", 3), 1);
   EXPECT_EQ(test::ReadFileBytes(dir / "out.txt"), "\xFF\xFE\x2D\x4E\x87\x65");
 
-  EXPECT_EQ(text.SaveEncoded(dir / "out.txt", 0, "HD", 2), 1);
+  EXPECT_EQ(text.SaveEncoded(dir / "out.txt", 0, 0, "HD", 2), 1);
   EXPECT_EQ(test::ReadFileBytes(dir / "out.txt"), "HD\xD6\xD0\xCE\xC4");
 
   EXPECT_EQ(text.SaveEncoded(dir / "missing/out.txt", 0), 0);

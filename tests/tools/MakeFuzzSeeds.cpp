@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fix/FixPresets.h"
+#include "platform/Charsets.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsStorage.h"
 #include "support/JarWriter.h"
@@ -211,7 +212,7 @@ int main(int argc, char** argv) {
        std::string("\x07\xFF\xFE"
                    "0000000002\r\0\n\0a\0",
                    19));
-  Seed(dir, "text_kind", "seed-gbk", "\x01" + AnsiFromUtf8("中文 abc"));
+  Seed(dir, "text_kind", "seed-gbk", "\x01" + Recode("中文 abc", kCodePageUtf8, kCodePageGbk));
 
   // One rule record: 181 with texts "a" and "b", then the text.
   Seed(dir, "text_fixer", "seed-replace",
@@ -223,7 +224,7 @@ int main(int argc, char** argv) {
        std::string("\x01\x56\x00\x00\x00\x00\x00\x00\x00", 9) + "<p>One</p>&amp;<pre> x </pre>");
   Seed(dir, "text_fixer", "seed-layout",
        std::string("\x02\x0F\x00\x00\x00\x00\x00\x00\x00\x55\x00\x00\x00\x00\x00\x00\x00", 17) +
-           AnsiFromUtf8("  甲\r\n\r\n\r\n{x;}"));
+           "  甲\r\n\r\n\r\n{x;}");
 
   Seed(dir, "fix_rule_parser", "seed-rule", "181,Text1=a\\,b|c,Text2=x|y,Separator=|,Param3=1");
   Seed(dir, "fix_rule_parser", "seed-hex-separator", "181,Separator=0xFF,Text1=a");

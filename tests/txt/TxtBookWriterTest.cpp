@@ -8,6 +8,7 @@
 #include "convert/BookOutputPlace.h"
 #include "formats/StandardFormats.h"
 #include "platform/FileSystem.h"
+#include "support/CodePageText.h"
 #include "support/TempDir.h"
 #include "text/CodePages.h"
 #include "writer/OutputNames.h"
@@ -40,7 +41,7 @@ BookSource Source(std::vector<ChapterSource> chapters, std::string title = "书"
 
 std::unique_ptr<EncodedText> GbkText(const std::string& utf8) {
   auto content = std::make_unique<EncodedText>();
-  const std::string gbk = AnsiFromUtf8(utf8);
+  const std::string gbk = test::Gbk(utf8);
   content->LoadBytes(gbk.data(), static_cast<std::int32_t>(gbk.size()), 0, 0);
   return content;
 }
@@ -48,9 +49,9 @@ std::unique_ptr<EncodedText> GbkText(const std::string& utf8) {
 // A new book of the source, as a reader fills one.
 std::unique_ptr<Book> MakeBook(const BookSource& source) {
   auto book = std::make_unique<Book>();
-  book->SetTitle(AnsiFromUtf8(source.Title));
+  book->SetTitle(source.Title);
   for (const ChapterSource& c : source.Chapters) {
-    const std::string title = AnsiFromUtf8(c.Title);
+    const std::string& title = c.Title;
     if (source.Made || !c.Readable) {
       book->AddChapter(
           [c]() -> std::unique_ptr<EncodedText> { return c.Readable ? GbkText(c.Text) : nullptr; },
@@ -66,7 +67,7 @@ std::unique_ptr<Book> MakeBook(const BookSource& source) {
 std::map<std::string, std::string> FolderFiles(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    files[entry.path().filename().string()] = Utf8FromAnsi(test::ReadFileBytes(entry.path()));
+    files[entry.path().filename().string()] = test::FromGbk(test::ReadFileBytes(entry.path()));
   return files;
 }
 
@@ -231,7 +232,7 @@ TEST_F(TxtWriterTest, ZipOutputHoldsTheFilesInOrderAndFreeNamesAreFound) {
   Write(project, "/books/Book.JAR");
   ASSERT_EQ(FileExists(save + "/Book.JAR.zip"), 1);
   const auto entries = ZipEntries(save + "/Book_1.JAR.zip");
-  EXPECT_THAT(entries, ElementsAre(Pair("静夜思.txt", AnsiFromUtf8("床前")), Pair("A.txt", "a")));
+  EXPECT_THAT(entries, ElementsAre(Pair("静夜思.txt", test::Gbk("床前")), Pair("A.txt", "a")));
 
   // With Book_1 to Book_99 taken, the numbering goes on and replaces none.
   for (int k = 2; k <= 99; ++k)
@@ -280,35 +281,26 @@ TEST_F(TxtWriterTest, HostileTitlesStayInsideTheBookFolder) {
   EXPECT_FALSE(std::filesystem::exists(dir / "x.txt"));
 }
 
-TEST_F(TxtWriterTest, SafeNamesKeepDoubleByteCharactersWhole) {
-  // 0x5C and 0x7C are valid second bytes of GBK characters.
-  const std::string gbk =
-      "\x81\x5C"
-      "\x81\x7C"
-      "\\";
-  EXPECT_EQ(SafeFileName(gbk), "\x81\x5C\x81\x7C_");
-  const std::string longTitle = AnsiFromUtf8(std::string(100 * 3 / 3, 'x') + std::string(200, 'y'));
+TEST_F(TxtWriterTest, LongNamesAreCutAtACharacterBoundary) {
+  const std::string longTitle = std::string(100, 'x') + std::string(200, 'y');
   EXPECT_LE(FileNameWithin("", longTitle, ".umd.zip").size(), 255u);
-  const std::string chinese = AnsiFromUtf8(
-      "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
-      "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
-      "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长");
+  const std::string chinese =
+      ("长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
+       "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
+       "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长");
   const std::string name = FileNameWithin("001_", chinese, ".txt");
   EXPECT_LE(name.size(), 255u);
-  EXPECT_EQ(Utf8FromAnsi(AnsiFromUtf8(name)), name) << "cut at a character boundary";
+  EXPECT_EQ(InvalidUtf8At(name), std::string::npos) << "cut at a character boundary";
 }
 
-// Names are made safe character by character of the code page: a byte that
-// starts no GBK character ("€" is 0x80) never takes the separator after it
-// along as its second byte.
-TEST_F(TxtWriterTest, SafeNamesGoCharacterByCharacterOfTheCodePage) {
+// Names are made safe character by character: a byte that starts no UTF-8
+// character, or a character cut short, never takes the separator after it
+// along.
+TEST_F(TxtWriterTest, SafeNamesGoCharacterByCharacter) {
   const std::pair<std::string, std::string> cases[] = {
-      {"\x80/x", "\x80_x"},
-      {"\x80\\y", "\x80_y"},
-      {"\x81/", "\x81_"},  // a lead byte without its second
-      {"\xFF\\", "\xFF_"},
-      {"\x81\x5C\x81\x7C", "\x81\x5C\x81\x7C"},  // whole characters
-      {"\xB3\xA1\xBE\xAD", "\xB3\xA1\xBE\xAD"},
+      {"\x80/x", "\x80_x"},       {"\x80\\y", "\x80_y"},
+      {"\xE4\xB8/", "\xE4\xB8_"},  // a character without its last byte
+      {"\xFF\\", "\xFF_"},        {"中/文|", "中_文_"},
   };
   for (const auto& [title, safe] : cases) EXPECT_EQ(SafeFileName(title), safe) << title;
 }

@@ -20,8 +20,6 @@ using test::Zlib;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-std::string Gbk(const char* utf8) { return AnsiFromUtf8(utf8); }
-
 // Opens the bytes and walks them, collecting the text.
 struct Walked {
   explicit Walked(std::string file) : bytes(std::move(file)) {
@@ -35,8 +33,8 @@ struct Walked {
   std::string ChapterUtf8(int i) {
     std::unique_ptr<EncodedText> chapter = book.GetChapterText(i, &text);
     if (!chapter) return "<null>";
-    return Utf8FromAnsi(FromWide(reinterpret_cast<const char16_t*>(chapter->Data() + 2),
-                                 (chapter->Size() - 2) / 2, kCodePageAnsi));
+    return FromWide(reinterpret_cast<const char16_t*>(chapter->Data() + 2),
+                    (chapter->Size() - 2) / 2, kCodePageUtf8);
   }
   std::string bytes;
   MemoryByteStream text;
@@ -106,12 +104,12 @@ TEST(UmdWalkTest, WholeBookEndsAtTheCoverAndSkipsWhatFollows) {
   ASSERT_EQ(w.opened, 1);
   ASSERT_TRUE(w.parsed);
   const UmdBookInfo& info = w.book.Info();
-  EXPECT_EQ(info.Title, Gbk("诗经"));
-  EXPECT_EQ(info.Descriptions[0], Gbk("佚名"));
+  EXPECT_EQ(info.Title, "诗经");
+  EXPECT_EQ(info.Descriptions[0], "佚名");
   EXPECT_EQ(info.HeaderNumber, 0x1234);
   EXPECT_EQ(info.Number10, 5u);
   EXPECT_THAT(info.ChapterOffsets, ElementsAre(0u, 4u));
-  EXPECT_THAT(info.ChapterTitles, ElementsAre(Gbk("关雎"), Gbk("葛覃")));
+  EXPECT_THAT(info.ChapterTitles, ElementsAre("关雎", "葛覃"));
   EXPECT_EQ(info.Cover, std::vector<std::uint8_t>({'J', 'P', 'E', 'G', 'D', 'A', 'T', 'A'}));
   EXPECT_EQ(info.CoverKind, 3);
   EXPECT_EQ(w.Text(), text) << "a type 10 chunk between blocks does not end the content";
@@ -124,7 +122,7 @@ TEST(UmdWalkTest, BookWithoutCoverEndsAtTheEndChunk) {
   umd.Chunk(2, Utf16Le("甲")).Chunk(0x0C, "").Chunk(2, Utf16Le("乙"));
   Walked w(umd.Bytes());
   ASSERT_TRUE(w.parsed);
-  EXPECT_EQ(w.book.Info().Title, Gbk("甲"));
+  EXPECT_EQ(w.book.Info().Title, "甲");
 }
 
 TEST(UmdWalkTest, ChunkLengthIsCountedInEightBits) {
@@ -137,7 +135,7 @@ TEST(UmdWalkTest, ChunkLengthIsCountedInEightBits) {
   ASSERT_TRUE(w.parsed);
   EXPECT_EQ(w.book.Info().Descriptions[0], "");
   EXPECT_EQ(w.book.Info().Title, std::string(127, 'x') + "y") << "odd last byte pairs with 0";
-  EXPECT_EQ(w.book.Info().Descriptions[1], Gbk("年")) << "the next chunk is found";
+  EXPECT_EQ(w.book.Info().Descriptions[1], "年") << "the next chunk is found";
 }
 
 TEST(UmdWalkTest, OffsetsBlockKeepsWholeEntriesAndTitlesFollowTheOffsets) {
@@ -151,7 +149,7 @@ TEST(UmdWalkTest, OffsetsBlockKeepsWholeEntriesAndTitlesFollowTheOffsets) {
   Walked w(umd.Bytes());
   ASSERT_TRUE(w.parsed);
   EXPECT_THAT(w.book.Info().ChapterOffsets, ElementsAre(0u, 2u));
-  EXPECT_THAT(w.book.Info().ChapterTitles, ElementsAre("", Gbk("乙")));
+  EXPECT_THAT(w.book.Info().ChapterTitles, ElementsAre("", "乙"));
 }
 
 TEST(UmdWalkTest, TitlesBeforeAnyOffsetsGiveNoTitles) {
@@ -170,7 +168,7 @@ TEST(UmdWalkTest, TitleRecordsPastTheEndOfTheFileAreEmpty) {
   umd.Raw("\x02" + Utf16Le("甲"));
   Walked w(umd.Bytes());
   ASSERT_TRUE(w.parsed);
-  EXPECT_THAT(w.book.Info().ChapterTitles, ElementsAre(Gbk("甲"), "", ""));
+  EXPECT_THAT(w.book.Info().ChapterTitles, ElementsAre("甲", "", ""));
 }
 
 // Builds a text book around content blocks.

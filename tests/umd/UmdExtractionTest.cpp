@@ -40,7 +40,7 @@ UmdSource ThreePoems() {
 std::string ChapterText(Book& book, int i) {
   std::unique_ptr<EncodedText> text = book.TakeChapter(i);
   if (!text) return "<null>";
-  return Utf8FromAnsi(text->ToAnsi(kCodePageAnsi)->View());
+  return std::string(text->ToUtf8(0)->View());
 }
 
 TEST(UmdExtractionTest, TextBookBecomesABookWithOneChapterPerUmdChapter) {
@@ -55,11 +55,11 @@ TEST(UmdExtractionTest, TextBookBecomesABookWithOneChapterPerUmdChapter) {
 
   EXPECT_EQ(book->Kind, BookKind::Text);
   ASSERT_EQ(book->ChapterCount(), 3);
-  EXPECT_EQ(book->ChapterAt(0)->Title, AnsiFromUtf8("静夜思"));
+  EXPECT_EQ(book->ChapterAt(0)->Title, "静夜思");
   EXPECT_EQ(book->ChapterAt(2)->Extension, ".txt");
   EXPECT_EQ(ChapterText(*book, 0), "床前明月光\r\n疑是地上霜\r\n");
   EXPECT_EQ(ChapterText(*book, 2), "白日依山尽\r\n");
-  EXPECT_EQ(book->Title(), AnsiFromUtf8("唐诗三首"));
+  EXPECT_EQ(book->Title(), "唐诗三首");
   const std::string cover(book->Cover.begin(), book->Cover.end());
   EXPECT_EQ(cover, "\x89PNG fake cover");
 
@@ -78,7 +78,7 @@ TEST(UmdExtractionTest, BookWithoutTitleOrCoverIsNamedAfterItsFile) {
 
   const std::unique_ptr<Book> book = ReadUmdBook(dir / "无题.umd", services).Made;
   ASSERT_TRUE(book);
-  EXPECT_EQ(book->Title(), AnsiFromUtf8("无题"));
+  EXPECT_EQ(book->Title(), "无题");
   EXPECT_TRUE(book->Cover.empty());
   EXPECT_THAT(services.warnings, ElementsAre());
 }

@@ -10,6 +10,7 @@
 #include "platform/Charsets.h"
 #include "settings/ConversionSettings.h"
 #include "settings/FixRule.h"
+#include "support/CodePageText.h"
 #include "text/CodePages.h"
 #include "text/EncodedText.h"
 #include "text/TextKind.h"
@@ -18,8 +19,8 @@
 namespace velisto {
 namespace {
 
-// Texts are written in UTF-8 here; the ANSI code page is GBK.
-std::string Gbk(std::string_view utf8) { return AnsiFromUtf8(utf8); }
+// Texts are written in UTF-8 here; stored byte texts are GBK or Big5.
+std::string Gbk(std::string_view utf8) { return test::Gbk(utf8); }
 std::string Big5(std::string_view utf8) {
   return EncodeFromUtf16(DecodeToUtf16(utf8, kCodePageUtf8), kCodePageBig5);
 }
@@ -37,8 +38,8 @@ FixRule Replace(std::string_view from, std::string_view to) {
   FixRule rule;
   rule.Type = 181;
   rule.Separator = '\xFF';
-  rule.Text1 = Gbk(from);
-  rule.Text2 = Gbk(to);
+  rule.Text1 = std::string(from);
+  rule.Text2 = std::string(to);
   return rule;
 }
 
@@ -96,50 +97,50 @@ TEST(PrepareChapterTextTest, MapsScriptAndCodePageAsTheSettingsAsk) {
   const Case cases[] = {
       {.name = "default: simplified, ASCII untouched",
        .stored = Gbk("後髮臺與麼 ok\r\n"),
-       .expected = Gbk("后发台与么 ok\r\n")},
+       .expected = "后发台与么 ok\r\n"},
       {.name = "traditional within GBK",
        .stored = Gbk("为后"),
-       .expected = Gbk("為後"),
+       .expected = "為後",
        .codePageOut = "traditional"},
       {.name = "Big5 to GBK keeping traditional forms",
        .stored = Big5("後來"),
-       .expected = Gbk("後來"),
+       .expected = "後來",
        .codePageIn = "big5",
        .codePageOut = "gbk traditional"},
       {.name = "Big5 to GBK simplified",
        .stored = Big5("後來為 abc"),
-       .expected = Gbk("后来为 abc"),
+       .expected = "后来为 abc",
        .codePageIn = "big5",
        .codePageOut = "gbk"},
       {.name = "GBK to Big5 traditional",
        .stored = Gbk("为后 abc"),
-       .expected = Big5("為後 abc"),
+       .expected = "為後 abc",
        .codePageOut = "big5"},
       {.name = "gbk wins over big5 in one setting",
        .stored = Gbk("後"),
-       .expected = Gbk("后"),
+       .expected = "后",
        .codePageIn = "big5 gbk",
        .codePageOut = "gbk"},
       {.name = "UTF-8 without header read as UTF-8",
        .stored = "後來 abc",
-       .expected = Gbk("后来 abc"),
+       .expected = "后来 abc",
        .codePageIn = "utf-8"},
-      {.name = "UTF-16 with FF FE", .stored = Utf16LeWithBom("後來"), .expected = Gbk("后来")},
+      {.name = "UTF-16 with FF FE", .stored = Utf16LeWithBom("後來"), .expected = "后来"},
       {.name = "no chapter: still simplified",
        .stored = Gbk("後"),
-       .expected = Gbk("后"),
+       .expected = "后",
        .withChapter = false},
       {.name = "empty chapter", .stored = "", .expected = ""},
       {.name = "empty chapter, Big5 out", .stored = "", .expected = "", .codePageOut = "big5"},
       // Chapters that are not text are decoded and nothing else.
       {.name = "non-text chapter keeps its characters",
        .stored = Utf16LeWithBom("为后"),
-       .expected = Gbk("为后"),
+       .expected = "为后",
        .codePageOut = "traditional",
        .contentKind = 1},
       {.name = "non-text chapter keeps its markup",
        .stored = Gbk("<p>後</p>"),
-       .expected = Gbk("<p>後</p>"),
+       .expected = "<p>後</p>",
        .contentKind = 2,
        .extension = ".htm"},
       {.name = "non-text chapter is not read as UTF-8",
@@ -159,7 +160,8 @@ TEST(PrepareChapterTextTest, MapsScriptAndCodePageAsTheSettingsAsk) {
 
 TEST(PrepareChapterTextTest, HtmlChaptersAndFixRules) {
   const std::string page = Gbk("<p>甲</p>");
-  const std::string asText = Gbk("\r\n甲\r\n");
+  const std::string pageText = "<p>甲</p>";
+  const std::string asText = "\r\n甲\r\n";
   const Case cases[] = {
       {.name = "extension .htm", .stored = page, .expected = asText, .extension = ".htm"},
       {.name = "extension .HTML", .stored = page, .expected = asText, .extension = ".HTML"},
@@ -170,14 +172,14 @@ TEST(PrepareChapterTextTest, HtmlChaptersAndFixRules) {
        .expected = asText,
        .fileName = "files\\002.htm",
        .withChapter = false},
-      {.name = "not HTML: markup stays", .stored = page, .expected = page},
+      {.name = "not HTML: markup stays", .stored = page, .expected = pageText},
       {.name = "extension .htmx is not HTML",
        .stored = page,
-       .expected = page,
+       .expected = pageText,
        .extension = ".htmx"},
       {.name = "Htm2Txt 0 keeps markup",
        .stored = page,
-       .expected = page,
+       .expected = pageText,
        .htm2Txt = 0,
        .extension = ".htm"},
       {.name = "FixText 0: only the HTML rule",
@@ -188,26 +190,26 @@ TEST(PrepareChapterTextTest, HtmlChaptersAndFixRules) {
        .extension = ".htm"},
       {.name = "HTML rule first, then the fix rules",
        .stored = page,
-       .expected = Gbk("\r\n乙\r\n"),
+       .expected = "\r\n乙\r\n",
        .fixRules = {Replace("</p>", "！"), Replace("甲", "乙")},
        .extension = ".htm"},
       {.name = "fix rules without the HTML rule",
        .stored = page,
-       .expected = Gbk("<p>乙</p>"),
+       .expected = "<p>乙</p>",
        .htm2Txt = 0,
        .fixRules = {Replace("甲", "乙")},
        .extension = ".htm"},
       {.name = "fix rules in their order",
        .stored = Gbk("甲乙"),
-       .expected = Gbk("丙丙"),
+       .expected = "丙丙",
        .fixRules = {Replace("甲", "乙"), Replace("乙", "丙")}},
       {.name = "fix rules, then the simplified mapping",
        .stored = Gbk("甲"),
-       .expected = Gbk("后"),
+       .expected = "后",
        .fixRules = {Replace("甲", "後")}},
       {.name = "FixText 0 ignores the fix rules",
        .stored = Gbk("甲"),
-       .expected = Gbk("甲"),
+       .expected = "甲",
        .fixText = 0,
        .fixRules = {Replace("甲", "乙")}},
   };
@@ -227,30 +229,30 @@ TEST(PrepareChapterTextTest, ContentKeepsItsEncodingAndItsFileName) {
   } cases[] = {
       {{.name = "empty FileName stays empty",
         .stored = Gbk("<p>甲</p>"),
-        .expected = Gbk("\r\n甲\r\n"),
+        .expected = "\r\n甲\r\n",
         .extension = ".htm"},
        ""},
       {{.name = "FileName kept",
         .stored = Gbk("甲"),
-        .expected = Gbk("甲"),
+        .expected = "甲",
         .extension = ".htm",
         .fileName = "x/a.txt"},
        "x/a.txt"},
       {{.name = "UTF-8 read for this call only",
         .stored = "甲",
-        .expected = Gbk("甲"),
+        .expected = "甲",
         .codePageIn = "utf-8",
         .extension = ".txt"},
        ""},
       {{.name = "non-text chapter: no file name",
         .stored = Gbk("甲"),
-        .expected = Gbk("甲"),
+        .expected = "甲",
         .contentKind = 1,
         .extension = ".htm"},
        ""},
       {{.name = "no chapter: no file name",
         .stored = Gbk("甲"),
-        .expected = Gbk("甲"),
+        .expected = "甲",
         .withChapter = false},
        ""},
   };
