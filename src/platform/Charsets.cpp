@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DoubleByteTables.h"
+
 namespace velisto {
 namespace {
 
@@ -189,6 +191,8 @@ void AppendWtf8(std::u16string_view units, std::string& out) {
 std::string DecodeKeepingBytes(std::string_view bytes, int codePage) {
   std::string out;
   if (bytes.empty()) return out;
+  if (const DoubleByteTables* tables = DoubleByteTables::For(codePage))
+    if (tables->Decode(bytes, out)) return out;
   UConverter* converter = StandInConverterFor(codePage);
   if (!converter) return out;
   std::u16string units(bytes.size() + 1, u'\0');
@@ -313,6 +317,11 @@ std::size_t EncodeRunFromUtf8(std::string_view utf8, int codePage,
 
 std::size_t EncodeFromUtf8(std::string_view utf8, int codePage,
                            const std::function<char*(std::size_t)>& room) {
+  if (utf8.empty()) return 0;
+  if (const DoubleByteTables* tables = DoubleByteTables::For(codePage)) {
+    const std::size_t n = tables->EncodeInto(utf8, room(utf8.size()));
+    if (n != std::string::npos) return n;
+  }
   // Stand-ins of kept bytes give their bytes back; the text between them is
   // encoded run by run.
   std::size_t at = utf8.find(static_cast<char>(kStandInLead));
@@ -372,6 +381,16 @@ std::size_t EncodeRunFromUtf8(std::string_view utf8, int codePage,
 }  // namespace
 
 std::string Recode(std::string_view bytes, int fromCodePage, int toCodePage) {
+  // GBK and Big5 to and from UTF-8 by their tables where these take the text.
+  std::string out;
+  if (Resolve(toCodePage) == kCodePageUtf8) {
+    const DoubleByteTables* tables = DoubleByteTables::For(fromCodePage);
+    if (tables && tables->Decode(bytes, out)) return out;
+  } else if (Resolve(fromCodePage) == kCodePageUtf8 &&
+             bytes.find('\xED') == std::string_view::npos) {
+    const DoubleByteTables* tables = DoubleByteTables::For(toCodePage);
+    if (tables && tables->Encode(bytes, out)) return out;
+  }
   return EncodeFromUtf16(DecodeToUtf16(bytes, fromCodePage), toCodePage);
 }
 
@@ -381,8 +400,12 @@ std::size_t CodePageByteCount(std::string_view utf8, int codePage) {
     int CodePage = 0;
     std::vector<std::uint8_t> OfUnit;
   };
-  thread_local Widths widths;
   codePage = Resolve(codePage);
+  if (const DoubleByteTables* tables = DoubleByteTables::For(codePage)) {
+    std::size_t count = 0;
+    if (tables->CountBytes(utf8, count)) return count;
+  }
+  thread_local Widths widths;
   if (widths.CodePage != codePage) {
     widths.OfUnit.assign(0x10000, 1);
     for (std::uint32_t c = 0x80; c < 0x10000; ++c) {

@@ -114,6 +114,68 @@ void MapUtf16Bytes(const UnicodeTable& table, char* bytes, size_t units) {
   }
 }
 
+// The count UTF-16LE units at bytes, each mapped, as UTF-8 at the end of
+// out; a lone surrogate as "?", as the converters have it.
+void MapUtf16BytesToUtf8(const UnicodeTable& table, const char* bytes, size_t count,
+                         TextBuffer& out) {
+  const char16_t* const mapped = table.To.data();
+  const std::uint32_t first = table.First;
+  const std::uint32_t span = static_cast<std::uint32_t>(table.To.size());
+  const std::int32_t before = out.Length();
+  out.Resize(static_cast<std::int32_t>(before + count * 3));
+  auto* put = reinterpret_cast<unsigned char*>(out.Data() + before);
+  // Units where they lie when aligned for them, as a stored text's are.
+  if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(char16_t) == 0) {
+    const auto* units = reinterpret_cast<const char16_t*>(bytes);
+    size_t i = 0;
+    for (; i < count; ++i) {
+      std::uint32_t c = units[i];
+      if (c < 0x80) {
+        *put++ = static_cast<unsigned char>(c);
+        continue;
+      }
+      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) break;  // the general loop goes on
+      if (c - first < span) c = mapped[c - first];
+      put[0] = static_cast<unsigned char>(0xE0 | c >> 12);
+      put[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+      put[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+      put += 3;
+    }
+    bytes += 2 * i;
+    count -= i;
+  }
+  const auto unit = [bytes](size_t i) {
+    char16_t c;
+    std::memcpy(&c, bytes + 2 * i, sizeof c);
+    return static_cast<std::uint32_t>(c);
+  };
+  for (size_t i = 0; i < count; ++i) {
+    std::uint32_t c = unit(i);
+    if (c < 0x80) {
+      *put++ = static_cast<unsigned char>(c);
+      continue;
+    }
+    if (c - first < span) c = mapped[c - first];
+    if (c < 0x800) {
+      *put++ = static_cast<unsigned char>(0xC0 | c >> 6);
+      *put++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (c < 0xD800 || c > 0xDFFF) {
+      *put++ = static_cast<unsigned char>(0xE0 | c >> 12);
+      *put++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+      *put++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (c <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
+      *put++ = static_cast<unsigned char>(0xF0 | c >> 18);
+      *put++ = static_cast<unsigned char>(0x80 | (c >> 12 & 0x3F));
+      *put++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+      *put++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+      *put++ = '?';
+    }
+  }
+  out.Resize(static_cast<std::int32_t>(reinterpret_cast<char*>(put) - out.Data()));
+}
+
 enum class Script { Simplified, Traditional };
 
 void MapInPlace(Script script, char* text, size_t n) {
@@ -166,5 +228,13 @@ void MapUtf16LeToTraditional(void* units, std::size_t count) {
 }
 
 void MapToTraditional(TextBuffer& text) { MapInPlace(Script::Traditional, text); }
+
+void MapUtf16LeToSimplifiedUtf8(const void* units, std::size_t count, TextBuffer& out) {
+  MapUtf16BytesToUtf8(Tables().unicodeToSimplified, static_cast<const char*>(units), count, out);
+}
+
+void MapUtf16LeToTraditionalUtf8(const void* units, std::size_t count, TextBuffer& out) {
+  MapUtf16BytesToUtf8(Tables().unicodeToTraditional, static_cast<const char*>(units), count, out);
+}
 
 }  // namespace velisto

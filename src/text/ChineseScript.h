@@ -27,5 +27,10 @@ void MapToTraditional(TextBuffer& text);
 // The script mappings over count UTF-16LE units in place, as on UTF-8 text.
 void MapUtf16LeToSimplified(void* units, std::size_t count);
 void MapUtf16LeToTraditional(void* units, std::size_t count);
+// The same mappings over count UTF-16LE units, written as UTF-8 after what
+// out holds (a lone surrogate as "?"): one pass where mapping and then
+// decoding would take two.
+void MapUtf16LeToSimplifiedUtf8(const void* units, std::size_t count, TextBuffer& out);
+void MapUtf16LeToTraditionalUtf8(const void* units, std::size_t count, TextBuffer& out);
 
 }  // namespace velisto

@@ -10,6 +10,7 @@
 #include "text/ChineseScript.h"
 #include "text/CodePages.h"
 #include "text/TextKind.h"
+#include "text/UnitScan.h"
 
 namespace velisto {
 namespace {
@@ -65,23 +66,22 @@ void MapScript(TextBuffer& text, const ConversionSettings& settings) {
   }
 }
 
-// A UTF-16 chapter that no rule reads is mapped while it is still UTF-16,
-// the same mapping at a fraction of the cost. False when it is left to
-// MapScript.
-bool MapUtf16Content(EncodedText& content, const ConversionSettings& settings) {
-  if (content.Encoding != kEncodingUtf16) return false;
-  const auto units = static_cast<std::size_t>(content.Size() / 2);
-  switch (ScriptMappingOf(settings)) {
-    case ScriptMapping::Traditional:
-      MapUtf16LeToTraditional(content.Data(), units);
-      break;
-    case ScriptMapping::Simplified:
-      MapUtf16LeToSimplified(content.Data(), units);
-      break;
-    case ScriptMapping::None:
-      break;
-  }
-  return true;
+// A UTF-16 chapter that no rule reads is mapped while it is decoded, the
+// same mapping at a fraction of the cost; null when it is left to MapScript.
+std::unique_ptr<TextBuffer> MappedWhileDecoded(const EncodedText& content,
+                                               const ConversionSettings& settings) {
+  if (content.Encoding != kEncodingUtf16) return nullptr;
+  const ScriptMapping mapping = ScriptMappingOf(settings);
+  if (mapping == ScriptMapping::None) return nullptr;
+  const std::size_t units =
+      UnitsBeforeZero(content.Data(), static_cast<std::size_t>(content.Size() / 2));
+  auto text = std::make_unique<TextBuffer>();
+  text->Resize(0);
+  if (mapping == ScriptMapping::Traditional)
+    MapUtf16LeToTraditionalUtf8(content.Data(), units, *text);
+  else
+    MapUtf16LeToSimplifiedUtf8(content.Data(), units, *text);
+  return text;
 }
 
 // The content as UTF-8. Byte texts going out in their own code page keep
@@ -112,11 +112,11 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
     if (content.Encoding == kEncodingAnsi && Contains(settings.CodePageIn, "utf-8"))
       content.Encoding = kEncodingUtf8;
   }
-  // Content the caller is done with may be changed.
-  const bool mapped = textChapter && letGo && rules.empty() && MapUtf16Content(content, settings);
-
+  std::unique_ptr<TextBuffer> result;
+  if (textChapter && rules.empty()) result = MappedWhileDecoded(content, settings);
+  const bool mapped = result != nullptr;
   const bool byteText = content.Encoding == kEncodingAnsi;
-  std::unique_ptr<TextBuffer> result = Decoded(content, settings);
+  if (!result) result = Decoded(content, settings);
   content.Encoding = encoding;
   if (letGo) content.Resize(0);
   if (!textChapter) return result;
