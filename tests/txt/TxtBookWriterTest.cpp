@@ -7,6 +7,7 @@
 
 #include "convert/BookOutputPlace.h"
 #include "formats/StandardFormats.h"
+#include "platform/Charsets.h"
 #include "platform/FileSystem.h"
 #include "support/CodePageText.h"
 #include "support/TempDir.h"
@@ -214,6 +215,19 @@ TEST_F(TxtWriterTest, MergeSchemes) {
     Write(Source(c.chapters, "T"));
     EXPECT_EQ(FolderFiles(save + "/Book"), c.files) << c.name;
   }
+}
+
+// A merged file is in one encoding, its title lines too; names stay UTF-8.
+TEST_F(TxtWriterTest, Big5OutputHoldsItsTitleLinesInBig5) {
+  settings.TextCompress = 1;
+  settings.TextMerge = 3;
+  settings.CodePageOut = "big5";
+  Write(Source({{"第一章", "为后"}, {"二", "来"}}, "书"));
+  const auto big5 = [](std::string_view utf8) {
+    return Recode(utf8, kCodePageUtf8, kCodePageBig5);
+  };
+  EXPECT_EQ(test::ReadFileBytes(save + "/Book/书.txt"),
+            big5("第一章\r\n為後\r\n二\r\n來\r\n"));
 }
 
 TEST_F(TxtWriterTest, UnicodeOutputIsUtf16WithByteOrderMark) {

@@ -56,6 +56,7 @@ struct Case {
   std::string extension = {};
   std::string fileName = {};  // FileName of the content before the call
   bool withChapter = true;
+  int textFormat = kTextFormatAnsi;
 };
 
 struct Prepared {
@@ -72,6 +73,7 @@ Prepared Prepare(const Case& c) {
   settings.FixText = c.fixText;
   settings.Htm2Txt = c.htm2Txt;
   settings.FixRules = c.fixRules;
+  settings.TextFormat = c.textFormat;
   Chapter chapter;
   chapter.ContentKind = c.contentKind;
   chapter.Extension = c.extension;
@@ -126,6 +128,15 @@ TEST(PrepareChapterTextTest, MapsScriptAndCodePageAsTheSettingsAsk) {
        .expected = "后来 abc",
        .codePageIn = "utf-8"},
       {.name = "UTF-16 with FF FE", .stored = Utf16LeWithBom("後來"), .expected = "后来"},
+      {.name = "UTF-16 stays UTF-16 when byte texts are UTF-8",
+       .stored = Utf16LeWithBom("後來"),
+       .expected = "后来",
+       .codePageIn = "utf-8"},
+      // "€" is one byte in GBK; the character after it is still one.
+      {.name = "after a one-byte euro sign",
+       .stored = Gbk("€与后"),
+       .expected = "€與後",
+       .codePageOut = "traditional"},
       {.name = "no chapter: still simplified",
        .stored = Gbk("後"),
        .expected = "后",
@@ -153,6 +164,22 @@ TEST(PrepareChapterTextTest, MapsScriptAndCodePageAsTheSettingsAsk) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Prepare(c).text, c.expected);
   }
+}
+
+// A byte text's bytes that are no character of its code page come back as
+// they were in ANSI output of that code page, and as "?" in any other.
+TEST(PrepareChapterTextTest, BytesThatAreNoCharacterSurviveAnsiOutputInTheirCodePage) {
+  // A first byte before a line break, and one that ends the text.
+  const std::string stored = Gbk("甲") + "\x81\r\n" + Gbk("乙") + "\xFE";
+  Case ansi{.name = "ANSI", .stored = stored, .expected = ""};
+  TextBuffer prepared;
+  prepared.Assign(Prepare(ansi).text);
+  EXPECT_EQ(prepared.Encode(kKindAnsi, kCodePageGbk)->View(), stored);
+
+  Case utf8{.name = "UTF-8", .stored = stored, .expected = "", .textFormat = kTextFormatUtf8};
+  EXPECT_EQ(Prepare(utf8).text, "甲?\r\n乙?");
+  Case big5{.name = "Big5", .stored = stored, .expected = "", .codePageOut = "big5"};
+  EXPECT_EQ(Prepare(big5).text, "甲?\r\n乙?");
 }
 
 // ---------------------------------------------------------------------------
