@@ -73,7 +73,7 @@ layering_case(NAME no_such_folder README "${two_layers}"
   FILES high/High.cpp "#include \"nowhere/X.h\"\n")
 
 layering_case(NAME every_fault_named README "${two_layers}"
-  EXPECT "src/low/A\\.cpp:2: [^\n]*\nsrc/low/B\\.cpp:1: [^\n]*\n.*2 include\\(s\\) against the layering of src/"
+  EXPECT "src/low/A\\.cpp:2: [^\n]*\nsrc/low/B\\.cpp:1: [^\n]*\n.*2 break\\(s\\) of the layering of src/"
   FILES low/A.cpp "\n#include \"high/High.h\"\n" low/B.cpp "#include \"high/High.h\"\n"
   high/High.h "${high_h}")
 
