@@ -9,7 +9,8 @@ set(_velisto_layers_dir ${CMAKE_CURRENT_LIST_DIR})
 
 # Reads the table of readme: sets <prefix>_FOLDERS (the folders with a row,
 # in table order), <prefix>_ORDER (the same, each after those it may include)
-# and <prefix>_<folder> (the folders that row names) in the caller's scope. Stops with the reason when the table is not a layering.
+# and <prefix>_<folder> (the folders that row names) in the caller's scope.
+# Stops with the reason when the table is not a layering.
 function(velisto_read_layers readme prefix)
   file(READ "${readme}" text)
   # Semicolons would split CMake's lists; they mean nothing in the rule.
@@ -97,8 +98,8 @@ function(_velisto_layer_order readme folders out)
 endfunction()
 
 # Links target, the library of folder, to the libraries of the folders its
-# row names (velisto_<folder>, as src/CMakeLists.txt recorded the rows), and
-# has the includes checked before it is compiled.
+# row names (velisto_<folder>, from the rows velisto_layered_libraries
+# recorded), and has the includes checked before it is compiled.
 function(velisto_link_layers target folder)
   get_property(row GLOBAL PROPERTY velisto_layer_row_${folder})
   foreach(other IN LISTS row)

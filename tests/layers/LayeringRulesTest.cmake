@@ -65,7 +65,7 @@ layering_case(NAME upward_include_in_header_in_brackets README "${two_layers}"
   FILES low/Low.h "#pragma once\n#include <high/High.h>\n" high/High.h "${high_h}")
 
 layering_case(NAME relative_path README "${two_layers}"
-  EXPECT "src/low/Low\\.cpp:1: #include \"\\.\\./high/High\\.h\": a path relative to the file"
+  EXPECT "src/low/Low\\.cpp:1: #include \"\\.\\./high/High\\.h\": a path relative to the file \\(name the folder: folder/File\\.h\\)\n"
   FILES low/Low.cpp "#include \"../high/High.h\"\n" high/High.h "${high_h}")
 
 layering_case(NAME no_such_folder README "${two_layers}"
