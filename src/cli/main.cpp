@@ -89,7 +89,7 @@ bool GatherSources(const velisto::ConvertOptions& options, std::vector<velisto::
     for (const std::string& problem : scan.Problems) Complain(problem);
     troubles += static_cast<int>(scan.Problems.size());
     if (scan.Books.empty() && scan.Problems.empty())
-      Complain(input + ": no .umd or .jar files below it");
+      Complain(input + ": no " + ReaderExtensions(readers, " or ") + " files below it");
     books.insert(books.end(), scan.Books.begin(), scan.Books.end());
   }
   if (options.FromFile.empty()) return true;

@@ -11,13 +11,26 @@ const ReaderEntry* FindReader(const ReaderTable& readers, std::string_view exten
   return entry == readers.end() ? nullptr : &*entry;
 }
 
-std::string ReaderNames(const ReaderTable& readers, std::string_view between) {
-  std::string names;
+namespace {
+
+std::string Joined(const ReaderTable& readers, std::string ReaderEntry::*field,
+                   std::string_view between) {
+  std::string joined;
   for (const ReaderEntry& entry : readers) {
-    if (!names.empty()) names += between;
-    names += entry.Shown;
+    if (!joined.empty()) joined += between;
+    joined += entry.*field;
   }
-  return names;
+  return joined;
+}
+
+}  // namespace
+
+std::string ReaderNames(const ReaderTable& readers, std::string_view between) {
+  return Joined(readers, &ReaderEntry::Shown, between);
+}
+
+std::string ReaderExtensions(const ReaderTable& readers, std::string_view between) {
+  return Joined(readers, &ReaderEntry::Extension, between);
 }
 
 }  // namespace velisto

@@ -67,4 +67,7 @@ const ReaderEntry* FindReader(const ReaderTable& readers, std::string_view exten
 // What the readers are called, in order, joined by between ("UMD or JAR").
 std::string ReaderNames(const ReaderTable& readers, std::string_view between);
 
+// The extensions the readers take, in order, joined by between (".umd or .jar").
+std::string ReaderExtensions(const ReaderTable& readers, std::string_view between);
+
 }  // namespace velisto

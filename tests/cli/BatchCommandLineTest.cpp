@@ -108,6 +108,16 @@ TEST_F(BatchCommandLineTest, AFolderIsScannedInSortedOrderAndItsSubfoldersAreMir
       << "a name that is not UTF-8 keeps its bytes as escapes";
 }
 
+TEST_F(BatchCommandLineTest, AFolderWithoutBooksIsToldWithTheExtensionsTheReadersTake) {
+  Book("lib/a.umd");
+  std::filesystem::create_directories(dir / "empty");
+  test::WriteFileBytes(dir / "empty/notes.txt", "not a book");
+  const ProgramResult r = Convert({"-o", "out", "empty", "lib"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err, "velisto-convert: empty: no .umd or .jar files below it\n");
+  EXPECT_THAT(r.Out, HasSubstr("成功完成：1\n"));
+}
+
 // Run as a user, for whom a folder's rights count.
 TEST_F(BatchCommandLineTest, AnUnreadableSubfolderIsToldAndTheRestConverts) {
   Book("lib/a.umd");
