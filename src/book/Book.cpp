@@ -54,4 +54,11 @@ std::unique_ptr<EncodedText> Book::TakeChapter(int i) {
   return text;
 }
 
+std::vector<std::string*> Book::TitleTexts() {
+  std::vector<std::string*> texts = {&title_, &Details.Author, &Details.Publisher, &PictureTitle};
+  texts.reserve(texts.size() + chapters_.size());
+  for (Chapter& chapter : chapters_) texts.push_back(&chapter.Title);
+  return texts;
+}
+
 }  // namespace velisto

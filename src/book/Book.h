@@ -73,6 +73,11 @@ class Book {
     return failureCheck_ ? failureCheck_() : std::nullopt;
   }
 
+  // The title, the chapters' titles, the author, the publisher and a
+  // picture book's title, to be changed where they stand (mapped between
+  // simplified and traditional characters, say).
+  std::vector<std::string*> TitleTexts();
+
   BookKind Kind = BookKind::Text;
   BookDetails Details;
   std::vector<std::uint8_t> Cover;  // the cover picture's bytes as the book holds them

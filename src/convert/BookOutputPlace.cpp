@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PathNames.h"
 #include "platform/Staging.h"
+#include "text/ChineseScript.h"
 #include "text/FileNameText.h"
 #include "writer/ChapterText.h"
 #include "writer/OutputFormats.h"
@@ -36,6 +37,17 @@ OutputCandidates OutputNamesIn(const std::string& saveFolder, const std::string&
 std::string OutputTitle(const ConversionSettings& settings, const std::string& sourcePath) {
   return NameText(settings, settings.BookTitle.empty() ? Utf8FromFileName(FileTitleOf(sourcePath))
                                                        : settings.BookTitle);
+}
+
+// Maps the book's titles and details between simplified and traditional
+// characters as the settings map its chapters; why that cannot be done, or "".
+std::string MapTitles(Book& book, const ConversionSettings& settings) {
+  const std::optional<ScriptMapping> mapping = ChapterScriptMapping(settings);
+  if (!mapping) return "";
+  const ScriptConverter& converter = ScriptConverter::For(*mapping);
+  if (!converter.Failure().empty()) return converter.Failure();
+  converter.ConvertAll(book.TitleTexts());
+  return "";
 }
 
 // Gives the staged output its name: the chosen one, or, when another run
@@ -88,6 +100,8 @@ WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
   const std::string outputTitle = OutputTitle(copy, sourcePath);
   // The chapters' count before the writing takes them.
   const int chapters = book.ChapterCount();
+  // Titles and details are mapped as the chapters will be.
+  const std::string mappingFailure = MapTitles(book, copy);
 
   // The output's name, chosen now (books written at the same time choose in
   // list order, so they get the names a one-by-one run gives) and taken when
@@ -96,6 +110,10 @@ WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
   OutputClaims* claims = context.Claims;
   if (claims) claims->WaitTurn(context.Order);
   const auto claimed = [claims](const std::string& p) { return claims && claims->IsClaimed(p); };
+  if (!mappingFailure.empty()) {
+    if (claims) claims->Pass(context.Order);
+    return WriteResult::Failed(OutputFailure(mappingFailure));
+  }
   const OutputFormat* found = FormatForBook(formats_, book, copy);
   if (!found) return WriteResult::Failed(OutputFailure("no output format takes the book"));
   const OutputFormat& format = *found;

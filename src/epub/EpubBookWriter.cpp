@@ -24,7 +24,10 @@ EpubMetadata EpubMetadataOf(const Book& book, const ConversionSettings& settings
   meta.Creator = book.Details.Author;
   meta.Publisher = book.Details.Publisher;
   meta.Date = book.Details.Date;
-  meta.Language = MapsToTraditional(settings) ? "zh-TW" : "zh-CN";
+  // Without a mapping, the book's own language, as its titles show it.
+  std::string sample = book.Title();
+  for (int i = 0; i < book.ChapterCount(); ++i) sample += book.ChapterAt(i)->Title;
+  meta.Language = LanguageTag(settings, sample);
   meta.Identifier = BookIdentifierOf(sourcePath);
   struct stat status {};
   if (stat(sourcePath.c_str(), &status) == 0) meta.Modified = status.st_mtime;

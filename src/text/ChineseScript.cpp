@@ -1,15 +1,13 @@
 #include "text/ChineseScript.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <memory>
-#include <string_view>
-#include <utility>
-#include <vector>
+#include <opencc.h>
+
+#include <bitset>
+#include <map>
+#include <mutex>
 
 #include "platform/Charsets.h"
-#include "text/CodePages.h"
+#include "platform/DoubleByteTables.h"
 #include "text/DoubleByte.h"
 
 namespace velisto {
@@ -21,220 +19,209 @@ std::string_view Bytes(const char* text, int length) {
   return std::string_view(text, static_cast<size_t>(length));
 }
 
-// A code and its counterpart, where the two differ.
-struct ScriptPair {
-  std::uint16_t Code;
-  std::uint16_t Counterpart;
-};
+const opencc_t kNoConverter = reinterpret_cast<opencc_t>(-1);
 
-// kToSimplified and kToTraditional, derived from ICU's transforms when the
-// program was built (make-script-tables).
-#include "ScriptTables.inc"
-
-// The pairs by Unicode: indexed by a BMP code point, giving the counterpart's.
-// Only the span from the first to the last character with a counterpart is
-// kept, small enough to stay in the cache.
-struct UnicodeTable {
-  char16_t First = 0;
-  std::vector<char16_t> To;  // the counterpart of First + i
-};
-
-template <size_t N>
-UnicodeTable UnicodeTableOf(const ScriptPair (&pairs)[N]) {
-  const auto unicodeOf = [](std::uint16_t code) {
-    const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-    const std::u16string wide = DecodeToUtf16({bytes, 2}, kCodePageGbk);
-    return wide.size() == 1 ? wide[0] : u'\0';
-  };
-  std::vector<std::pair<char16_t, char16_t>> mapped;
-  for (const ScriptPair& pair : pairs) {
-    const char16_t from = unicodeOf(pair.Code);
-    const char16_t to = unicodeOf(pair.Counterpart);
-    if (from >= 0x800 && to >= 0x800) mapped.emplace_back(from, to);
+const char* ConfigurationOf(ScriptMapping mapping) {
+  switch (mapping.To) {
+    case ChineseForm::Traditional:
+      return "s2t.json";
+    case ChineseForm::Taiwan:
+      return "s2tw.json";
+    case ChineseForm::TaiwanIdioms:
+      return "s2twp.json";
+    case ChineseForm::HongKong:
+      return "s2hk.json";
+    case ChineseForm::Simplified:
+      break;
   }
-  UnicodeTable table;
-  if (mapped.empty()) return table;
-  const auto [low, high] = std::minmax_element(mapped.begin(), mapped.end());
-  table.First = low->first;
-  table.To.resize(static_cast<size_t>(high->first - low->first) + 1);
-  for (size_t i = 0; i < table.To.size(); ++i) table.To[i] = static_cast<char16_t>(table.First + i);
-  for (const auto& [from, to] : mapped) table.To[from - table.First] = to;
-  return table;
-}
-
-struct ScriptTables {
-  UnicodeTable unicodeToSimplified = UnicodeTableOf(kToSimplified);
-  UnicodeTable unicodeToTraditional = UnicodeTableOf(kToTraditional);
-};
-
-// Made on first use, once per process: chapters of every book share it.
-const ScriptTables& Tables() {
-  static const ScriptTables tables;
-  return tables;
-}
-
-// Maps the characters of UTF-8 text where they stand. Every character with a
-// counterpart is a Han character of three bytes, and so is the counterpart;
-// every other byte is stepped over alone, which never lands inside a
-// character of three bytes.
-void MapUtf8Bytes(const UnicodeTable& table, char* text, size_t n) {
-  const char16_t* const mapped = table.To.data();
-  const std::uint32_t first = table.First;
-  const std::uint32_t span = static_cast<std::uint32_t>(table.To.size());
-  auto* const bytes = reinterpret_cast<unsigned char*>(text);
-  for (size_t i = 0; i + 2 < n;) {
-    const unsigned lead = bytes[i];
-    if ((lead & 0xF0) != 0xE0 || (bytes[i + 1] & 0xC0) != 0x80 || (bytes[i + 2] & 0xC0) != 0x80) {
-      ++i;
-      continue;
-    }
-    const std::uint32_t c =
-        (lead & 0x0F) << 12 | (bytes[i + 1] & 0x3F) << 6 | (bytes[i + 2] & 0x3F);
-    const std::uint32_t index = c - first;  // below first: wraps past the span
-    const std::uint32_t to = index < span ? mapped[index] : c;
-    if (to != c) {
-      bytes[i] = static_cast<unsigned char>(0xE0 | to >> 12);
-      bytes[i + 1] = static_cast<unsigned char>(0x80 | (to >> 6 & 0x3F));
-      bytes[i + 2] = static_cast<unsigned char>(0x80 | (to & 0x3F));
-    }
-    i += 3;
+  switch (mapping.From) {
+    case ChineseOrigin::Taiwan:
+      return "tw2s.json";
+    case ChineseOrigin::TaiwanIdioms:
+      return "tw2sp.json";
+    case ChineseOrigin::HongKong:
+      return "hk2s.json";
+    case ChineseOrigin::Any:
+      break;
   }
+  return "t2s.json";
 }
 
-// The same for UTF-16LE units, which need no decoding: one look-up a unit.
-void MapUtf16Bytes(const UnicodeTable& table, char* bytes, size_t units) {
-  const char16_t* const mapped = table.To.data();
-  const std::uint32_t first = table.First;
-  const std::uint32_t span = static_cast<std::uint32_t>(table.To.size());
-  for (size_t i = 0; i < units; ++i) {
-    char16_t c;
-    std::memcpy(&c, bytes + 2 * i, sizeof c);
-    const std::uint32_t index = static_cast<std::uint32_t>(c) - first;
-    if (index < span) std::memcpy(bytes + 2 * i, &mapped[index], sizeof c);
-  }
-}
+// The blocks of Han characters a traditional-only character may be in.
+constexpr char32_t kHanBlocks[][2] = {{0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}};
 
-// The count UTF-16LE units at bytes, each mapped, as UTF-8 at the end of
-// out; a lone surrogate as "?", as the converters have it.
-void MapUtf16BytesToUtf8(const UnicodeTable& table, const char* bytes, size_t count,
-                         TextBuffer& out) {
-  const char16_t* const mapped = table.To.data();
-  const std::uint32_t first = table.First;
-  const std::uint32_t span = static_cast<std::uint32_t>(table.To.size());
-  const std::int32_t before = out.Length();
-  out.Resize(static_cast<std::int32_t>(before + count * 3));
-  auto* put = reinterpret_cast<unsigned char*>(out.Data() + before);
-  // Units where they lie when aligned for them, as a stored text's are.
-  if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(char16_t) == 0) {
-    const auto* units = reinterpret_cast<const char16_t*>(bytes);
-    size_t i = 0;
-    for (; i < count; ++i) {
-      std::uint32_t c = units[i];
-      if (c < 0x80) {
-        *put++ = static_cast<unsigned char>(c);
-        continue;
-      }
-      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) break;  // the general loop goes on
-      if (c - first < span) c = mapped[c - first];
-      put[0] = static_cast<unsigned char>(0xE0 | c >> 12);
-      put[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-      put[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-      put += 3;
-    }
-    bytes += 2 * i;
-    count -= i;
-  }
-  const auto unit = [bytes](size_t i) {
-    char16_t c;
-    std::memcpy(&c, bytes + 2 * i, sizeof c);
-    return static_cast<std::uint32_t>(c);
-  };
-  for (size_t i = 0; i < count; ++i) {
-    std::uint32_t c = unit(i);
-    if (c < 0x80) {
-      *put++ = static_cast<unsigned char>(c);
-      continue;
-    }
-    if (c - first < span) c = mapped[c - first];
-    if (c < 0x800) {
-      *put++ = static_cast<unsigned char>(0xC0 | c >> 6);
-      *put++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else if (c < 0xD800 || c > 0xDFFF) {
-      *put++ = static_cast<unsigned char>(0xE0 | c >> 12);
-      *put++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-      *put++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else if (c <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
-      *put++ = static_cast<unsigned char>(0xF0 | c >> 18);
-      *put++ = static_cast<unsigned char>(0x80 | (c >> 12 & 0x3F));
-      *put++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-      *put++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else {
-      *put++ = '?';
-    }
-  }
-  out.Resize(static_cast<std::int32_t>(reinterpret_cast<char*>(put) - out.Data()));
-}
-
-enum class Script { Simplified, Traditional };
-
-void MapInPlace(Script script, char* text, size_t n) {
-  const ScriptTables& tables = Tables();
-  MapUtf8Bytes(
-      script == Script::Simplified ? tables.unicodeToSimplified : tables.unicodeToTraditional, text,
-      n);
-}
-
-std::string Mapped(Script script, std::string_view text) {
-  std::string out(text);
-  MapInPlace(script, out.data(), out.size());
-  return out;
-}
-
-// The same mapping in the buffer itself, which then ends at its first 0
-// byte as the copying forms do.
-void MapInPlace(Script script, TextBuffer& text) {
-  const size_t n = static_cast<size_t>(text.Length());
-  if (n == 0) return;
-  MapInPlace(script, text.Data(), n);
-  const size_t end = strnlen(text.Data(), n);
-  if (end < n) text.Resize(static_cast<std::int32_t>(end));
+bool InGb2312(char32_t c) {
+  const DoubleByteTables* gbk = DoubleByteTables::For(kCodePageGbk);
+  const char16_t unit = static_cast<char16_t>(c);
+  std::string bytes;
+  if (!gbk || !gbk->Encode(EncodeFromUtf16({&unit, 1}, kCodePageUtf8), bytes)) return false;
+  return bytes.size() == 2 && static_cast<unsigned char>(bytes[0]) >= 0xA1 &&
+         static_cast<unsigned char>(bytes[0]) <= 0xF7 &&
+         static_cast<unsigned char>(bytes[1]) >= 0xA1 &&
+         static_cast<unsigned char>(bytes[1]) != 0xFF;
 }
 
 }  // namespace
 
+// Characters found only in traditional texts: those a simplifying
+// conversion changes and GB2312 lacks, taken from OpenCC once, each of the
+// Han characters on a line of its own so that no phrase joins two.
+const std::bitset<0x10000>& ScriptConverter::TraditionalOnly() {
+  static const std::bitset<0x10000> only = [] {
+    std::bitset<0x10000> set;
+    std::u16string lines;
+    for (const auto& block : kHanBlocks) {
+      for (char32_t c = block[0]; c <= block[1]; ++c) {
+        lines += static_cast<char16_t>(c);
+        lines += u'\n';
+      }
+    }
+    const std::string text = EncodeFromUtf16(lines, kCodePageUtf8);
+    for (ChineseOrigin origin : {ChineseOrigin::Any, ChineseOrigin::Taiwan, ChineseOrigin::HongKong}) {
+      const ScriptConverter& converter =
+          ScriptConverter::For({ChineseForm::Simplified, origin});
+      if (!converter.Failure().empty()) continue;
+      const std::u16string mapped = DecodeToUtf16(converter.ConvertValid(text), kCodePageUtf8);
+      size_t at = 0;
+      for (size_t i = 0; i < lines.size(); i += 2) {
+        const size_t end = mapped.find(u'\n', at);
+        if (end == std::u16string::npos) break;
+        const std::u16string_view line(mapped.data() + at, end - at);
+        if (line != std::u16string_view(&lines[i], 1) && !InGb2312(lines[i])) set.set(lines[i]);
+        at = end + 1;
+      }
+    }
+    return set;
+  }();
+  return only;
+}
+
+ScriptConverter::ScriptConverter(ScriptMapping mapping)
+    : mapping_(mapping), configuration_(ConfigurationOf(mapping)) {
+  opencc_t opened = opencc_open(configuration_.c_str());
+  if (opened == kNoConverter) {
+    const char* why = opencc_error();
+    failure_ = "cannot load OpenCC's " + configuration_ + ": " + (why ? why : "unknown error");
+    return;
+  }
+  opencc_ = opened;
+}
+
+ScriptConverter::~ScriptConverter() {
+  if (opencc_) opencc_close(opencc_);
+}
+
+const ScriptConverter& ScriptConverter::For(ScriptMapping mapping) {
+  // OpenCC's error text is not safe across threads; converters are opened
+  // one at a time.
+  static std::mutex mutex;
+  static std::map<std::pair<int, int>, std::unique_ptr<ScriptConverter>> converters;
+  const std::lock_guard<std::mutex> lock(mutex);
+  std::unique_ptr<ScriptConverter>& converter =
+      converters[{static_cast<int>(mapping.To), static_cast<int>(mapping.From)}];
+  if (!converter) converter.reset(new ScriptConverter(mapping));
+  return *converter;
+}
+
+bool ScriptConverter::HoldsTraditionalOnly(std::string_view utf8) {
+  const std::bitset<0x10000>& only = TraditionalOnly();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* const end = p + utf8.size();
+  for (; p + 2 < end; ++p) {
+    // Han characters are the three bytes E3..E9 or EF, then two
+    // continuation bytes; anything else is stepped over byte by byte.
+    if (*p < 0xE3 || *p == 0xEA || *p > 0xEF || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+      continue;
+    const std::uint32_t c = (*p & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+    if (only[c]) return true;
+    p += 2;
+  }
+  return false;
+}
+
+std::string ScriptConverter::ConvertValid(std::string_view utf8) const {
+  if (utf8.empty()) return {};
+  char* converted = opencc_convert_utf8(static_cast<opencc_t>(opencc_), utf8.data(), utf8.size());
+  if (!converted) return std::string(utf8);
+  std::string out(converted);
+  opencc_convert_utf8_free(converted);
+  return out;
+}
+
+std::string ScriptConverter::Convert(std::string_view utf8) const {
+  if (!opencc_ || utf8.empty()) return std::string(utf8);
+  if (mapping_.To == ChineseForm::Simplified && !HoldsTraditionalOnly(utf8))
+    return std::string(utf8);
+  // OpenCC takes valid UTF-8 alone: the runs between other bytes (and 0
+  // bytes) go to it one by one.
+  std::string out;
+  size_t start = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    const size_t length = Utf8CharacterBytes(utf8, i);
+    if (length > 1 || (b < 0x80 && b != 0)) {
+      i += length;
+      continue;
+    }
+    out += ConvertValid(utf8.substr(start, i - start));
+    out += utf8[i];
+    start = ++i;
+  }
+  if (start == 0) return ConvertValid(utf8);
+  out += ConvertValid(utf8.substr(start));
+  return out;
+}
+
+void ScriptConverter::Convert(TextBuffer& text) const {
+  if (!opencc_ || text.Length() == 0) return;
+  if (mapping_.To == ChineseForm::Simplified && !HoldsTraditionalOnly(text.View())) return;
+  text.Assign(Convert(text.View()));
+}
+
+void ScriptConverter::ConvertAll(std::vector<std::string*> texts) const {
+  if (!opencc_) return;
+  // Those with a line break, which would part the rest, alone; the others
+  // a line each through one conversion.
+  std::string joined;
+  std::vector<std::string*> joinedTexts;
+  for (std::string* text : texts) {
+    if (text->empty()) continue;
+    if (mapping_.To == ChineseForm::Simplified && !HoldsTraditionalOnly(*text)) continue;
+    if (text->find('\n') != std::string::npos) {
+      *text = Convert(*text);
+      continue;
+    }
+    joined += *text;
+    joined += '\n';
+    joinedTexts.push_back(text);
+  }
+  if (joinedTexts.empty()) return;
+  const std::string converted = Convert(joined);
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = converted.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.emplace_back(converted, at, end - at);
+  if (lines.size() != joinedTexts.size()) {
+    for (std::string* text : joinedTexts) *text = Convert(*text);
+    return;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) *joinedTexts[i] = std::move(lines[i]);
+}
+
 std::string MapToSimplified(const char* text, int length) {
-  return Mapped(Script::Simplified, Bytes(text, length));
+  return ScriptConverter::For({ChineseForm::Simplified}).Convert(Bytes(text, length));
 }
 
 std::string MapToTraditional(const char* text, int length) {
-  return Mapped(Script::Traditional, Bytes(text, length));
+  return ScriptConverter::For({ChineseForm::Traditional}).Convert(Bytes(text, length));
 }
 
-// Transitional forms for the fixer's code-page rules.
 std::string GbkToBig5Traditional(const char* text, int length) {
-  return MapToTraditional(text, length);
-}
-std::string HeldBig5ToGbk(const char* text, int length) { return std::string(Bytes(text, length)); }
-
-void MapToSimplified(TextBuffer& text) { MapInPlace(Script::Simplified, text); }
-
-void MapUtf16LeToSimplified(void* units, std::size_t count) {
-  MapUtf16Bytes(Tables().unicodeToSimplified, static_cast<char*>(units), count);
+  return ScriptConverter::For({ChineseForm::Taiwan}).Convert(Bytes(text, length));
 }
 
-void MapUtf16LeToTraditional(void* units, std::size_t count) {
-  MapUtf16Bytes(Tables().unicodeToTraditional, static_cast<char*>(units), count);
-}
-
-void MapToTraditional(TextBuffer& text) { MapInPlace(Script::Traditional, text); }
-
-void MapUtf16LeToSimplifiedUtf8(const void* units, std::size_t count, TextBuffer& out) {
-  MapUtf16BytesToUtf8(Tables().unicodeToSimplified, static_cast<const char*>(units), count, out);
-}
-
-void MapUtf16LeToTraditionalUtf8(const void* units, std::size_t count, TextBuffer& out) {
-  MapUtf16BytesToUtf8(Tables().unicodeToTraditional, static_cast<const char*>(units), count, out);
+std::string HeldBig5ToGbk(const char* text, int length) {
+  return std::string(Bytes(text, length));
 }
 
 }  // namespace velisto

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <optional>
 #include <string_view>
 
 #include "fix/TextFixer.h"
@@ -40,48 +41,9 @@ int CodePageOf(const std::string& words) {
   return codePage;
 }
 
-enum class ScriptMapping { None, Simplified, Traditional };
-
-// The mapping a chapter takes once decoded: to traditional characters for
-// Big5 output or traditional in its own code page, none from Big5 to GBK
-// keeping the traditional ones, and to simplified characters otherwise.
-ScriptMapping ScriptMappingOf(const ConversionSettings& settings) {
-  const int source = CodePageOf(settings.CodePageIn);
-  const int target = CodePageOf(settings.CodePageOut);
-  const bool traditional = Contains(settings.CodePageOut, "traditional");
-  if (target == kCodePageBig5 || (source == target && traditional))
-    return ScriptMapping::Traditional;
-  if (source == target || !traditional) return ScriptMapping::Simplified;
-  return ScriptMapping::None;
-}
-
 void MapScript(TextBuffer& text, const ConversionSettings& settings) {
-  switch (ScriptMappingOf(settings)) {
-    case ScriptMapping::Traditional:
-      return MapToTraditional(text);
-    case ScriptMapping::Simplified:
-      return MapToSimplified(text);
-    case ScriptMapping::None:
-      return;
-  }
-}
-
-// A UTF-16 chapter that no rule reads is mapped while it is decoded, the
-// same mapping at a fraction of the cost; null when it is left to MapScript.
-std::unique_ptr<TextBuffer> MappedWhileDecoded(const EncodedText& content,
-                                               const ConversionSettings& settings) {
-  if (content.Encoding != kEncodingUtf16) return nullptr;
-  const ScriptMapping mapping = ScriptMappingOf(settings);
-  if (mapping == ScriptMapping::None) return nullptr;
-  const std::size_t units =
-      UnitsBeforeZero(content.Data(), static_cast<std::size_t>(content.Size() / 2));
-  auto text = std::make_unique<TextBuffer>();
-  text->Resize(0);
-  if (mapping == ScriptMapping::Traditional)
-    MapUtf16LeToTraditionalUtf8(content.Data(), units, *text);
-  else
-    MapUtf16LeToSimplifiedUtf8(content.Data(), units, *text);
-  return text;
+  if (const std::optional<ScriptMapping> mapping = ChapterScriptMapping(settings))
+    ScriptConverter::For(*mapping).Convert(text);
 }
 
 // The content as UTF-8. Byte texts going out in their own code page keep
@@ -112,11 +74,8 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
     if (content.Encoding == kEncodingAnsi && Contains(settings.CodePageIn, "utf-8"))
       content.Encoding = kEncodingUtf8;
   }
-  std::unique_ptr<TextBuffer> result;
-  if (textChapter && rules.empty()) result = MappedWhileDecoded(content, settings);
-  const bool mapped = result != nullptr;
   const bool byteText = content.Encoding == kEncodingAnsi;
-  if (!result) result = Decoded(content, settings);
+  std::unique_ptr<TextBuffer> result = Decoded(content, settings);
   content.Encoding = encoding;
   if (letGo) content.Resize(0);
   if (!textChapter) return result;
@@ -132,7 +91,7 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
     const std::string_view fixed = fixer.ResultText();
     result->Assign(fixed.substr(0, fixed.find('\0')));
   }
-  if (!mapped) MapScript(*result, settings);
+  MapScript(*result, settings);
   return result;
 }
 
@@ -154,9 +113,48 @@ std::unique_ptr<TextBuffer> PrepareChapterText(std::unique_ptr<EncodedText> cont
 
 namespace velisto {
 
-bool MapsToTraditional(const ConversionSettings& settings) {
-  return Contains(settings.CodePageOut, "traditional") ||
-         CodePageOf(settings.CodePageOut) == kCodePageBig5;
+// The words of CodePageOut and CodePageIn that choose a mapping: "keep"
+// none; "traditional", "taiwan" or "hongkong" the traditional form, Big5
+// output Taiwan's unless "hongkong"; "idioms" Taiwan's words too; otherwise
+// simplified, from Taiwan's or Hong Kong's text when CodePageIn says
+// "taiwan", "big5" or "hongkong". From Big5 into GBK a traditional text
+// stays as it is, as it always has.
+std::optional<ScriptMapping> ChapterScriptMapping(const ConversionSettings& settings) {
+  const std::string& out = settings.CodePageOut;
+  const std::string& in = settings.CodePageIn;
+  if (Contains(out, "keep")) return std::nullopt;
+  const int source = CodePageOf(in);
+  const int target = CodePageOf(out);
+  const bool idioms = Contains(out, "idioms");
+  const bool hongKong = Contains(out, "hongkong");
+  const bool taiwan = Contains(out, "taiwan") || (target == kCodePageBig5 && !hongKong);
+  const bool traditional = Contains(out, "traditional") || hongKong || taiwan;
+  if (traditional && source != target && target != kCodePageBig5 && !hongKong && !taiwan)
+    return std::nullopt;
+  if (hongKong) return ScriptMapping{ChineseForm::HongKong};
+  if (taiwan) return ScriptMapping{idioms ? ChineseForm::TaiwanIdioms : ChineseForm::Taiwan};
+  if (traditional) return ScriptMapping{ChineseForm::Traditional};
+  if (Contains(in, "hongkong")) return ScriptMapping{ChineseForm::Simplified, ChineseOrigin::HongKong};
+  if (Contains(in, "taiwan") || source == kCodePageBig5)
+    return ScriptMapping{ChineseForm::Simplified,
+                         idioms ? ChineseOrigin::TaiwanIdioms : ChineseOrigin::Taiwan};
+  return ScriptMapping{ChineseForm::Simplified};
+}
+
+std::string LanguageTag(const ConversionSettings& settings, std::string_view sample) {
+  const std::optional<ScriptMapping> mapping = ChapterScriptMapping(settings);
+  if (!mapping) return ScriptConverter::HoldsTraditionalOnly(sample) ? "zh-TW" : "zh-CN";
+  switch (mapping->To) {
+    case ChineseForm::Simplified:
+      return "zh-CN";
+    case ChineseForm::HongKong:
+      return "zh-HK";
+    case ChineseForm::Traditional:
+    case ChineseForm::Taiwan:
+    case ChineseForm::TaiwanIdioms:
+      break;
+  }
+  return "zh-TW";
 }
 
 int AnsiOutputCodePage(const ConversionSettings& settings) {

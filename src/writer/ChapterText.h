@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "book/Chapter.h"
 #include "settings/ConversionSettings.h"
+#include "text/ChineseScript.h"
 #include "text/EncodedText.h"
 #include "text/TextBuffer.h"
 
@@ -24,8 +26,15 @@ int AnsiOutputCodePage(const ConversionSettings& settings);
 // then show as "_"), as ANSI output has always been named; all of it otherwise.
 std::string NameText(const ConversionSettings& settings, std::string_view title);
 
-// Whether the chapters are mapped to traditional characters.
-bool MapsToTraditional(const ConversionSettings& settings);
+// The mapping between simplified and traditional characters the settings
+// ask for, of chapters and titles alike; none for "keep" (and for Big5 into
+// GBK keeping traditional characters).
+std::optional<ScriptMapping> ChapterScriptMapping(const ConversionSettings& settings);
+
+// The language an output of the settings is in, as a BCP 47 tag: zh-CN,
+// zh-TW or zh-HK to match the mapping; with none, the sample text's (zh-TW
+// when it holds characters only traditional texts use).
+std::string LanguageTag(const ConversionSettings& settings, std::string_view sample);
 
 // Turns a chapter's stored content into output-ready UTF-8 text: decoded
 // (byte texts from ByteTextCodePage), HTML turned into text and the book's
