@@ -332,7 +332,9 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
         }
         const std::vector<FixRule> list = ParseFixRuleList(named->Rules);
         rules.insert(rules.end(), list.begin(), list.end());
-      } else if (std::optional<FixRule> rule = ParseFixRule(value, true, error)) {
+      } else if (std::optional<FixRule> rule = ParseFixRule(value, error)) {
+        for (std::string* text : {&rule->Text1, &rule->Text2, &rule->Text3})
+          *text = AnsiFromUtf8(*text);
         rules.push_back(*rule);
       } else {
         return SettingsError("--fix: " + error);

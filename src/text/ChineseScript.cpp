@@ -205,15 +205,19 @@ void ConvertInPlace(TextBuffer& text, Convert convert) {
 // Unicode: the code page conversions leave them to the script mappings.
 
 std::string MapToSimplified(const char* text, int length) {
-  return Mapped(Script::Simplified, Bytes(text, length));
+  std::string out(Bytes(text, length));
+  MapUtf8Bytes(Tables().unicodeToSimplified, out.data(), out.size());
+  return out;
 }
 
 std::string MapToTraditional(const char* text, int length) {
-  return Mapped(Script::Traditional, Bytes(text, length));
+  std::string out(Bytes(text, length));
+  MapUtf8Bytes(Tables().unicodeToTraditional, out.data(), out.size());
+  return out;
 }
 
 std::string GbkToBig5Traditional(const char* text, int length) {
-  const std::string traditional = MapToTraditional(text, length);
+  const std::string traditional = Mapped(Script::Traditional, Bytes(text, length));
   if (TextsHeldAsUtf8()) return traditional;
   return EncodeFromUtf16(DecodeToUtf16(traditional, kCodePageGbk), kCodePageBig5);
 }

@@ -11,13 +11,15 @@ namespace velisto {
 //
 // The script mappings replace each Han character of GBK by its counterpart
 // when that counterpart is also a Han character of GBK; everything else
-// stays, and the byte length never changes. They work on GBK bytes whatever
-// the ANSI code page is, or on UTF-8 while texts are held as UTF-8 (see
-// HeldAsUtf8), where the code page conversions leave the text as it is. The text
-// and length arguments follow the conversion primitives: length 0 means up to
-// the first 0 byte.
+// stays, and the byte length never changes. The text and length arguments
+// follow the conversion primitives: length 0 means up to the first 0 byte.
+//
+// These two work on UTF-8 text, whatever the thread holds.
 std::string MapToSimplified(const char* text, int length);
 std::string MapToTraditional(const char* text, int length);
+// The rest work on GBK bytes whatever the ANSI code page is, or on UTF-8
+// while texts are held as UTF-8 (see HeldAsUtf8), where the code page
+// conversions leave the text as it is.
 // MapToTraditional, then GBK to Big5 ("?" for characters Big5 lacks).
 std::string GbkToBig5Traditional(const char* text, int length);
 // Big5 to GBK, then MapToSimplified.

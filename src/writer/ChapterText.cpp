@@ -103,12 +103,10 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
     const bool html = IsHtml(content, chapter);
     rules = settings.BuildRuleArray(html);
     if (!settings.FixText && settings.Htm2Txt && html) rules.resize(1);
-    if (TextsHeldAsUtf8()) {
-      // The user's texts are stored in the process's code page.
-      for (FixRule& rule : rules)
-        for (std::string* text : {&rule.Text1, &rule.Text2, &rule.Text3})
-          *text = Recode(*text, ProcessAnsiCodePage(), kCodePageAnsi);
-    }
+    // The user's texts are stored in the process's code page; the fixer takes UTF-8.
+    for (FixRule& rule : rules)
+      for (std::string* text : {&rule.Text1, &rule.Text2, &rule.Text3})
+        *text = Recode(*text, ProcessAnsiCodePage(), kCodePageUtf8);
     if (Contains(settings.CodePageIn, "utf-8")) content.Encoding = kEncodingUtf8;
   }
   // Content the caller is done with may be changed.
@@ -120,11 +118,22 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
   if (!textChapter) return result;
 
   if (!rules.empty()) {
-    TextFixer fixer;
-    fixer.SetText(result->Data());
+    // The fixer works on UTF-8: text in the ANSI code page is decoded for it
+    // and encoded back.
+    const int codePage = ProcessAnsiCodePage();
+    const bool held = TextsHeldAsUtf8();
+    TextFixer fixer(codePage, held ? kCodePageUtf8 : codePage);
+    if (held)
+      fixer.SetText(result->Data());
+    else
+      fixer.SetText(Recode(result->Data(), codePage, kCodePageUtf8));
     fixer.ApplyRules(rules);
-    const std::string_view fixed = fixer.ResultText();
-    result->Assign(fixed.substr(0, fixed.find('\0')));
+    std::string_view fixed = fixer.ResultText();
+    fixed = fixed.substr(0, fixed.find('\0'));
+    if (held)
+      result->Assign(fixed);
+    else
+      result->Assign(Recode(fixed, kCodePageUtf8, codePage));
   }
   if (!mapped) MapScript(*result, settings);
   return result;

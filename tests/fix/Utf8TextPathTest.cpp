@@ -1,5 +1,5 @@
-// Texts held as UTF-8 give what texts held as GBK give: every rule, the script
-// mappings and a whole chapter's preparation, over random texts GBK can hold,
+// Texts held as UTF-8 give what texts held as GBK give: the script mappings
+// and a whole chapter's preparation, over random texts GBK can hold,
 // compared byte for byte once the GBK result is read as UTF-8.
 #include <gtest/gtest.h>
 
@@ -29,10 +29,6 @@ namespace {
 
 using test::Form;
 
-// The rules that convert between GBK and Big5 bytes: a text held as UTF-8
-// has no code page to convert, and they keep it as it is or only map it.
-bool ConvertsCodePages(const FixRule& rule) { return rule.Type == 172 || rule.Type == 173; }
-
 std::string Shown(std::string_view text) {
   std::string shown;
   for (const char c : text) {
@@ -52,41 +48,9 @@ std::vector<std::string> GbkTexts() {
   for (Form form : {Form::CrLf, Form::Lf, Form::Cr})
     for (int i = 0; i < 150; ++i) texts.push_back(test::RandomText(random, form));
   for (const char* utf8 : {"後來為國「引号」", "后来为国“引号”", "髮與發，乾與干\r\n臺灣", "〇々"})
-    texts.push_back(AnsiFromUtf8(utf8));
+    texts.push_back(utf8);
+  for (std::string& text : texts) text = Recode(text, kCodePageUtf8, kCodePageGbk);
   return texts;
-}
-
-FixRule AsUtf8(FixRule rule) {
-  for (std::string* text : {&rule.Text1, &rule.Text2, &rule.Text3}) *text = Utf8FromAnsi(*text);
-  return rule;
-}
-
-std::pair<bool, std::string> Apply(std::string_view text, const FixRule& rule) {
-  TextFixer fixer;
-  fixer.SetWholeText(text);
-  const bool changed = fixer.ApplyRules(std::span(&rule, 1));
-  return {changed, std::string(fixer.ResultText())};
-}
-
-TEST(Utf8TextPathTest, EveryRuleGivesOnUtf8WhatItGivesOnGbk) {
-  const std::vector<std::string> texts = GbkTexts();
-  for (const FixRule& rule : test::AllRules()) {
-    if (ConvertsCodePages(rule)) continue;
-    const FixRule utf8Rule = AsUtf8(rule);
-    for (const std::string& text : texts) {
-      SCOPED_TRACE(::testing::Message() << "rule " << rule.Type << "/" << rule.Param1 << " on \""
-                                        << Shown(text) << "\"");
-      const auto [gbkChanged, gbkOut] = Apply(text, rule);
-      const std::string utf8In = Utf8FromAnsi(text);
-      std::pair<bool, std::string> utf8;
-      {
-        const HeldAsUtf8 held;
-        utf8 = Apply(utf8In, utf8Rule);
-      }
-      ASSERT_EQ(utf8.second, Utf8FromAnsi(gbkOut));
-      ASSERT_EQ(utf8.first, gbkChanged);
-    }
-  }
 }
 
 TEST(Utf8TextPathTest, TheScriptMappingsGiveOnUtf8WhatTheyGiveOnGbk) {

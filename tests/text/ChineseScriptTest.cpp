@@ -23,6 +23,15 @@ std::u16string FromBig5(const std::string& big5) { return DecodeToUtf16(big5, kC
 
 int Length(const std::string& s) { return static_cast<int>(s.size()); }
 
+// A mapping of GBK bytes, as the in-place forms make it on a thread that
+// holds GBK texts.
+std::string OnGbk(void (*map)(TextBuffer&), const std::string& gbk) {
+  TextBuffer buffer;
+  buffer.Assign(gbk);
+  map(buffer);
+  return std::string(buffer.View());
+}
+
 // ---------------------------------------------------------------------------
 // Script mappings
 
@@ -45,10 +54,17 @@ TEST(ChineseScriptTest, MapsEachCharacterToItsCounterpart) {
       {"", "", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(Utf8FromAnsi(c.text));
-    EXPECT_EQ(MapToSimplified(c.text.data(), Length(c.text)), c.simplified);
-    EXPECT_EQ(MapToTraditional(c.text.data(), Length(c.text)), c.traditional);
+    const std::string utf8 = Utf8FromAnsi(c.text);
+    SCOPED_TRACE(utf8);
+    EXPECT_EQ(OnGbk(MapToSimplified, c.text), c.simplified);
+    EXPECT_EQ(OnGbk(MapToTraditional, c.text), c.traditional);
+    // The copying forms map UTF-8 text.
+    EXPECT_EQ(MapToSimplified(utf8.data(), Length(utf8)), Utf8FromAnsi(c.simplified));
+    EXPECT_EQ(MapToTraditional(utf8.data(), Length(utf8)), Utf8FromAnsi(c.traditional));
   }
+  // A cut character is left as it is.
+  EXPECT_EQ(MapToSimplified("後\xE5\xBE", 0), "后\xE5\xBE");
+  EXPECT_EQ(MapToTraditional("\xE5后", 0), "\xE5後");
 }
 
 // The tables the program keeps were derived from ICU when it was built; they
@@ -68,15 +84,15 @@ TEST(ChineseScriptTest, KeptTablesAreTheOnesIcuGives) {
       }
     }
   }
-  EXPECT_EQ(simplified, MapToSimplified(all.data(), Length(all)));
-  EXPECT_EQ(traditional, MapToTraditional(all.data(), Length(all)));
+  EXPECT_EQ(simplified, OnGbk(MapToSimplified, all));
+  EXPECT_EQ(traditional, OnGbk(MapToTraditional, all));
   EXPECT_NE(simplified, all) << "the tables map something";
 }
 
 TEST(ChineseScriptTest, LengthZeroStopsAtTheFirstZeroByte) {
-  const std::string text = Gbk("後") + '\0' + Gbk("後");
-  EXPECT_EQ(MapToSimplified(text.c_str(), 0), Gbk("后"));
-  EXPECT_EQ(MapToSimplified(text.data(), Length(text)), Gbk("后") + '\0' + Gbk("后"));
+  const std::string text = "後"s + '\0' + "後";
+  EXPECT_EQ(MapToSimplified(text.c_str(), 0), "后");
+  EXPECT_EQ(MapToSimplified(text.data(), Length(text)), "后"s + '\0' + "后");
 }
 
 // ---------------------------------------------------------------------------
