@@ -10,10 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kMaxFuzzInput) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
-  velisto::ParseFixRule(text, true, error);
-  if (const std::optional<velisto::FixRule> rule = velisto::ParseFixRule(text, false, error)) {
+  if (const std::optional<velisto::FixRule> rule = velisto::ParseFixRule(text, error)) {
     std::string again;
-    if (velisto::ParseFixRule(velisto::FormatFixRule(*rule), false, again) != rule) std::abort();
+    if (velisto::ParseFixRule(velisto::FormatFixRule(*rule), again) != rule) std::abort();
   }
   const std::vector<velisto::FixRule> list = velisto::ParseFixRuleList(text);
   if (velisto::ParseFixRuleList(velisto::FormatFixRuleList(list)) != list) std::abort();

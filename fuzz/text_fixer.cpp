@@ -6,6 +6,7 @@
 
 #include "FuzzTarget.h"
 #include "fix/TextFixer.h"
+#include "platform/CodePageNames.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rule.Text3 = Take(p, end, n3);
     rules.push_back(rule);
   }
-  velisto::TextFixer fixer;
+  velisto::TextFixer fixer(velisto::kCodePageGbk, velisto::kCodePageGbk);
   fixer.SetText(Take(p, end, static_cast<std::size_t>(end - p)));
   fixer.ApplyRules(rules);
   return 0;

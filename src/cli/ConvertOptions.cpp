@@ -331,7 +331,7 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
         }
         const std::vector<FixRule> list = ParseFixRuleList(named->Rules);
         rules.insert(rules.end(), list.begin(), list.end());
-      } else if (std::optional<FixRule> rule = ParseFixRule(value, true, error)) {
+      } else if (std::optional<FixRule> rule = ParseFixRule(value, error)) {
         rules.push_back(*rule);
       } else {
         return SettingsError("--fix: " + error);

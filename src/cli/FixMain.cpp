@@ -17,7 +17,6 @@
 #include "platform/Charsets.h"
 #include "platform/CodePageNames.h"
 #include "platform/FileSystem.h"
-#include "text/CodePages.h"
 
 #ifndef VELISTO_VERSION
 #define VELISTO_VERSION "0"
@@ -106,25 +105,16 @@ int main(int argc, char** argv) {
   } else if (LooksLikeUtf8(text)) {
     Complain("warning: " + name + " looks like UTF-8; use --utf8");
   }
-  std::vector<FixRule> rules = options.Rules;
-  if (utf8 != options.Utf8) {
-    std::optional<std::vector<FixRule>> asUtf8 = ParseFixRules(options.RuleTexts, utf8, error);
-    if (!asUtf8) {
-      Complain(error);
-      return 2;
-    }
-    rules = std::move(*asUtf8);
-  }
-
   std::string out;
   try {
-    // UTF-8 text is worked on as UTF-8: every character is kept.
-    std::optional<HeldAsUtf8> held;
-    if (utf8) held.emplace();
-    TextFixer fixer;
-    fixer.SetWholeText(utf8 ? AnsiFromUtf8(text) : text);
-    fixer.ApplyRules(rules);
-    out = fixer.ResultText();
+    // The fixer works on UTF-8: ANSI text is decoded from the code page and
+    // encoded back, and its lines are measured in that code page either way.
+    const int codePage = ProcessAnsiCodePage();
+    TextFixer fixer(codePage, utf8 ? kCodePageUtf8 : codePage);
+    fixer.SetWholeText(utf8 ? text : Recode(text, codePage, kCodePageUtf8));
+    fixer.ApplyRules(options.Rules);
+    out = utf8 ? std::string(fixer.ResultText())
+               : Recode(fixer.ResultText(), kCodePageUtf8, codePage);
   } catch (const std::bad_alloc&) {
     // A rule whose result outgrows the memory: nothing is written.
     Complain("out of memory");

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "fix/FixRuleText.h"
-#include "platform/CodePageNames.h"
 
 namespace velisto {
 
@@ -65,23 +64,18 @@ FixOptions ParseFixOptions(int argc, char** argv) {
     }
   }
   std::string error;
-  if (std::optional<std::vector<FixRule>> rules =
-          ParseFixRules(options.RuleTexts, options.Utf8, error))
+  if (std::optional<std::vector<FixRule>> rules = ParseFixRules(options.RuleTexts, error))
     options.Rules = std::move(*rules);
   else
     return usage(error);
   return options;
 }
 
-std::optional<std::vector<FixRule>> ParseFixRules(const std::vector<std::string>& texts, bool utf8,
+std::optional<std::vector<FixRule>> ParseFixRules(const std::vector<std::string>& texts,
                                                   std::string& error) {
-  // The rules' texts are held as the text they work on is: as UTF-8 for
-  // UTF-8 text, every character kept.
-  std::optional<HeldAsUtf8> held;
-  if (utf8) held.emplace();
   std::vector<FixRule> rules;
   for (const std::string& text : texts) {
-    std::optional<FixRule> rule = ParseFixRule(text, true, error);
+    std::optional<FixRule> rule = ParseFixRule(text, error);
     if (!rule) return std::nullopt;
     rules.push_back(*rule);
   }

@@ -14,14 +14,13 @@ struct FixOptions {
   std::string Error;
   bool Utf8 = false;
   std::vector<std::string> RuleTexts;  // as given to -r (UTF-8)
-  std::vector<FixRule> Rules;          // read for the text --utf8 says
+  std::vector<FixRule> Rules;          // read from RuleTexts, their texts UTF-8
   std::string File;                    // empty: standard input
 };
 
 FixOptions ParseFixOptions(int argc, char** argv);
-// The rules of -r for GBK or UTF-8 text; nullopt with the reason when one is
-// malformed.
-std::optional<std::vector<FixRule>> ParseFixRules(const std::vector<std::string>& texts, bool utf8,
+// The rules of -r; nullopt with the reason when one is malformed.
+std::optional<std::vector<FixRule>> ParseFixRules(const std::vector<std::string>& texts,
                                                   std::string& error);
 const char* FixUsage();
 

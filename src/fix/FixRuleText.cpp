@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 
-#include "text/CodePages.h"
 #include "text/WholeNumber.h"
 
 namespace velisto {
@@ -27,18 +26,18 @@ bool SplitItems(std::string_view ruleText, std::vector<std::string>& items) {
   return true;
 }
 
-bool ParseSeparator(const std::string& ansi, char& separator) {
-  if (ansi.size() > 2 && ansi.compare(0, 2, "0x") == 0) {
+bool ParseSeparator(const std::string& text, char& separator) {
+  if (text.size() > 2 && text.compare(0, 2, "0x") == 0) {
     int value;
     const auto [end, error] =
-        std::from_chars(ansi.data() + 2, ansi.data() + ansi.size(), value, 16);
-    if (error != std::errc() || end != ansi.data() + ansi.size() || value < 0 || value > 255)
+        std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 255)
       return false;
     separator = static_cast<char>(value);
     return true;
   }
-  if (ansi.size() != 1) return false;
-  separator = ansi[0];
+  if (text.size() != 1) return false;
+  separator = text[0];
   return true;
 }
 
@@ -69,7 +68,7 @@ std::string Escaped(std::string_view value) {
 
 }  // namespace
 
-std::optional<FixRule> ParseFixRule(std::string_view ruleText, bool utf8, std::string& error) {
+std::optional<FixRule> ParseFixRule(std::string_view ruleText, std::string& error) {
   const auto quoted = [&] { return "rule '" + std::string(ruleText) + "'"; };
   std::vector<std::string> items;
   if (!SplitItems(ruleText, items)) {
@@ -85,18 +84,17 @@ std::optional<FixRule> ParseFixRule(std::string_view ruleText, bool utf8, std::s
     const size_t equals = items[i].find('=');
     const std::string name = items[i].substr(0, equals);
     const std::string value = equals == std::string::npos ? "" : items[i].substr(equals + 1);
-    const std::string ansi = utf8 ? AnsiFromUtf8(value) : value;
     bool ok = false;
     if (equals != std::string::npos) {
       for (const NumberField& field : kNumberFields)
         if (name == field.Name) ok = ParseWholeNumber(value, rule.*field.Member);
       for (const TextField& field : kTextFields) {
         if (name == field.Name) {
-          rule.*field.Member = ansi;
+          rule.*field.Member = value;
           ok = true;
         }
       }
-      if (name == "Separator") ok = ParseSeparator(ansi, rule.Separator);
+      if (name == "Separator") ok = ParseSeparator(value, rule.Separator);
     }
     if (!ok) {
       error = quoted() + ": bad item '" + items[i] + "'";
@@ -142,7 +140,7 @@ std::vector<FixRule> ParseFixRuleList(std::string_view lines, std::string* error
     start = end + 1;
     if (line.empty()) continue;
     std::string why;
-    if (std::optional<FixRule> rule = ParseFixRule(line, false, why))
+    if (std::optional<FixRule> rule = ParseFixRule(line, why))
       rules.push_back(std::move(*rule));
     else if (error && error->empty())
       *error = why;

@@ -15,16 +15,15 @@ namespace velisto {
 // escaped with "\\". A Separator is one character or a number written 0xHH
 // (0xFF: the two texts are one pair).
 
-// Parses one rule; utf8 tells whether text values (and a Separator) are
-// UTF-8, converted to ANSI, or ANSI already. Nullopt with error set when the
-// rule is malformed.
-std::optional<FixRule> ParseFixRule(std::string_view text, bool utf8, std::string& error);
-// The rule as ANSI text that ParseFixRule(text, false, ...) reads back.
+// Parses one rule; its texts are taken byte for byte, in the encoding the
+// rule was written in. Nullopt with error set when the rule is malformed.
+std::optional<FixRule> ParseFixRule(std::string_view text, std::string& error);
+// The rule as text that ParseFixRule reads back.
 std::string FormatFixRule(const FixRule& rule);
 
-// A stored rule list: one rule per line, ANSI. A malformed line is left out
-// (and, with error, the first one is named there).
-std::vector<FixRule> ParseFixRuleList(std::string_view ansiLines, std::string* error = nullptr);
+// A stored rule list: one rule per line. A malformed line is left out (and,
+// with error, the first one is named there).
+std::vector<FixRule> ParseFixRuleList(std::string_view lines, std::string* error = nullptr);
 std::string FormatFixRuleList(const std::vector<FixRule>& rules);
 
 }  // namespace velisto

@@ -13,7 +13,7 @@ class TextFixer;
 
 // Kind bits of TrimLines.
 inline constexpr int kTrimSpace = 1;
-inline constexpr int kTrimFullWidthSpace = 2;  // GBK A1 A1
+inline constexpr int kTrimFullWidthSpace = 2;  // TextFixer::FullWidthSpace()
 inline constexpr int kTrimTab = 4;
 enum class TrimEnds { Both, Start, End };
 bool TrimLines(TextFixer& fixer, TrimEnds ends, int kinds);

@@ -6,7 +6,6 @@
 #include "fix/FixRules.h"
 #include "fix/TextFixer.h"
 #include "fix/TextScan.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -30,15 +29,12 @@ constexpr char kListSeparator = '|';
 // Replacements of the block tags and entities, in the order of their keys.
 // The tags become CR LF whatever breaks the page had: those were only
 // white space.
-std::string EntityValues() {
-  return AnsiFromUtf8("\r\n|\r\n|\r\n|\r\n| |&| |<|>|\"|￡|￥|“|”|—|§|±|°|\r\n");
-}
-
-std::string EntityValuesWithoutSemicolon() { return AnsiFromUtf8("&| |<|>|\"|￡|￥|“|”|—|§|±|°"); }
+constexpr std::string_view kEntityValues =
+    "\r\n|\r\n|\r\n|\r\n| |&| |<|>|\"|￡|￥|“|”|—|§|±|°|\r\n";
+constexpr std::string_view kEntityValuesWithoutSemicolon = "&| |<|>|\"|￡|￥|“|”|—|§|±|°";
 
 // The page's own line breaks in the form the text's have.
-std::string InTextsForm(std::string page) {
-  const std::string_view lineBreak = scan::LineBreak();
+std::string InTextsForm(std::string page, std::string_view lineBreak) {
   if (lineBreak == "\r\n") return page;
   std::string out;
   out.reserve(page.size());
@@ -90,11 +86,11 @@ const char* const kStyleLines[] = {
 };
 
 std::string DefaultPageHead(const std::string& title) {
-  std::string head = AnsiFromUtf8("<HTML><HEAD><TITLE>Darnix 电子书专家 - ") + title +
+  std::string head = "<HTML><HEAD><TITLE>Darnix 电子书专家 - " + title +
                      "</TITLE>\r\n<META http-equiv=Content-Type content=\"text/html; "
                      "CHARSET=gb2312\">\r\n<META http-equiv=Content-Language content=zh-CN>\r\n"
                      "</HEAD>\r\n<style>\r\n";
-  for (const char* line : kStyleLines) head += AnsiFromUtf8(line);
+  for (const char* line : kStyleLines) head += line;
   head += "</style>\r\n<BODY text=#000000 bgColor=#ffffed>\r\n";
   return head;
 }
@@ -119,13 +115,13 @@ bool HtmlToTextRule(TextFixer& fixer, const FixRule&) {
         return ReplaceList(f,
                            "<p>|<br>|</p>|<tr>|</td>|&amp;|&nbsp;|&lt;|&gt;|&quot;|&pound;|&yen;|"
                            "&#8220;|&#8221;|&#8212;|&sect;|&plusmn;|&deg;|<hr>",
-                           EntityValues(), kListSeparator, kAnyCase);
+                           kEntityValues, kListSeparator, kAnyCase);
       },
       [](TextFixer& f) {
         return ReplaceList(f,
                            "&amp|&nbsp|&lt|&gt|&quot|&pound|&yen|&#8220|&#8221|&#8212|&sect|"
                            "&plusmn|&deg",
-                           EntityValuesWithoutSemicolon(), kListSeparator, kAnyCase);
+                           kEntityValuesWithoutSemicolon, kListSeparator, kAnyCase);
       },
   };
   if (!preformatted.empty()) {
@@ -146,12 +142,14 @@ bool TextToHtmlRule(TextFixer& fixer, const FixRule& rule) {
       },
       [](TextFixer& f) { return MarkLines(f, LineMark::Prefix, "<br>"); },
       [&rule](TextFixer& f) {
-        std::string page = rule.Param3 == 1 ? rule.Text1 : InTextsForm(DefaultPageHead(rule.Text1));
+        const std::string_view lineBreak = scan::LineBreakOf(f.Form());
+        std::string page =
+            rule.Param3 == 1 ? rule.Text1 : InTextsForm(DefaultPageHead(rule.Text1), lineBreak);
         page += rule.Text2;
         page += f.Input().View();
-        page += InTextsForm("</td></tr></table>\r\n");
+        page += InTextsForm("</td></tr></table>\r\n", lineBreak);
         page += rule.Text3;
-        page += InTextsForm("\r\n</body>\r\n</html>\r\n");
+        page += InTextsForm("\r\n</body>\r\n</html>\r\n", lineBreak);
         f.Output().Assign(page);
         return true;
       },

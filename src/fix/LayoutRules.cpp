@@ -12,46 +12,43 @@
 namespace velisto {
 namespace {
 
-// Length of the selected blank character at pos, or 0. Only ever asked at a
-// character start, so the trail byte of a double-byte character never counts.
-std::int32_t BlankLength(const char* text, std::int32_t length, std::int32_t pos, int kinds) {
-  if ((kinds & kTrimSpace) && text[pos] == ' ') return 1;
-  if ((kinds & kTrimTab) && text[pos] == '\t') return 1;
-  const std::string_view space = scan::FullWidthSpace();
-  if ((kinds & kTrimFullWidthSpace) && scan::HasAt(text, length, pos, space))
-    return static_cast<std::int32_t>(space.size());
+// Length of the selected blank character at pos, or 0.
+std::int32_t BlankLength(const scan::Lines& in, std::int32_t pos, int kinds) {
+  const char c = in.Data()[pos];
+  if ((kinds & kTrimSpace) && c == ' ') return 1;
+  if ((kinds & kTrimTab) && c == '\t') return 1;
+  if ((kinds & kTrimFullWidthSpace) && in.HasAt(pos, in.FullWidthSpace()))
+    return static_cast<std::int32_t>(in.FullWidthSpace().size());
   return 0;
 }
 
 // The end of the break run at pos, byte by byte: a CR LF whose LF is the
 // text's last but one byte loses its LF to the text after the run, as rule
 // 115 has always had it when the run holds more breaks than that one.
-std::int32_t BreakRunEnd(const char* text, std::int32_t length, std::int32_t pos) {
-  while (pos < length && scan::IsBreak(text, length, pos)) ++pos;
+std::int32_t BreakRunEnd(const scan::Lines& in, std::int32_t pos) {
+  while (pos < in.Length() && in.IsBreak(pos)) ++pos;
   return pos;
 }
 
 // The same by line breaks, so that the run's last CR keeps its LF.
-std::int32_t WholeBreakRunEnd(const char* text, std::int32_t length, std::int32_t pos) {
-  while (pos < length && scan::IsBreak(text, length, pos))
-    pos += scan::UnitLength(text, length, pos);
+std::int32_t WholeBreakRunEnd(const scan::Lines& in, std::int32_t pos) {
+  while (pos < in.Length() && in.IsBreak(pos)) pos += in.UnitLength(pos);
   return pos;
 }
 
 bool RemoveBlanks(TextFixer& fixer, int kinds) {
-  const TextBuffer& input = fixer.Input();
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+  const scan::Lines in = fixer.InputLines();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(fixer.Output(), length);
   bool removed = false;
   std::int32_t pos = 0;
   while (pos < length) {
-    const std::int32_t blank = BlankLength(text, length, pos, kinds);
+    const std::int32_t blank = BlankLength(in, pos, kinds);
     if (blank > 0) {
       pos += blank;
       removed = true;
     } else {
-      scan::CopyChar(text, length, pos, out);
+      in.CopyChar(pos, out);
     }
   }
   out.Finish();
@@ -65,29 +62,29 @@ bool OnlyBreaksFrom(const char* text, std::int32_t length, std::int32_t pos) {
   return true;
 }
 
-void PutIndent(scan::TextWriter& out, int kinds, int count) {
+void PutIndent(scan::TextWriter& out, std::string_view fullWidthSpace, int kinds, int count) {
   if (kinds & kTrimSpace)
     for (int i = 0; i < count; ++i) out.Put(' ');
   if (kinds & kTrimFullWidthSpace)
-    for (int i = 0; i < count; ++i) out.Put(scan::FullWidthSpace());
+    for (int i = 0; i < count; ++i) out.Put(fullWidthSpace);
   if (kinds & kTrimTab)
     for (int i = 0; i < count; ++i) out.Put('\t');
 }
 
 bool IndentLines(TextFixer& fixer, int kinds, int count) {
   if (count <= 0) return false;
-  const TextBuffer& input = fixer.Input();
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+  const scan::Lines in = fixer.InputLines();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(fixer.Output(), length + length / 8);
-  PutIndent(out, kinds, count);
+  PutIndent(out, in.FullWidthSpace(), kinds, count);
   std::int32_t pos = 0;
   while (pos < length) {
     // Blank lines travel inside the break run, so they stay unindented; so
     // does the text's last break, a line of its own only by the rule that
     // its last two bytes are no breaks.
-    scan::CopyLine(text, length, pos, out, true);
-    if (pos < length && !OnlyBreaksFrom(text, length, pos)) PutIndent(out, kinds, count);
+    in.CopyLine(pos, out, true);
+    if (pos < length && !OnlyBreaksFrom(in.Data(), length, pos))
+      PutIndent(out, in.FullWidthSpace(), kinds, count);
   }
   out.Finish();
   return true;
@@ -104,84 +101,80 @@ bool Differs(const scan::TextWriter& out, const char* text, std::int32_t length)
 // since the last two bytes of a text are never break bytes.
 template <typename RunRewriter>
 bool RewriteBreakRuns(TextFixer& fixer, RunRewriter rewriteRun) {
-  const TextBuffer& input = fixer.Input();
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+  const scan::Lines in = fixer.InputLines();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(fixer.Output(), length + length / 8);
   std::int32_t pos = 0;
   while (pos < length) {
-    scan::CopyLine(text, length, pos, out, false);
-    if (pos < length) rewriteRun(text, length, pos, out);
+    in.CopyLine(pos, out, false);
+    if (pos < length) rewriteRun(in, pos, out);
   }
   out.Finish();
-  return Differs(out, text, length);
+  return Differs(out, in.Data(), length);
 }
 
 // Bytes of the line break at pos, a break byte: CR LF is one, and so is a
 // lone CR or LF.
-std::int32_t BreakLength(const char* text, std::int32_t length, std::int32_t pos) {
-  return scan::UnitLength(text, length, pos);
-}
+std::int32_t BreakLength(const scan::Lines& in, std::int32_t pos) { return in.UnitLength(pos); }
 
 // Every break run becomes lineBreaks line breaks. Runs end byte by byte
 // (see BreakRunEnd) when byteRuns says so, but a run that is one CR keeps
 // its LF; otherwise they end whole.
 bool ReplaceBreakRuns(TextFixer& fixer, int lineBreaks, bool byteRuns = false) {
-  return RewriteBreakRuns(fixer, [lineBreaks, byteRuns](const char* text, std::int32_t length,
-                                                        std::int32_t& pos, scan::TextWriter& out) {
-    const std::int32_t bytes = BreakRunEnd(text, length, pos);
-    pos = byteRuns && bytes - pos > 1 ? bytes : WholeBreakRunEnd(text, length, pos);
-    for (int i = 0; i < lineBreaks; ++i) out.Put(scan::LineBreak());
+  return RewriteBreakRuns(fixer, [lineBreaks, byteRuns](const scan::Lines& in, std::int32_t& pos,
+                                                        scan::TextWriter& out) {
+    const std::int32_t bytes = BreakRunEnd(in, pos);
+    pos = byteRuns && bytes - pos > 1 ? bytes : WholeBreakRunEnd(in, pos);
+    for (int i = 0; i < lineBreaks; ++i) out.Put(in.LineBreak());
   });
 }
 
 // The first two line breaks of a run stay, as CR LF each; a lone CR or LF
 // counts as a break of its own, so no character after it is lost.
 bool KeepAtMostTwoBreaks(TextFixer& fixer) {
-  return RewriteBreakRuns(
-      fixer, [](const char* text, std::int32_t length, std::int32_t& pos, scan::TextWriter& out) {
-        out.Put(scan::LineBreak());
-        pos += BreakLength(text, length, pos);
-        if (pos < length && scan::IsBreak(text, length, pos)) {
-          out.Put(scan::LineBreak());
-          pos += BreakLength(text, length, pos);
-        }
-        pos = WholeBreakRunEnd(text, length, pos);
-      });
+  return RewriteBreakRuns(fixer,
+                          [](const scan::Lines& in, std::int32_t& pos, scan::TextWriter& out) {
+                            out.Put(in.LineBreak());
+                            pos += BreakLength(in, pos);
+                            if (pos < in.Length() && in.IsBreak(pos)) {
+                              out.Put(in.LineBreak());
+                              pos += BreakLength(in, pos);
+                            }
+                            pos = WholeBreakRunEnd(in, pos);
+                          });
 }
 
-bool StartsIndented(const char* text, std::int32_t length, std::int32_t pos) {
-  return text[pos] == ' ' || text[pos] == '\t' ||
-         scan::HasAt(text, length, pos, scan::FullWidthSpace());
+bool StartsIndented(const scan::Lines& in, std::int32_t pos) {
+  const char c = in.Data()[pos];
+  return c == ' ' || c == '\t' || in.HasAt(pos, in.FullWidthSpace());
 }
 
 // Hard-wrapped text breaks inside paragraphs, and its paragraphs are set off by
 // an indent or a blank line; only those breaks are kept.
 bool RepairParagraphs(TextFixer& fixer) {
-  return RewriteBreakRuns(
-      fixer, [](const char* text, std::int32_t length, std::int32_t& pos, scan::TextWriter& out) {
-        const std::int32_t end = WholeBreakRunEnd(text, length, pos);
-        const std::int32_t breaks = scan::BreaksIn(text, length, pos, end);
-        if (breaks <= 1) {
-          if (StartsIndented(text, length, end)) out.Put(scan::LineBreak());
-        } else {
-          for (std::int32_t i = 0; i < breaks; ++i) out.Put(scan::LineBreak());
-        }
-        pos = end;
-      });
+  return RewriteBreakRuns(fixer,
+                          [](const scan::Lines& in, std::int32_t& pos, scan::TextWriter& out) {
+                            const std::int32_t end = WholeBreakRunEnd(in, pos);
+                            const std::int32_t breaks = in.BreaksIn(pos, end);
+                            if (breaks <= 1) {
+                              if (StartsIndented(in, end)) out.Put(in.LineBreak());
+                            } else {
+                              for (std::int32_t i = 0; i < breaks; ++i) out.Put(in.LineBreak());
+                            }
+                            pos = end;
+                          });
 }
 
 bool AddBlankLines(TextFixer& fixer) {
-  const TextBuffer& input = fixer.Input();
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+  const scan::Lines in = fixer.InputLines();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(fixer.Output(), length + length / 4);
   bool added = false;
   std::int32_t pos = 0;
   while (pos < length) {
-    scan::CopyLine(text, length, pos, out, true);
+    in.CopyLine(pos, out, true);
     if (pos < length) {
-      out.Put(scan::LineBreak());
+      out.Put(in.LineBreak());
       added = true;
     }
   }
@@ -189,12 +182,13 @@ bool AddBlankLines(TextFixer& fixer) {
   return added;
 }
 
-// A double-byte character needs two bytes of room, so it moves to the next line
-// one byte earlier than a single byte does.
+// Lines are measured in the bytes of the ANSI code page: a character of two
+// bytes there needs two bytes of room, so it moves to the next line one byte
+// earlier than a single byte does.
 bool HardWrap(TextFixer& fixer, int width) {
-  const TextBuffer& input = fixer.Input();
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+  const scan::Lines in = fixer.InputLines();
+  const char* text = in.Data();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(fixer.Output(), length + length / 4);
   bool broke = false;
   std::int64_t lineBytes = 0;
@@ -209,14 +203,15 @@ bool HardWrap(TextFixer& fixer, int width) {
       pos += pair ? 2 : 1;
       continue;
     }
-    const std::int32_t size = scan::UnitWidth(text, pos, scan::UnitLength(text, length, pos));
+    const std::string_view unit(text + pos, static_cast<size_t>(in.UnitLength(pos)));
+    const std::int32_t size = scan::UnitWidth(unit, fixer.WidthCodePage());
     if (lineBytes >= std::int64_t{width} - (size - 1)) {
-      out.Put(scan::LineBreak());
+      out.Put(in.LineBreak());
       lineBytes = 0;
       broke = true;
     }
     lineBytes += size;
-    scan::CopyChar(text, length, pos, out);
+    in.CopyChar(pos, out);
   }
   out.Finish();
   return broke;
@@ -226,20 +221,18 @@ bool HardWrap(TextFixer& fixer, int width) {
 // keeps its LF even where the LF is the text's last but one byte; in text
 // whose lines end in LF or CR alone, each is a break.
 bool DropFirstLines(TextFixer& fixer, int count) {
-  const TextBuffer& input = fixer.Input();
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+  const scan::Lines in = fixer.InputLines();
+  const char* text = in.Data();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(fixer.Output(), length);
   std::int32_t pos = 0;
   for (int dropped = 0; dropped < count && pos < length; ++dropped) {
-    while (pos < length && !scan::IsBreak(text, length, pos))
-      pos += scan::UnitLength(text, length, pos);
+    while (pos < length && !in.IsBreak(pos)) pos += in.UnitLength(pos);
     // Fewer lines than asked for leaves nothing at all, rather than a stray
     // last byte.
     if (pos == length) break;
-    const bool pairOfBreaks =
-        scan::tCurrentForm == scan::BreakForm::CrLf && scan::IsBreak(text, length, pos + 1);
-    pos += pairOfBreaks ? 2 : BreakLength(text, length, pos);
+    const bool pairOfBreaks = in.Form() == scan::BreakForm::CrLf && in.IsBreak(pos + 1);
+    pos += pairOfBreaks ? 2 : BreakLength(in, pos);
   }
   out.Put(text + pos, length - pos);
   out.Finish();
@@ -249,20 +242,19 @@ bool DropFirstLines(TextFixer& fixer, int count) {
 // Lines are counted by line breaks: CR LF, a lone CR and a lone LF are one
 // each. Each line kept is followed by CR LF in place of its break.
 bool DropLastLines(TextFixer& fixer, int count) {
-  const TextBuffer& input = fixer.Input();
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+  const scan::Lines in = fixer.InputLines();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(fixer.Output(), length);
   std::int64_t breaks = 0;
-  for (std::int32_t i = 0; i < length; i += scan::UnitLength(text, length, i))
-    if (scan::IsBreak(text, length, i)) ++breaks;
+  for (std::int32_t i = 0; i < length; i += in.UnitLength(i))
+    if (in.IsBreak(i)) ++breaks;
   const std::int64_t keptLines = breaks - count + 1;
   std::int32_t pos = 0;
   for (std::int64_t line = 0; line < keptLines && pos < length; ++line) {
-    scan::CopyLine(text, length, pos, out, false);
+    in.CopyLine(pos, out, false);
     if (pos < length) {
-      out.Put(scan::LineBreak());
-      pos += BreakLength(text, length, pos);
+      out.Put(in.LineBreak());
+      pos += BreakLength(in, pos);
     }
   }
   out.Finish();

@@ -7,22 +7,21 @@ namespace velisto {
 namespace {
 
 // Length of the selected blank character at pos, or 0.
-std::int32_t BlankAt(const char* text, std::int32_t length, std::int32_t pos, int kinds) {
-  const char c = text[pos];
+std::int32_t BlankAt(const scan::Lines& in, std::int32_t pos, int kinds) {
+  const char c = in.Data()[pos];
   if ((kinds & kTrimSpace) && c == ' ') return 1;
   if ((kinds & kTrimTab) && c == '\t') return 1;
-  const std::string_view space = scan::FullWidthSpace();
-  if ((kinds & kTrimFullWidthSpace) && scan::HasAt(text, length, pos, space))
-    return static_cast<std::int32_t>(space.size());
+  if ((kinds & kTrimFullWidthSpace) && in.HasAt(pos, in.FullWidthSpace()))
+    return static_cast<std::int32_t>(in.FullWidthSpace().size());
   return 0;
 }
 
 }  // namespace
 
 bool TrimLines(TextFixer& fixer, TrimEnds ends, int kinds) {
-  const TextBuffer& input = fixer.Input();
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+  const scan::Lines in = fixer.InputLines();
+  const char* text = in.Data();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(fixer.Output(), length);
   const bool trimStart = ends != TrimEnds::End;
   const bool trimEnd = ends != TrimEnds::Start;
@@ -31,15 +30,14 @@ bool TrimLines(TextFixer& fixer, TrimEnds ends, int kinds) {
   while (pos < length) {
     if (trimStart) {
       while (pos < length) {
-        const std::int32_t n = BlankAt(text, length, pos, kinds);
+        const std::int32_t n = BlankAt(in, pos, kinds);
         if (n == 0) break;
         pos += n;
         changed = true;
       }
     }
     const std::int32_t lineStart = out.Length();
-    while (pos < length && !scan::IsBreak(text, length, pos))
-      scan::CopyChar(text, length, pos, out);
+    while (pos < length && !in.IsBreak(pos)) in.CopyChar(pos, out);
     if (trimEnd) {
       for (;;) {
         const std::int32_t end = out.Length();
@@ -48,17 +46,16 @@ bool TrimLines(TextFixer& fixer, TrimEnds ends, int kinds) {
         if (end > lineStart && (((kinds & kTrimSpace) && o[end - 1] == ' ') ||
                                 ((kinds & kTrimTab) && o[end - 1] == '\t')))
           cut = 1;
-        else if (const std::string_view space = scan::FullWidthSpace();
-                 (kinds & kTrimFullWidthSpace) &&
-                 end - static_cast<std::int32_t>(space.size()) >= lineStart &&
-                 scan::HasAt(o, end, end - static_cast<std::int32_t>(space.size()), space))
-          cut = static_cast<std::int32_t>(space.size());
+        else if (const auto space = static_cast<std::int32_t>(in.FullWidthSpace().size());
+                 (kinds & kTrimFullWidthSpace) && end - space >= lineStart &&
+                 scan::HasAt(o, end, end - space, in.FullWidthSpace()))
+          cut = space;
         if (cut == 0) break;
         out.Truncate(end - cut);
         changed = true;
       }
     }
-    while (pos < length && scan::IsBreak(text, length, pos)) out.Put(text[pos++]);
+    while (pos < length && in.IsBreak(pos)) out.Put(text[pos++]);
   }
   out.Finish();
   return changed;
@@ -81,17 +78,16 @@ bool TrimEndsRule(TextFixer& f, const FixRule&) { return TrimLines(f, TrimEnds::
 // Suffix: the text after the content of every line, before its breaks.
 bool MarkLines(TextFixer& fixer, LineMark mark, std::string_view marker) {
   if (marker.empty()) return false;
-  const TextBuffer& input = fixer.Input();
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+  const scan::Lines in = fixer.InputLines();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(fixer.Output(), length + length / 8);
   if (mark == LineMark::Prefix) out.Put(marker);
   std::int32_t pos = 0;
   while (pos < length) {
-    scan::CopyLine(text, length, pos, out, false);
+    in.CopyLine(pos, out, false);
     if (mark == LineMark::Suffix) out.Put(marker);
-    while (pos < length && scan::IsBreak(text, length, pos)) {
-      scan::CopyChar(text, length, pos, out);
+    while (pos < length && in.IsBreak(pos)) {
+      in.CopyChar(pos, out);
       if (mark == LineMark::Prefix) out.Put(marker);
     }
   }

@@ -6,13 +6,10 @@
 
 #include "fix/FixRules.h"
 #include "fix/TextFixer.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
 
-// Words are kept in UTF-8 and the finished number is converted once, so the table
-// follows whatever ANSI code page is in force.
 constexpr std::array<std::string_view, 10> kDigitWords = {"零", "壹", "贰", "叁", "肆",
                                                           "伍", "陆", "柒", "捌", "玖"};
 constexpr std::string_view kPointWord = "点";
@@ -121,7 +118,7 @@ bool UpperCaseNumeralsRule(TextFixer& fixer, const FixRule&) {
     }
   }
   words += fraction;
-  fixer.Output().Assign(AnsiFromUtf8(words));
+  fixer.Output().Assign(words);
   return true;
 }
 

@@ -2,15 +2,13 @@
 // and digits: each rule replaces characters through a fixed table.
 #include <algorithm>
 #include <array>
-#include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <vector>
 
 #include "fix/FixRules.h"
 #include "fix/ReplaceTable.h"
 #include "fix/TextFixer.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -27,8 +25,7 @@ constexpr unsigned char kOnePair = 0xFF;
 // A list given in parts, joined with the list separator; most lists have one.
 using ListParts = std::array<std::string_view, 2>;
 
-// Lists are UTF-8 here and become ANSI when their table is built. The first
-// list holds the half-width forms where the rule has any.
+// The first list holds the half-width forms where the rule has any.
 struct CharacterTable {
   int Code;
   ListParts First;
@@ -103,30 +100,34 @@ const CharacterTable* FindTable(int code) {
   return it != std::end(kCharacterTables) ? it : nullptr;
 }
 
-std::string AnsiList(const ListParts& parts, unsigned char separator) {
-  std::string list = AnsiFromUtf8(parts[0]);
+std::string JoinedList(const ListParts& parts, unsigned char separator) {
+  std::string list(parts[0]);
   if (!parts[1].empty()) {
     list += static_cast<char>(separator);
-    list += AnsiFromUtf8(parts[1]);
+    list += parts[1];
   }
   return list;
 }
 
-// Converting the lists costs far more than most texts take to scan, so each
-// thread keeps the tables it built, per ANSI code page (the code page can be
-// changed while the program runs).
-const ReplaceTable& BuiltTable(const CharacterTable& entry, bool backward) {
-  thread_local std::map<std::tuple<int, int, bool>, ReplaceTable> built;
-  const auto key = std::make_tuple(GetACP(), entry.Code, backward);
-  auto it = built.find(key);
-  if (it == built.end()) {
-    const std::string first = AnsiList(entry.First, entry.Separator);
-    const std::string second = AnsiList(entry.Second, entry.Separator);
-    ReplaceTable table;
-    table.BuildTable(backward ? second : first, backward ? first : second, entry.Separator, true);
-    it = built.emplace(key, std::move(table)).first;
-  }
-  return it->second;
+// Sorting a table's keys costs more than most texts take to scan, so the
+// tables are built once, both ways, and shared by every fixer.
+struct BuiltTables {
+  std::vector<ReplaceTable> Forward;   // as kCharacterTables
+  std::vector<ReplaceTable> Backward;  // as kCharacterTables
+};
+
+const BuiltTables& Built() {
+  static const BuiltTables built = [] {
+    BuiltTables tables;
+    for (const CharacterTable& entry : kCharacterTables) {
+      const std::string first = JoinedList(entry.First, entry.Separator);
+      const std::string second = JoinedList(entry.Second, entry.Separator);
+      tables.Forward.emplace_back().BuildTable(first, second, entry.Separator, true);
+      tables.Backward.emplace_back().BuildTable(second, first, entry.Separator, true);
+    }
+    return tables;
+  }();
+  return built;
 }
 
 }  // namespace
@@ -136,7 +137,9 @@ bool CharacterTableRule(TextFixer& fixer, const FixRule& rule) {
   if (!entry) return false;
   const bool backward =
       entry->Use == Direction::Backward || (entry->Use == Direction::ByParam1 && rule.Param1 != 0);
-  return BuiltTable(*entry, backward).ApplyTable(fixer);
+  const BuiltTables& built = Built();
+  const auto index = static_cast<size_t>(entry - std::begin(kCharacterTables));
+  return (backward ? built.Backward : built.Forward)[index].ApplyTable(fixer);
 }
 
 }  // namespace velisto

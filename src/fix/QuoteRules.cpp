@@ -1,12 +1,10 @@
 // Straight quotes to curly quotes, opening and closing in turn.
 #include <array>
-#include <string>
 #include <string_view>
 
 #include "fix/FixRules.h"
 #include "fix/TextFixer.h"
 #include "fix/TextScan.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -14,7 +12,7 @@ namespace {
 enum QuoteKind { kDoubleQuote, kSingleQuote };
 
 struct CurlyMark {
-  std::string_view Utf8;
+  std::string_view Mark;
   QuoteKind Kind;
   bool NextOpens;  // what the text says about the next straight quote
 };
@@ -32,24 +30,6 @@ constexpr CurlyMark kCurlyMarks[] = {
 // A line-break unit starts with its CR or LF.
 constexpr std::string_view kOpenAfter[] = {"　", " ", "：", "\r", "\n", ":"};
 
-struct AnsiMarks {
-  int CodePage = -1;
-  std::array<std::string, std::size(kCurlyMarks)> Curly;
-  std::array<std::string, std::size(kOpenAfter)> OpenAfter;
-};
-
-const AnsiMarks& MarksForCodePage() {
-  thread_local AnsiMarks marks;
-  if (marks.CodePage != GetACP()) {
-    marks.CodePage = GetACP();
-    for (size_t i = 0; i < marks.Curly.size(); ++i)
-      marks.Curly[i] = AnsiFromUtf8(kCurlyMarks[i].Utf8);
-    for (size_t i = 0; i < marks.OpenAfter.size(); ++i)
-      marks.OpenAfter[i] = AnsiFromUtf8(kOpenAfter[i]);
-  }
-  return marks;
-}
-
 struct QuoteStyle {
   char Straight;
   QuoteKind Kind;
@@ -61,18 +41,17 @@ struct QuoteStyle {
 constexpr QuoteStyle kDoubleQuotes = {'"', kDoubleQuote, 0, 1, true};
 constexpr QuoteStyle kSingleQuotes = {'\'', kSingleQuote, 2, 3, false};
 
-bool FollowsPause(std::string_view previous, const AnsiMarks& marks) {
-  for (const std::string& mark : marks.OpenAfter) {
+bool FollowsPause(std::string_view previous) {
+  for (const std::string_view mark : kOpenAfter) {
     if (previous.starts_with(mark)) return true;
   }
   return false;
 }
 
 bool AlternateQuotes(TextFixer& fixer, const QuoteStyle& style) {
-  const AnsiMarks& marks = MarksForCodePage();
-  const TextBuffer& input = fixer.Input();
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+  const scan::Lines in = fixer.InputLines();
+  const char* text = in.Data();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(fixer.Output(), length);
   std::array<bool, 2> nextOpens = {true, true};
   // Curly quotes and replaced quotes leave the previous character as it was.
@@ -80,23 +59,23 @@ bool AlternateQuotes(TextFixer& fixer, const QuoteStyle& style) {
   bool changed = false;
   std::int32_t pos = 0;
   while (pos < length) {
-    const std::string_view unit(text + pos,
-                                static_cast<size_t>(scan::UnitLength(text, length, pos)));
+    const std::string_view unit(text + pos, static_cast<size_t>(in.UnitLength(pos)));
     pos += static_cast<std::int32_t>(unit.size());
     if (unit.size() == 1 && unit[0] == style.Straight) {
       bool& opens = nextOpens[style.Kind];
-      const bool opening = opens || (style.OpensAfterPause && FollowsPause(previous, marks));
-      out.Put(marks.Curly[opening ? style.OpenMark : style.CloseMark]);
+      const bool opening = opens || (style.OpensAfterPause && FollowsPause(previous));
+      out.Put(kCurlyMarks[opening ? style.OpenMark : style.CloseMark].Mark);
       opens = !opening;
       changed = true;
       continue;
     }
     out.Put(unit);
     bool curly = false;
-    for (size_t i = 0; i < marks.Curly.size() && !curly; ++i) {
-      if (unit != marks.Curly[i]) continue;
-      nextOpens[kCurlyMarks[i].Kind] = kCurlyMarks[i].NextOpens;
+    for (const CurlyMark& mark : kCurlyMarks) {
+      if (unit != mark.Mark) continue;
+      nextOpens[mark.Kind] = mark.NextOpens;
       curly = true;
+      break;
     }
     if (!curly) previous = unit;
   }

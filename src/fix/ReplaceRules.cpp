@@ -12,10 +12,11 @@ unsigned char Lower(unsigned char c) {
 
 // First character start at or after from (itself one) where marker matches,
 // or -1: a marker is never found across two characters or inside one.
-std::int32_t Find(const char* text, std::int32_t length, std::int32_t from, std::string_view marker,
+std::int32_t Find(const scan::Lines& in, std::int32_t from, std::string_view marker,
                   bool exactCase) {
+  const char* text = in.Data();
   const std::int32_t n = static_cast<std::int32_t>(marker.size());
-  for (std::int32_t at = from; at + n <= length; at += scan::UnitLength(text, length, at)) {
+  for (std::int32_t at = from; at + n <= in.Length(); at += in.UnitLength(at)) {
     std::int32_t i = 0;
     while (i < n) {
       const unsigned char t = static_cast<unsigned char>(text[at + i]);
@@ -33,18 +34,17 @@ std::int32_t Find(const char* text, std::int32_t length, std::int32_t from, std:
 bool ReplaceRegions(TextFixer& fixer, std::string_view start, std::string_view end,
                     std::string_view replacement, bool exactCase, bool firstOnly) {
   if (start.empty() || end.empty()) return false;
-  const TextBuffer& input = fixer.Input();
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+  const scan::Lines in = fixer.InputLines();
+  const char* text = in.Data();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(fixer.Output(), length);
   bool changed = false;
   std::int32_t pos = 0;
   for (;;) {
-    const std::int32_t s = Find(text, length, pos, start, exactCase);
+    const std::int32_t s = Find(in, pos, start, exactCase);
     if (s < 0) break;
     out.Put(text + pos, s - pos);
-    const std::int32_t e =
-        Find(text, length, s + static_cast<std::int32_t>(start.size()), end, exactCase);
+    const std::int32_t e = Find(in, s + static_cast<std::int32_t>(start.size()), end, exactCase);
     if (e < 0) {
       pos = s;
       break;

@@ -96,9 +96,9 @@ int ReplaceTable::MatchAt(const char* text, std::int32_t length, std::int32_t po
 }
 
 bool ReplaceTable::ApplyTable(TextFixer& fixer) const {
-  const TextBuffer& input = fixer.Input();
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+  const scan::Lines in = fixer.InputLines();
+  const char* text = in.Data();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(fixer.Output(), length);
   bool changed = false;
   std::int32_t pos = 0;
@@ -109,7 +109,7 @@ bool ReplaceTable::ApplyTable(TextFixer& fixer) const {
       pos += static_cast<std::int32_t>(keys_[static_cast<size_t>(k)].size());
       changed = true;
     } else {
-      scan::CopyChar(text, length, pos, out);
+      in.CopyChar(pos, out);
     }
   }
   out.Finish();

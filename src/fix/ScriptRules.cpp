@@ -4,8 +4,8 @@
 
 #include "fix/FixRules.h"
 #include "fix/TextFixer.h"
+#include "platform/Charsets.h"
 #include "text/ChineseScript.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 
@@ -27,6 +27,11 @@ bool LoadTableFile(TextFixer& fixer) {
   for (std::string* line : {&search, &replace}) {
     line->resize(std::string_view(line->c_str()).size());
     if (!line->empty() && line->back() == '\r') line->pop_back();
+  }
+  // The file is UTF-8, or written in the code page of the ANSI output.
+  for (std::string* line : {&search, &replace}) {
+    if (fixer.OutputCodePage() != kCodePageUtf8 && InvalidUtf8At(*line) != std::string::npos)
+      *line = Recode(*line, fixer.OutputCodePage(), kCodePageUtf8);
   }
   table.BuildTable(search, replace, '/', true);
   fixer.ReloadTable() = false;
@@ -53,12 +58,16 @@ bool TraditionalRule(TextFixer& fixer, const FixRule& /*rule*/) {
   return true;
 }
 
+// A text was decoded from its code page before it came here, and is encoded
+// into the output's after it leaves: of the conversions between Big5 and GBK
+// only the script mapping is left to do.
+
 bool Big5ToGbkRule(TextFixer& fixer, const FixRule& /*rule*/) {
-  const TextBuffer& input = fixer.Input();
-  fixer.Output().Assign(HeldBig5ToGbk(input.Data(), input.Length()));
+  fixer.Output().Assign(fixer.Input().View());
   return true;
 }
 
+// Traditional characters as Big5 holds them: Taiwan's forms.
 bool GbkToBig5Rule(TextFixer& fixer, const FixRule& /*rule*/) {
   const TextBuffer& input = fixer.Input();
   fixer.Output().Assign(GbkToBig5Traditional(input.Data(), input.Length()));

@@ -16,7 +16,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // End of the string literal or comment that starts at pos, or pos when none does.
 // Their contents are code only to the reader, so braces and breaks in them stay put.
-std::int32_t ProtectedEnd(const char* text, std::int32_t length, std::int32_t pos) {
+std::int32_t ProtectedEnd(const scan::Lines& in, std::int32_t pos) {
+  const char* text = in.Data();
+  const std::int32_t length = in.Length();
   const char c = text[pos];
   std::int32_t p = pos + 1;
   if (c == '"' || c == '\'') {
@@ -25,17 +27,17 @@ std::int32_t ProtectedEnd(const char* text, std::int32_t length, std::int32_t po
     while (p < length) {
       if (text[p] == c && !escaped) return p + 1;
       escaped = !escaped && text[p] == '\\';
-      p += scan::UnitLength(text, length, p);
+      p += in.UnitLength(p);
     }
     return length;
   }
   if (c != '/' || p >= length) return pos;
   if (text[p] == '/') {
-    while (p < length && !scan::IsBreak(text, length, p)) p += scan::UnitLength(text, length, p);
+    while (p < length && !in.IsBreak(p)) p += in.UnitLength(p);
     return p;
   }
   if (text[p] != '*') return pos;
-  for (++p; p < length; p += scan::UnitLength(text, length, p)) {
+  for (++p; p < length; p += in.UnitLength(p)) {
     if (text[p] == '*' && p + 1 < length && text[p + 1] == '/') return p + 2;
   }
   return length;
@@ -43,29 +45,29 @@ std::int32_t ProtectedEnd(const char* text, std::int32_t length, std::int32_t po
 
 // One CR LF per line break of the break run at pos. A lone CR or LF is a break of its
 // own rather than a unit with the byte after it, so no character of the next line is lost.
-void WriteBreakRun(const char* text, std::int32_t length, std::int32_t& pos,
-                   scan::TextWriter& out) {
-  while (pos < length && scan::IsBreak(text, length, pos)) {
+void WriteBreakRun(const scan::Lines& in, std::int32_t& pos, scan::TextWriter& out) {
+  const char* text = in.Data();
+  while (pos < in.Length() && in.IsBreak(pos)) {
     const bool pair = IsLineEnd(text[pos + 1]) && text[pos + 1] != text[pos];
     pos += pair ? 2 : 1;
-    out.Put(scan::LineBreak());
+    out.Put(in.LineBreak());
   }
 }
 
 class BraceLayout {
  public:
-  BraceLayout(const TextBuffer& input, TextBuffer& output)
-      : text_(input.Data()), length_(input.Length()), out_(output, input.Length()) {}
+  BraceLayout(const scan::Lines& input, TextBuffer& output)
+      : in_(input), text_(input.Data()), length_(input.Length()), out_(output, input.Length()) {}
 
   void Run() {
     while (pos_ < length_) {
-      const std::int32_t end = ProtectedEnd(text_, length_, pos_);
+      const std::int32_t end = ProtectedEnd(in_, pos_);
       if (end > pos_) {
         Indent();
         out_.Put(text_ + pos_, end - pos_);
         pos_ = end;
-      } else if (scan::IsBreak(text_, length_, pos_)) {
-        WriteBreakRun(text_, length_, pos_, out_);
+      } else if (in_.IsBreak(pos_)) {
+        WriteBreakRun(in_, pos_, out_);
         atLineStart_ = true;
       } else if (text_[pos_] == '{') {
         PutBrace(+1);
@@ -73,7 +75,7 @@ class BraceLayout {
         PutBrace(-1);
       } else {
         Indent();
-        scan::CopyChar(text_, length_, pos_, out_);
+        in_.CopyChar(pos_, out_);
       }
     }
     out_.Finish();
@@ -94,7 +96,7 @@ class BraceLayout {
     // The blanks before a brace that moves to its own line would only trail the old one.
     while (out_.Length() > 0 && IsBlank(out_.Data()[out_.Length() - 1]))
       out_.Truncate(out_.Length() - 1);
-    out_.Put(scan::LineBreak());
+    out_.Put(in_.LineBreak());
     atLineStart_ = true;
   }
 
@@ -112,6 +114,7 @@ class BraceLayout {
     }
   }
 
+  const scan::Lines in_;
   const char* text_;
   std::int32_t length_;
   scan::TextWriter out_;
@@ -127,17 +130,17 @@ bool StartsWithBrace(const char* text, std::int32_t length, std::int32_t pos) {
 
 // A line whose code does not end a statement or a block goes on in the next line,
 // which gets one more tab, unless it opens a block.
-void IndentContinuations(const TextBuffer& input, TextBuffer& output) {
-  const char* text = input.Data();
-  const std::int32_t length = input.Length();
+void IndentContinuations(const scan::Lines& in, TextBuffer& output) {
+  const char* text = in.Data();
+  const std::int32_t length = in.Length();
   scan::TextWriter out(output, length + length / 8);
   std::int32_t pos = 0;
   bool continued = false;
   while (pos < length) {
     if (continued && !StartsWithBrace(text, length, pos)) out.Put('\t');
     char last = 0;  // of the line's code, outside comments and blanks
-    while (pos < length && !scan::IsBreak(text, length, pos)) {
-      const std::int32_t end = ProtectedEnd(text, length, pos);
+    while (pos < length && !in.IsBreak(pos)) {
+      const std::int32_t end = ProtectedEnd(in, pos);
       if (end > pos) {
         if (text[pos] != '/') last = text[pos];  // a literal counts, a comment does not
         out.Put(text + pos, end - pos);
@@ -145,10 +148,10 @@ void IndentContinuations(const TextBuffer& input, TextBuffer& output) {
         continue;
       }
       if (!IsBlank(text[pos])) last = text[pos];
-      scan::CopyChar(text, length, pos, out);
+      in.CopyChar(pos, out);
     }
     continued = last != 0 && last != ';' && last != '{' && last != '}' && !IsLineEnd(last);
-    WriteBreakRun(text, length, pos, out);
+    WriteBreakRun(in, pos, out);
   }
   out.Finish();
 }
@@ -158,9 +161,9 @@ void IndentContinuations(const TextBuffer& input, TextBuffer& output) {
 bool SourceLayoutRule(TextFixer& fixer, const FixRule&) {
   TrimLines(fixer, TrimEnds::Both, kTrimSpace | kTrimFullWidthSpace | kTrimTab);
   fixer.Swap();
-  BraceLayout(fixer.Input(), fixer.Output()).Run();
+  BraceLayout(fixer.InputLines(), fixer.Output()).Run();
   fixer.Swap();
-  IndentContinuations(fixer.Input(), fixer.Output());
+  IndentContinuations(fixer.InputLines(), fixer.Output());
   return true;
 }
 

@@ -3,12 +3,22 @@
 #include <cstring>
 
 #include "fix/FixRuleCodes.h"
-#include "fix/TextScan.h"
-#include "platform/CodePageNames.h"
+#include "platform/Charsets.h"
 
 namespace velisto {
 
-TextFixer::TextFixer() : result_(&a_) {
+namespace {
+
+// U+3000, as GBK's A1 A1 is.
+constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+
+}  // namespace
+
+TextFixer::TextFixer(int widthCodePage, int outputCodePage)
+    : result_(&a_),
+      widthCodePage_(widthCodePage),
+      outputCodePage_(outputCodePage),
+      fullWidthSpace_(kIdeographicSpace) {
   a_.Resize(0);
   b_.Resize(0);
 }
@@ -29,8 +39,9 @@ void TextFixer::SetWholeText(std::string_view text) {
 bool TextFixer::ApplyRule(const FixRule& rule) {
   const RuleOperation operation = FindRuleOperation(rule.Type);
   // The rule reads and writes line breaks in the form the text has.
-  const scan::FormScope form(scan::FormOf(Input().Data(), Input().Length()), TextsHeldAsUtf8());
+  form_ = scan::FormOf(Input().View());
   const bool changed = operation && operation(*this, rule);
+  form_ = scan::BreakForm::CrLf;
   result_ = changed ? &Output() : &Input();
   return changed;
 }

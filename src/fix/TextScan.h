@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -8,12 +9,14 @@
 #include "text/DoubleByte.h"
 #include "text/TextBuffer.h"
 
-// How every fix rule walks ANSI text. A double-byte character is one of the
-// code page's (see DoubleByte.h): a first byte never takes a CR, an LF or
-// any other ASCII byte along as its second.
+// How every fix rule walks a text. Texts are UTF-8: a whole, well-formed
+// sequence is one character, and any other byte stands alone (see
+// Utf8CharacterBytes), so a CR, an LF or any other ASCII byte is always a
+// character of its own.
 //
 // Line breaks come in the form the text has, which the fixer finds before
-// each rule, and the rules write breaks in that form:
+// each rule and hands the rule with the text (Lines), and the rules write
+// breaks in that form:
 // - CR LF (a text holding CR and LF bytes): a CR or LF with at least two
 //   bytes after it is a line-break byte, so the last two bytes of a text are
 //   always ordinary characters. A line-break CR moves together with an LF
@@ -28,43 +31,18 @@ inline constexpr char kLF = '\n';
 
 enum class BreakForm { CrLf, Lf, Cr };
 
-// The form of the text the current rule works on; set by the fixer.
-inline thread_local BreakForm tCurrentForm = BreakForm::CrLf;
-// Whether the text is held as UTF-8 rather than in a double-byte code page;
-// set by the fixer.
-inline thread_local bool tUtf8 = false;
-
 // The form a text's line breaks take: LF or CR when it holds only that one.
-inline BreakForm FormOf(const char* text, std::int32_t length) {
-  const bool cr = std::memchr(text, kCR, static_cast<size_t>(length)) != nullptr;
-  const bool lf = std::memchr(text, kLF, static_cast<size_t>(length)) != nullptr;
+inline BreakForm FormOf(std::string_view text) {
+  const bool cr = text.find(kCR) != std::string_view::npos;
+  const bool lf = text.find(kLF) != std::string_view::npos;
   if (lf && !cr) return BreakForm::Lf;
   if (cr && !lf) return BreakForm::Cr;
   return BreakForm::CrLf;
 }
 
-// Sets the form, and how characters are cut, for the rules run while it lives.
-class FormScope {
- public:
-  FormScope(BreakForm form, bool utf8) : saved_(tCurrentForm), savedUtf8_(tUtf8) {
-    tCurrentForm = form;
-    tUtf8 = utf8;
-  }
-  FormScope(const FormScope&) = delete;
-  FormScope& operator=(const FormScope&) = delete;
-  ~FormScope() {
-    tCurrentForm = saved_;
-    tUtf8 = savedUtf8_;
-  }
-
- private:
-  BreakForm saved_;
-  bool savedUtf8_;
-};
-
-// One line break as the rules write it, in the text's form.
-inline std::string_view LineBreak() {
-  switch (tCurrentForm) {
+// One line break as the rules write it in a text of that form.
+inline std::string_view LineBreakOf(BreakForm form) {
+  switch (form) {
     case BreakForm::Lf:
       return "\n";
     case BreakForm::Cr:
@@ -75,55 +53,17 @@ inline std::string_view LineBreak() {
   return "\r\n";
 }
 
-inline bool IsBreak(const char* text, std::int32_t length, std::int32_t pos) {
-  switch (tCurrentForm) {
-    case BreakForm::Lf:
-      return text[pos] == kLF && pos + 1 < length;
-    case BreakForm::Cr:
-      return text[pos] == kCR && pos + 1 < length;
-    case BreakForm::CrLf:
-      break;
-  }
-  return (text[pos] == kCR || text[pos] == kLF) && pos + 2 < length;
-}
-
-// The full-width space (U+3000) as the text holds it.
-inline std::string_view FullWidthSpace() { return tUtf8 ? "\xE3\x80\x80" : "\xA1\xA1"; }
-
 // Whether the bytes at pos are mark.
 inline bool HasAt(const char* text, std::int32_t length, std::int32_t pos, std::string_view mark) {
   const auto n = static_cast<std::int32_t>(mark.size());
   return pos >= 0 && pos + n <= length && std::memcmp(text + pos, mark.data(), mark.size()) == 0;
 }
 
-// Bytes of the character unit at pos.
-inline std::int32_t UnitLength(const char* text, std::int32_t length, std::int32_t pos) {
-  const unsigned char b = static_cast<unsigned char>(text[pos]);
-  if (b >= 0x80) {
-    if (tUtf8)
-      return static_cast<std::int32_t>(
-          Utf8CharacterBytes({text, static_cast<size_t>(length)}, static_cast<size_t>(pos)));
-    return pos + 1 < length && IsDoubleByte(b, static_cast<unsigned char>(text[pos + 1])) ? 2 : 1;
-  }
-  if (tCurrentForm == BreakForm::CrLf && text[pos] == kCR && IsBreak(text, length, pos))
-    return text[pos + 1] == kLF ? 2 : 1;
-  return 1;
-}
-
-// The width of the unit of size bytes at pos as the rules measure lines: the
-// bytes it takes in the ANSI code page, also in a text held as UTF-8.
-inline std::int32_t UnitWidth(const char* text, std::int32_t pos, std::int32_t size) {
-  if (!tUtf8 || size == 1) return size;
-  return static_cast<std::int32_t>(
-      CodePageByteCount({text + pos, static_cast<size_t>(size)}, kCodePageAnsi));
-}
-
-// Line breaks in the run of break bytes from pos to end, each CR LF one.
-inline std::int32_t BreaksIn(const char* text, std::int32_t length, std::int32_t pos,
-                             std::int32_t end) {
-  std::int32_t breaks = 0;
-  for (; pos < end; pos += UnitLength(text, length, pos)) ++breaks;
-  return breaks;
+// The width of a character unit as the rules measure lines: the bytes it
+// takes in codePage, a character the code page lacks counted as its "?".
+inline std::int32_t UnitWidth(std::string_view unit, int codePage) {
+  if (unit.size() == 1) return 1;
+  return static_cast<std::int32_t>(CodePageByteCount(unit, codePage));
 }
 
 // Appends to a TextBuffer, growing it geometrically; Finish() sets the final
@@ -161,20 +101,76 @@ class TextWriter {
   std::int32_t length_ = 0;
 };
 
-// Copies the character unit at pos and moves past it.
-inline void CopyChar(const char* text, std::int32_t length, std::int32_t& pos, TextWriter& out) {
-  const std::int32_t n = UnitLength(text, length, pos);
-  out.Put(text + pos, n);
-  pos += n;
-}
+// A text as a rule reads it: its bytes, the form of its line breaks and the
+// full-width space of its output (see TextFixer), none of which it owns.
+class Lines {
+ public:
+  Lines(const char* text, std::int32_t length, BreakForm form, std::string_view fullWidthSpace)
+      : text_(text), length_(length), form_(form), fullWidthSpace_(fullWidthSpace) {}
+  Lines(const TextBuffer& text, BreakForm form, std::string_view fullWidthSpace)
+      : Lines(text.Data(), text.Length(), form, fullWidthSpace) {}
 
-// Copies up to the next line-break byte; withBreaks then copies the run of
-// line breaks after it, unit by unit, so its last CR keeps its LF.
-inline void CopyLine(const char* text, std::int32_t length, std::int32_t& pos, TextWriter& out,
-                     bool withBreaks) {
-  while (pos < length && !IsBreak(text, length, pos)) CopyChar(text, length, pos, out);
-  if (!withBreaks) return;
-  while (pos < length && IsBreak(text, length, pos)) CopyChar(text, length, pos, out);
-}
+  const char* Data() const { return text_; }
+  std::int32_t Length() const { return length_; }
+  BreakForm Form() const { return form_; }
+  std::string_view FullWidthSpace() const { return fullWidthSpace_; }
+
+  // One line break as the rules write it, in the text's form.
+  std::string_view LineBreak() const { return LineBreakOf(form_); }
+
+  bool IsBreak(std::int32_t pos) const {
+    switch (form_) {
+      case BreakForm::Lf:
+        return text_[pos] == kLF && pos + 1 < length_;
+      case BreakForm::Cr:
+        return text_[pos] == kCR && pos + 1 < length_;
+      case BreakForm::CrLf:
+        break;
+    }
+    return (text_[pos] == kCR || text_[pos] == kLF) && pos + 2 < length_;
+  }
+
+  bool HasAt(std::int32_t pos, std::string_view mark) const {
+    return scan::HasAt(text_, length_, pos, mark);
+  }
+
+  // Bytes of the character unit at pos.
+  std::int32_t UnitLength(std::int32_t pos) const {
+    if (static_cast<unsigned char>(text_[pos]) >= 0x80)
+      return static_cast<std::int32_t>(
+          Utf8CharacterBytes({text_, static_cast<size_t>(length_)}, static_cast<size_t>(pos)));
+    if (form_ == BreakForm::CrLf && text_[pos] == kCR && IsBreak(pos))
+      return text_[pos + 1] == kLF ? 2 : 1;
+    return 1;
+  }
+
+  // Line breaks in the run of break bytes from pos to end, each CR LF one.
+  std::int32_t BreaksIn(std::int32_t pos, std::int32_t end) const {
+    std::int32_t breaks = 0;
+    for (; pos < end; pos += UnitLength(pos)) ++breaks;
+    return breaks;
+  }
+
+  // Copies the character unit at pos and moves past it.
+  void CopyChar(std::int32_t& pos, TextWriter& out) const {
+    const std::int32_t n = UnitLength(pos);
+    out.Put(text_ + pos, n);
+    pos += n;
+  }
+
+  // Copies up to the next line-break byte; withBreaks then copies the run of
+  // line breaks after it, unit by unit, so its last CR keeps its LF.
+  void CopyLine(std::int32_t& pos, TextWriter& out, bool withBreaks) const {
+    while (pos < length_ && !IsBreak(pos)) CopyChar(pos, out);
+    if (!withBreaks) return;
+    while (pos < length_ && IsBreak(pos)) CopyChar(pos, out);
+  }
+
+ private:
+  const char* text_;
+  std::int32_t length_;
+  BreakForm form_;
+  std::string_view fullWidthSpace_;
+};
 
 }  // namespace velisto::scan

@@ -400,22 +400,25 @@ std::size_t CodePageByteCount(std::string_view utf8, int codePage) {
     int CodePage = 0;
     std::vector<std::uint8_t> OfUnit;
   };
-  codePage = Resolve(codePage);
-  if (const DoubleByteTables* tables = DoubleByteTables::For(codePage)) {
+  if (const DoubleByteTables* gbkOrBig5 = DoubleByteTables::For(codePage)) {
     std::size_t count = 0;
-    if (tables->CountBytes(utf8, count)) return count;
+    if (gbkOrBig5->CountBytes(utf8, count)) return count;
   }
-  thread_local Widths widths;
-  if (widths.CodePage != codePage) {
-    widths.OfUnit.assign(0x10000, 1);
+  thread_local std::vector<Widths> tables;
+  auto widths = std::find_if(tables.begin(), tables.end(),
+                             [codePage](const Widths& w) { return w.CodePage == codePage; });
+  if (widths == tables.end()) {
+    Widths made{codePage, std::vector<std::uint8_t>(0x10000, 1)};
     for (std::uint32_t c = 0x80; c < 0x10000; ++c) {
       if (c >= 0xD800 && c <= 0xDFFF) continue;
       const char16_t unit = static_cast<char16_t>(c);
       const std::string bytes = EncodeFromUtf16({&unit, 1}, codePage);
-      widths.OfUnit[c] = static_cast<std::uint8_t>(bytes.empty() ? 1 : bytes.size());
+      made.OfUnit[c] = static_cast<std::uint8_t>(bytes.empty() ? 1 : bytes.size());
     }
-    widths.CodePage = codePage;
+    tables.push_back(std::move(made));
+    widths = tables.end() - 1;
   }
+  const std::vector<std::uint8_t>& ofUnit = widths->OfUnit;
   std::size_t count = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -425,18 +428,32 @@ std::size_t CodePageByteCount(std::string_view utf8, int codePage) {
       continue;
     }
     const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (n == 4 || i + n > utf8.size()) {
-      ++count;  // beyond the BMP, or cut: one "?"
-      i += std::min(n, utf8.size() - i);
+    if (i + n > utf8.size()) {
+      ++count;  // cut: one "?"
+      i = utf8.size();
+      continue;
+    }
+    if (n == 4) {
+      // Beyond the BMP, rare enough to be encoded on its own; a broken
+      // sequence is one "?".
+      const std::string_view sequence = utf8.substr(i, n);
+      const bool whole = InvalidUtf8At(sequence) == std::string_view::npos;
+      count +=
+          whole ? std::max<std::size_t>(Recode(sequence, kCodePageUtf8, codePage).size(), 1) : 1;
+      i += n;
       continue;
     }
     std::uint32_t c = lead & (n == 2 ? 0x1F : 0x0F);
     for (std::size_t k = 1; k < n; ++k)
       c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    count += widths.OfUnit[c & 0xFFFF];
+    count += ofUnit[c & 0xFFFF];
     i += n;
   }
   return count;
+}
+
+std::size_t AnsiByteCount(std::string_view utf8) {
+  return CodePageByteCount(utf8, ProcessAnsiCodePage());
 }
 
 }  // namespace velisto

@@ -85,7 +85,8 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
     // chapter, every character it lacks a "?".
     if (!WritesUnicode(settings) && !byteText)
       result->Assign(HeldInCodePage(result->View(), kCodePageAnsi));
-    TextFixer fixer;
+    TextFixer fixer(ProcessAnsiCodePage(),
+                    WritesUnicode(settings) ? kCodePageUtf8 : ProcessAnsiCodePage());
     fixer.SetText(result->Data());
     fixer.ApplyRules(rules);
     const std::string_view fixed = fixer.ResultText();

@@ -173,15 +173,16 @@ TEST(ConvertEndToEndTest, SettingsShapeTheTxtFilesOfABook) {
       {"Big5 with traditional characters",
        {"--set", "CodePageOut=big5"},
        "book.umd.zip",
-       {{"静夜思.txt", Big5("床前明月光\n疑是地上霜\n")},
-        {"春晓.txt", Big5("春眠不覺曉\n")},
-        {"后来.txt", Big5("為後來 abc\n")}}},
+       {{"靜夜思.txt", Big5("床前明月光\n疑是地上霜\n")},
+        {"春曉.txt", Big5("春眠不覺曉\n")},
+        {"後來.txt", Big5("為後來 abc\n")}}},
       {"HTML and fix switches reach the book",
        {"--set", "FixText=0", "--set", "Htm2Txt=0", "--set", "CodePageOut=traditional"},
        "book.umd.zip",
-       {{"静夜思.txt", Gbk("床前明月光\n疑是地上霜\n")},
-        {"春晓.txt", Gbk("春眠不覺曉\n")},
-        {"后来.txt", Gbk("為後來 abc\n")}}},
+       // OpenCC's standard traditional forms (Taiwan's write 床).
+       {{"靜夜思.txt", Gbk("牀前明月光\n疑是地上霜\n")},
+        {"春曉.txt", Gbk("春眠不覺曉\n")},
+        {"後來.txt", Gbk("為後來 abc\n")}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

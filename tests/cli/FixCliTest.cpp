@@ -9,9 +9,9 @@
 #include "cli/FixOptions.h"
 #include "fix/FixRuleCodes.h"
 #include "fix/FixRuleText.h"
+#include "platform/Charsets.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -19,6 +19,8 @@ namespace {
 using test::ProgramResult;
 using test::TempDir;
 using ::testing::HasSubstr;
+
+std::string Gbk(std::string_view utf8) { return Recode(utf8, kCodePageUtf8, kCodePageGbk); }
 
 TEST(FixRuleSyntaxTest, ParsesCodesItemsAndEscapes) {
   const struct {
@@ -31,14 +33,13 @@ TEST(FixRuleSyntaxTest, ParsesCodesItemsAndEscapes) {
        {.Type = 181, .Param3 = 1, .Separator = '|', .Text1 = "a|b", .Text2 = "x|y"}},
       {"181,Text1=a\\,b,Text2=c\\\\d", {.Type = 181, .Text1 = "a,b", .Text2 = "c\\d"}},
       {"182,Text1=<,Text3=>,Text2=", {.Type = 182, .Text1 = "<", .Text3 = ">"}},
-      {"181,Separator=0xFF,Text1=诗",
-       {.Type = 181, .Separator = '\xFF', .Text1 = AnsiFromUtf8("诗")}},
+      {"181,Separator=0xFF,Text1=诗", {.Type = 181, .Separator = '\xFF', .Text1 = "诗"}},
       {"181,Separator=,,Text1=x", {}},  // an empty Separator is malformed
       {"999", {.Type = 999}},
   };
   for (const auto& c : cases) {
     std::string error;
-    const std::optional<FixRule> rule = ParseFixRule(c.ruleText, true, error);
+    const std::optional<FixRule> rule = ParseFixRule(c.ruleText, error);
     if (c.expected.Type == 0) {
       EXPECT_FALSE(rule) << c.ruleText;
       continue;
@@ -53,25 +54,21 @@ TEST(FixRuleSyntaxTest, RejectsMalformedRules) {
        {"", "abc", "115x", "115,", "115,Param1", "115,Param1=x", "115,Param4=1", "115,Separator=ab",
         "115,Separator=0x100", "115,Text1=a\\"}) {
     std::string error;
-    EXPECT_FALSE(ParseFixRule(ruleText, true, error)) << ruleText;
+    EXPECT_FALSE(ParseFixRule(ruleText, error)) << ruleText;
     EXPECT_FALSE(error.empty()) << ruleText;
   }
 }
 
-// A stored rule list is written in the same syntax, in ANSI, and read back
-// whole: texts with separators, commas and backslashes, odd separators.
+// A stored rule list is written in the same syntax and read back whole:
+// texts with separators, commas and backslashes, odd separators.
 TEST(FixRuleSyntaxTest, RuleListsGoToTextAndBack) {
   std::vector<FixRule> rules = {
       {.Type = 115},
       {.Type = 111, .Param1 = 2, .Param2 = 2},
-      {.Type = 181,
-       .Param3 = 1,
-       .Separator = '|',
-       .Text1 = "a,b|c\\d",
-       .Text2 = AnsiFromUtf8("甲|乙")},
+      {.Type = 181, .Param3 = 1, .Separator = '|', .Text1 = "a,b|c\\d", .Text2 = "甲|乙"},
       {.Type = 181, .Separator = '\xFF', .Text1 = "x", .Text2 = "y"},
       {.Type = 181, .Separator = ',', .Text1 = "p,q", .Text2 = "r"},
-      {.Type = 182, .Text1 = AnsiFromUtf8("【"), .Text2 = "", .Text3 = AnsiFromUtf8("】")},
+      {.Type = 182, .Text1 = "【", .Text2 = "", .Text3 = "】"},
       {.Type = 120, .Param1 = -3},
       {.Type = 181, .Separator = '|', .Text1 = "\r\n\r\n|\r", .Text2 = "\r\n|\\"},
   };
@@ -100,8 +97,14 @@ TEST_F(FixCliTest, AppliesRulesInOrderInGbkOrUtf8) {
     std::vector<std::string> args;
     std::string input, output;
   } cases[] = {
-      // GBK in and out by default, from standard input.
-      {{"-r", "105"}, AnsiFromUtf8("  甲  \r\n\t乙"), AnsiFromUtf8("甲\r\n乙")},
+      // GBK in and out by default, from standard input; the rules' texts
+      // are UTF-8, and lines are measured in GBK bytes.
+      {{"-r", "105"}, Gbk("  甲  \r\n\t乙"), Gbk("甲\r\n乙")},
+      {{"-r", "181,Text1=甲|乙,Text2=丙|丁,Separator=|"}, Gbk("甲乙"), Gbk("丙丁")},
+      {{"-r", "120,Param1=4"}, Gbk("一二三"), Gbk("一二\r\n三")},
+      // GBK text was decoded from GBK: 172 keeps it, 173 maps it and it stays GBK.
+      {{"-r", "172"}, Gbk("后来為"), Gbk("后来為")},
+      {{"-r", "173"}, Gbk("后来為"), Gbk("後來為")},
       {{"--utf8", "-r", "181,Text1=甲|乙,Text2=丙|丁,Separator=|"}, "甲乙", "丙丁"},
       // Rules apply in the order given: the second sees the first's result.
       {{"--utf8", "-r", "181,Text1=a,Text2=b", "-r", "181,Text1=b,Text2=c"}, "ab", "cc"},
@@ -110,11 +113,12 @@ TEST_F(FixCliTest, AppliesRulesInOrderInGbkOrUtf8) {
        "unknown codes change nothing",
        "unknown codes change nothing"},
       {{"--utf8"}, "no rules", "no rules"},
-      // Markers are found at character starts only: not across 场经 (B3 A1 BE AD)
-      // for 【 (A1 BE), nor in the second byte of 乤 (81 61) for "a".
+      // Markers are found in characters, never in their bytes: not across 场经
+      // (B3 A1 BE AD) for 【 (A1 BE), nor in the second byte of 乤 (81 61) for "a".
       {{"-r", "182,Text1=【,Text3=】"},
-       AnsiFromUtf8("市场经济很好。【注：略】下文"),
-       AnsiFromUtf8("市场经济很好。下文")},
+       Gbk("市场经济很好。【注：略】下文"),
+       Gbk("市场经济很好。下文")},
+      {{"-r", "182,Text1=a,Text3=)"}, Gbk("乤(a)"), Gbk("乤(")},
       {{"--utf8", "-r", "182,Text1=a,Text3=)"}, "乤(a)", "乤("},
       // Breaks stay whole and in the text's own form.
       {{"--utf8", "-r", "113"}, "a\r\nb", "　a\r\n　b"},
@@ -190,7 +194,7 @@ TEST_F(FixCliTest, AByteOrderMarkMeansUtf8AndUtf8WithoutOneIsWarnedOf) {
   const ProgramResult unmarked = Fix({}, "红楼梦");
   EXPECT_EQ(unmarked.ExitCode, 0);
   EXPECT_EQ(unmarked.Err, "velisto-fix: warning: standard input looks like UTF-8; use --utf8\n");
-  const ProgramResult gbk = Fix({}, AnsiFromUtf8("红楼梦"));
+  const ProgramResult gbk = Fix({}, Gbk("红楼梦"));
   EXPECT_EQ(gbk.Err, "") << "GBK that is not UTF-8 needs no word";
   const ProgramResult ascii = Fix({}, "plain");
   EXPECT_EQ(ascii.Err, "");

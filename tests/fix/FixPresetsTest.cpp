@@ -33,10 +33,10 @@ TEST(FixPresetsTest, EachPresetDoesWhatItsNameSays) {
     std::string error;
     const std::vector<FixRule> rules = ParseFixRuleList(preset->Rules, &error);
     ASSERT_EQ(error, "");
-    TextFixer fixer;
-    fixer.SetText(AnsiFromUtf8(c.text));
+    TextFixer fixer(kCodePageGbk, kCodePageGbk);
+    fixer.SetText(c.text);
     EXPECT_TRUE(fixer.ApplyRules(rules));
-    EXPECT_EQ(Utf8FromAnsi(fixer.ResultText()), c.expected);
+    EXPECT_EQ(fixer.ResultText(), c.expected);
   }
   EXPECT_EQ(FindFixPreset("nothing"), nullptr);
 }

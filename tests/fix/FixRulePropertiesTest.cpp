@@ -1,7 +1,6 @@
 // Properties every fix rule keeps, tried over random texts: no rule splits a
-// CR LF pair or a double-byte character, none drops a character it is not
-// there to remove, and text whose lines end in LF alone or CR alone keeps
-// that form.
+// CR LF pair or a character, none drops a character it is not there to
+// remove, and text whose lines end in LF alone or CR alone keeps that form.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,9 +11,9 @@
 
 #include "fix/FixRuleCodes.h"
 #include "fix/TextFixer.h"
+#include "platform/CodePageNames.h"
 #include "settings/FixRule.h"
 #include "support/FixRuleSamples.h"
-#include "text/CodePages.h"
 #include "text/DoubleByte.h"
 
 namespace velisto {
@@ -26,7 +25,6 @@ using test::Form;
 using test::RandomText;
 
 // What a rule is there to change, so that the checks leave it out.
-bool Recodes(const FixRule& rule) { return rule.Type == 172 || rule.Type == 173; }
 bool DropsLines(const FixRule& rule) { return rule.Type == 188 || rule.Type == 189; }
 bool ReplacesOrMarks(const FixRule& rule) { return rule.Type >= 181 && rule.Type <= 184; }
 bool ChangesLetters(const FixRule& rule) { return rule.Type >= 174 && rule.Type <= 177; }
@@ -42,16 +40,16 @@ bool KnownSplit(const FixRule& rule, std::string_view text) {
          (text[n - 4] == '\n' || text[n - 4] == '\r');
 }
 
-// Where a double-byte character of the code page is cut: a first byte
-// without its second. -1 when every character is whole.
-std::ptrdiff_t BrokenCharacter(std::string_view text) {
+// Bytes beyond ASCII that start no whole UTF-8 sequence: a character cut,
+// or one of the broken pieces the texts are made with.
+int BrokenBytes(std::string_view text) {
+  int broken = 0;
   for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x81 && b <= 0xFE && DoubleByteCharacterBytes(text, i) == 1)
-      return static_cast<std::ptrdiff_t>(i);
-    i += DoubleByteCharacterBytes(text, i);
+    const size_t n = Utf8CharacterBytes(text, i);
+    broken += n == 1 && static_cast<unsigned char>(text[i]) >= 0x80;
+    i += n;
   }
-  return -1;
+  return broken;
 }
 
 // How often whole characters of `piece` stand in the text.
@@ -62,7 +60,7 @@ int Count(std::string_view text, std::string_view piece) {
       ++count;
       i += piece.size();
     } else {
-      i += DoubleByteCharacterBytes(text, i);
+      i += Utf8CharacterBytes(text, i);
     }
   }
   return count;
@@ -85,9 +83,9 @@ std::string Shown(std::string_view text) {
 }
 
 TEST(FixRulePropertiesTest, NoRuleSplitsACharacterOrABreakDropsWhatItIsNotForOrChangesTheForm) {
-  const std::string jia = AnsiFromUtf8("甲");
-  const std::string yi = AnsiFromUtf8("一");
-  const std::string trailA = AnsiFromUtf8("乤");
+  const std::string jia = "甲";
+  const std::string yi = "一";
+  const std::string other = "乤";
   std::mt19937 random(17);
   std::vector<std::pair<Form, std::string>> texts = {{Form::CrLf, ""}};
   for (Form form : {Form::CrLf, Form::Lf, Form::Cr})
@@ -97,7 +95,7 @@ TEST(FixRulePropertiesTest, NoRuleSplitsACharacterOrABreakDropsWhatItIsNotForOrC
     for (const auto& [form, text] : texts) {
       SCOPED_TRACE(::testing::Message() << "rule " << rule.Type << "/" << rule.Param1 << " on \""
                                         << Shown(text) << "\"");
-      TextFixer fixer;
+      TextFixer fixer(kCodePageGbk, kCodePageGbk);
       fixer.SetWholeText(text);
       const bool changed = fixer.ApplyRules(std::span(&rule, 1));
       const std::string_view out = fixer.ResultText();
@@ -105,9 +103,8 @@ TEST(FixRulePropertiesTest, NoRuleSplitsACharacterOrABreakDropsWhatItIsNotForOrC
         ASSERT_EQ(out, text) << "no change reported, yet the text changed";
         continue;
       }
-      if (!Recodes(rule)) {
-        ASSERT_EQ(BrokenCharacter(out), -1) << "a character cut in \"" << Shown(out) << "\"";
-      }
+      ASSERT_LE(BrokenBytes(out), BrokenBytes(text))
+          << "a character cut in \"" << Shown(out) << "\"";
       // Line breaks keep their form: LF or CR alone, or CR LF whole. A text
       // without any takes CR LF.
       const bool hasCr = out.find('\r') != std::string_view::npos;
@@ -119,7 +116,7 @@ TEST(FixRulePropertiesTest, NoRuleSplitsACharacterOrABreakDropsWhatItIsNotForOrC
       if (form == Form::Cr && formed) {
         ASSERT_FALSE(hasLf) << Shown(out);
       }
-      if ((form == Form::CrLf || !formed) && rule.Type != 173 && !KnownSplit(rule, text)) {
+      if ((form == Form::CrLf || !formed) && !KnownSplit(rule, text)) {
         for (size_t i = 0; i < out.size(); ++i) {
           const bool pairedCr = out[i] != '\r' || (i + 1 < out.size() && out[i + 1] == '\n');
           const bool pairedLf = out[i] != '\n' || (i > 0 && out[i - 1] == '\r');
@@ -128,11 +125,11 @@ TEST(FixRulePropertiesTest, NoRuleSplitsACharacterOrABreakDropsWhatItIsNotForOrC
         }
       }
       // Characters no rule here removes are all still there, also after a 0 byte.
-      if (!Recodes(rule) && !DropsLines(rule) && !ReplacesOrMarks(rule)) {
+      if (!DropsLines(rule) && !ReplacesOrMarks(rule)) {
         ASSERT_EQ(Count(out, jia), Count(text, jia)) << Shown(out);
         ASSERT_EQ(Count(out, yi), Count(text, yi)) << Shown(out);
         if (!ChangesLetters(rule)) {
-          ASSERT_EQ(Count(out, trailA), Count(text, trailA)) << Shown(out);
+          ASSERT_EQ(Count(out, other), Count(text, other)) << Shown(out);
         }
       }
     }

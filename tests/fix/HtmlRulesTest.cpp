@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fix/TextFixer.h"
+#include "platform/CodePageNames.h"
 #include "settings/FixRule.h"
 #include "support/FixRuleRun.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 using test::Applied;
 
 Applied ApplyUtf8(std::string_view utf8, const FixRule& rule) {
-  return test::ApplyToUtf8(utf8, rule);
+  return test::ApplyToText(utf8, rule);
 }
 
 FixRule Rule(int type, std::string text1 = "", std::string text2 = "", std::string text3 = "",
@@ -105,7 +105,7 @@ TEST(HtmlToTextTest, LaterRulesReadItsResult) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
-    TextFixer fixer;
+    TextFixer fixer(kCodePageGbk, kCodePageGbk);
     fixer.SetText(c.page);
     const std::vector<FixRule> rules = {kHtmlToText, upper};
     EXPECT_TRUE(fixer.ApplyRules(rules));
@@ -174,7 +174,7 @@ TEST(HtmlPageTest, DefaultHeadCarriesTheTitleAndStyleSheet) {
   // Any Param3 other than 1 takes the default head, with Text1 as the title.
   for (const int param3 : {0, 2}) {
     SCOPED_TRACE(param3);
-    const Applied r = ApplyUtf8("正文", TextToHtml(param3, AnsiFromUtf8("书名"), "<div>", "T"));
+    const Applied r = ApplyUtf8("正文", TextToHtml(param3, "书名", "<div>", "T"));
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(r.text, head + "<div><br>正文" + kPageEnd + "T" + kDocumentEnd);
   }

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "fix/TextFixer.h"
+#include "platform/CodePageNames.h"
 #include "settings/FixRule.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
 
-// Texts are written in UTF-8 and run through the rules in GBK, where "　" is
-// A1 A1, "啊" is B0 A1 and "“" is A1 B0.
+// Widths are counted in GBK, where "啊" takes two bytes.
 struct Row {
   FixRule rule;
   std::string text;
@@ -25,10 +24,10 @@ void ExpectRows(std::span<const Row> rows) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "rule " << row.rule.Type << " (" << row.rule.Param1 << ", "
                                     << row.rule.Param2 << ") on \"" << row.text << "\"");
-    TextFixer fixer;
-    fixer.SetText(AnsiFromUtf8(row.text));
+    TextFixer fixer(kCodePageGbk, kCodePageGbk);
+    fixer.SetText(row.text);
     EXPECT_EQ(fixer.ApplyRule(row.rule), row.changed);
-    EXPECT_EQ(fixer.ResultText(), AnsiFromUtf8(row.expected));
+    EXPECT_EQ(fixer.ResultText(), row.expected);
   }
 }
 
@@ -103,7 +102,7 @@ TEST(LayoutRuleBreakRunsTest, RewritesBlankLinesAndJoins) {
 
 TEST(LayoutRuleBreakRunsTest, JoinedTextFeedsTheNextRule) {
   const FixRule rules[] = {Rule(118), Rule(112)};
-  TextFixer fixer;
+  TextFixer fixer(kCodePageGbk, kCodePageGbk);
   fixer.SetText(" a \r\n bc");
   EXPECT_TRUE(fixer.ApplyRules(rules));
   EXPECT_EQ(fixer.ResultText(), " abc");
@@ -121,6 +120,53 @@ TEST(LayoutRuleHardWrapTest, BreaksLinesAtTheWidth) {
       {Rule(120, -1), "啊a", "\r\n啊\r\na", true},
   };
   ExpectRows(rows);
+}
+
+// A character is as wide as the bytes it takes in the fixer's code page, a
+// character the code page lacks as wide as its "?".
+TEST(LayoutRuleHardWrapTest, CountsWidthsInTheFixersCodePage) {
+  const struct {
+    int codePage;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {kCodePageGbk, "啊啊啊", "啊啊\n啊"},
+      {kCodePageBig5, "啊啊啊", "啊啊\n啊"},
+      {kCodePageUtf8, "啊啊啊", "啊\n啊\n啊"},
+      {kCodePageGbk, "한한한한한", "한한한한\n한"},
+      {kCodePageGbk, "ab😀cd", "ab😀c\nd"},
+      {kCodePageUtf8, "ab😀cd", "ab\n😀\ncd"},
+      {kCodePageGbk, "\xE5\xE5\xE5\xE5\xE5", "\xE5\xE5\xE5\xE5\n\xE5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.codePage << ": " << c.text);
+    TextFixer fixer(c.codePage, c.codePage);
+    fixer.SetText(c.text + "\n");
+    EXPECT_TRUE(fixer.ApplyRule(Rule(120, 4)));
+    EXPECT_EQ(fixer.ResultText(), c.expected + "\n");
+  }
+}
+
+// The full-width space is U+3000 whatever the output's code page: in Big5
+// too, where the bytes A1 A1 are "﹛" and not a space at all.
+TEST(LayoutRuleBlanksTest, TheFullWidthSpaceIsTheSameInEveryOutput) {
+  const struct {
+    int codePage;
+    int rule;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {kCodePageGbk, 113, "a", "　a"},      {kCodePageUtf8, 113, "a", "　a"},
+      {kCodePageBig5, 113, "a", "　a"},     {kCodePageGbk, 103, "　a﹛", "a﹛"},
+      {kCodePageBig5, 103, "　a﹛", "a﹛"},  {kCodePageBig5, 105, "　a　", "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.codePage << ", rule " << c.rule << ": " << c.text);
+    TextFixer fixer(kCodePageGbk, c.codePage);
+    fixer.SetText(c.text);
+    EXPECT_TRUE(fixer.ApplyRule(Rule(c.rule)));
+    EXPECT_EQ(fixer.ResultText(), c.expected);
+  }
 }
 
 TEST(LayoutRuleDropLinesTest, DropsFirstOrLastLines) {

@@ -11,8 +11,7 @@ namespace {
 
 using test::Applied;
 
-// Runs the numeral rule over the GBK form of a UTF-8 text; the result comes back as UTF-8.
-Applied ApplyNumerals(std::string_view utf8) { return test::ApplyToUtf8(utf8, RuleOf(180)); }
+Applied ApplyNumerals(std::string_view text) { return test::ApplyToText(text, RuleOf(180)); }
 
 TEST(NumeralRuleTest, WritesNumbersInUpperCaseNumerals) {
   const struct {

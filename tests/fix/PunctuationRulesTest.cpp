@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fix/TextFixer.h"
+#include "platform/CodePageNames.h"
 #include "settings/FixRule.h"
 #include "support/FixRuleRun.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
@@ -20,13 +20,12 @@ FixRule Rule(int type, int param1 = 0) {
 }
 
 using test::Applied;
-using test::ApplyToBytes;
-using test::ApplyToUtf8;
+using test::ApplyToText;
 
 struct Case {
   int code;
   int param1;
-  const char* input;  // UTF-8
+  const char* input;
   const char* expected;
 };
 
@@ -34,7 +33,7 @@ struct Case {
 void ExpectCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.code << "/" << c.param1 << ": " << c.input);
-    const Applied r = ApplyToUtf8(c.input, Rule(c.code, c.param1));
+    const Applied r = ApplyToText(c.input, Rule(c.code, c.param1));
     EXPECT_EQ(r.text, c.expected);
     EXPECT_EQ(r.changed, std::string_view(c.input) != c.expected);
   }
@@ -48,11 +47,11 @@ TEST(PunctuationRuleExamples, WorkedExamples) {
   });
 
   ExpectCases({{175, 0, "Ab1", "Ａｂ1"}});
-  TextFixer fixer;
+  TextFixer fixer(kCodePageGbk, kCodePageGbk);
   fixer.SetText("Ab1");
   const std::vector<FixRule> rules = {Rule(175), Rule(179)};
   EXPECT_TRUE(fixer.ApplyRules(rules));
-  EXPECT_EQ(Utf8FromAnsi(fixer.ResultText()), "Ａｂ１");
+  EXPECT_EQ(fixer.ResultText(), "Ａｂ１");
 }
 
 // Param1 0: half-width to full-width; any other Param1: the reverse.
@@ -152,38 +151,26 @@ TEST(PunctuationRuleQuotes, AlternatesOpeningAndClosing) {
   });
 }
 
-// A byte that follows a lead byte belongs to its character, whatever it looks like.
-TEST(PunctuationRuleDoubleBytes, NeverSplitsACharacter) {
-  const std::string kLead = "\x81";
-  const struct {
-    int code;
-    int param1;
-    std::string input;  // GBK
-    std::string expected;
-  } cases[] = {
-      // Second bytes in the ASCII range stay with their first.
-      {143, 0, kLead + "[[", kLead + "[\xA1\xB2"},
-      {144, 0, kLead + "{{", kLead + "{\xA3\xFB"},
-      {175, 0, kLead + "AA", kLead + "A\xA3\xC1"},
-      {177, 0, kLead + "aa", kLead + "aA"},
-      // "?" and '"' cannot be second bytes: the first byte stands alone.
-      {134, 0, kLead + "??", kLead + "\xA3\xBF\xA3\xBF"},
-      {136, 0, kLead + "?a",
-       kLead + "\xA3\xBF"
-               "a"},
-      {137, 0, kLead + "\"\"", kLead + "\xA1\xB0\xA1\xB1"},
-      // The trail byte of one character and the lead byte of the next spell
-      // a full-width mark: ？ in 埃看, “ in 啊啊.
-      {134, 1, AnsiFromUtf8("埃看"), AnsiFromUtf8("埃看")},
-      {151, 0, AnsiFromUtf8("啊啊"), AnsiFromUtf8("啊啊")},
-      {137, 1, AnsiFromUtf8("啊啊"), AnsiFromUtf8("啊啊")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.code << "/" << c.param1 << ": " << c.input);
-    const Applied r = ApplyToBytes(c.input, Rule(c.code, c.param1));
-    EXPECT_EQ(r.text, c.expected);
-    EXPECT_EQ(r.changed, c.input != c.expected);
-  }
+// A byte that starts no whole UTF-8 sequence is a character of its own: it
+// never takes the character after it along, and never hides it.
+TEST(PunctuationRuleBrokenSequences, NeverTakeTheNextCharacter) {
+  ExpectCases({
+      {143, 0, "\xE5[[", "\xE5〔〔"},
+      {175, 0,
+       "\xF0"
+       "AA",
+       "\xF0ＡＡ"},
+      {177, 0,
+       "\xE4\xB8"
+       "aa",
+       "\xE4\xB8"
+       "AA"},
+      {134, 1, "\xE5？", "\xE5?"},
+      {137, 0, "\xE5\"\"", "\xE5“”"},
+      {136, 0, "\x8A,", "\x8A，"},
+      {136, 0, "a,\xE4\xB8", "a，\xE4\xB8"},
+      {177, 0, "甲aa", "甲AA"},
+  });
 }
 
 }  // namespace

@@ -9,16 +9,12 @@
 #include "platform/Charsets.h"
 #include "settings/FixRule.h"
 #include "support/TempDir.h"
-#include "text/ChineseScript.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
 
-std::string Gbk(std::string_view utf8) { return AnsiFromUtf8(utf8); }
-std::string Big5(std::string_view utf8) {
-  return EncodeFromUtf16(DecodeToUtf16(utf8, kCodePageUtf8), kCodePageBig5);
-}
+std::string Gbk(std::string_view utf8) { return Recode(utf8, kCodePageUtf8, kCodePageGbk); }
+std::string Big5(std::string_view utf8) { return Recode(utf8, kCodePageUtf8, kCodePageBig5); }
 
 FixRule Rule(int type) {
   FixRule rule;
@@ -32,8 +28,8 @@ std::string Apply(TextFixer& fixer, const std::string& text, int type) {
   return std::string(fixer.ResultText());
 }
 
-std::string Apply(const std::string& text, int type) {
-  TextFixer fixer;
+std::string Apply(const std::string& text, int type, int codePage = kCodePageGbk) {
+  TextFixer fixer(codePage, codePage);
   return Apply(fixer, text, type);
 }
 
@@ -62,10 +58,16 @@ TEST_F(ScriptRulesTest, RulesRewriteTheWholeTextAndReportAChange) {
     std::string text;
     std::string expected;
   } cases[] = {
-      {170, Gbk("後來為 abc"), Gbk("后来为 abc")},  {170, "abc\r\n", "abc\r\n"},
-      {171, Gbk("为后来 abc"), Gbk("為後來 abc")},  {171, "abc\r\n", "abc\r\n"},
-      {172, Big5("後來為 abc"), Gbk("後來為 abc")}, {173, Gbk("为后来 abc"), Big5("為後來 abc")},
-      {173, Gbk("为ā"), Big5("為") + "?"},
+      {170, "後來為 abc", "后来为 abc"},
+      {170, "abc\r\n", "abc\r\n"},
+      {171, "为后来 abc", "爲後來 abc"},  // OpenCC's standard forms
+      {171, "abc\r\n", "abc\r\n"},
+      // The text was decoded from Big5 or GBK before it came: 172 keeps it,
+      // and 173 maps it, leaving to the writer what Big5 lacks.
+      {172, "後來為 abc", "後來為 abc"},
+      {172, "为后来\r\n", "为后来\r\n"},
+      {173, "为后来 abc", "為後來 abc"},
+      {173, "为ā", "為ā"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
@@ -73,27 +75,31 @@ TEST_F(ScriptRulesTest, RulesRewriteTheWholeTextAndReportAChange) {
   }
 }
 
+// The file is written as the text's output is: in its code page, or UTF-8.
 TEST_F(ScriptRulesTest, TableFileReplacesAfterSimplifying) {
   const struct {
     std::string file;
     std::string text;
     std::string expected;
+    int codePage = kCodePageGbk;
   } cases[] = {
       {"a/b\nx\n", "abc", "xc"},
       {"a/b\r\nx\r\n", "abc", "xc"},
       {"a\nx\nb\ny\n", "ab", "xb"},
-      {Gbk("计算机") + "\n" + Gbk("电脑"), Gbk("計算機。"), Gbk("电脑。")},
+      {Gbk("计算机") + "\n" + Gbk("电脑"), "計算機。", "电脑。"},
+      {"计算机\n电脑", "計算機。", "电脑。", kCodePageUtf8},
+      {Big5("中文") + "\n" + Big5("華文"), "中文。", "華文。", kCodePageBig5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     WriteTableFile(c.file);
-    EXPECT_EQ(Apply(c.text, 170), c.expected);
+    EXPECT_EQ(Apply(c.text, 170, c.codePage), c.expected);
   }
 }
 
 TEST_F(ScriptRulesTest, TableIsReadOncePerFixer) {
   WriteTableFile("a\nx\n");
-  TextFixer fixer;
+  TextFixer fixer(kCodePageGbk, kCodePageGbk);
   EXPECT_EQ(Apply(fixer, "a", 170), "x");
   RemoveTableFile();
   EXPECT_EQ(Apply(fixer, "a", 170), "x");
@@ -101,7 +107,7 @@ TEST_F(ScriptRulesTest, TableIsReadOncePerFixer) {
 }
 
 TEST_F(ScriptRulesTest, MissingTableFileLeavesTheReloadFlagSet) {
-  TextFixer fixer;
+  TextFixer fixer(kCodePageGbk, kCodePageGbk);
   EXPECT_FALSE(LoadTableFile(fixer));
   EXPECT_TRUE(fixer.ReloadTable());
   EXPECT_TRUE(fixer.CachedTable().Empty());

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fix/TextFixer.h"
+#include "platform/CodePageNames.h"
 #include "settings/FixRule.h"
 
 namespace velisto {
@@ -17,7 +18,7 @@ void ExpectLayout(const Case& c) {
   SCOPED_TRACE(c.text);
   FixRule rule;
   rule.Type = 185;
-  TextFixer fixer;
+  TextFixer fixer(kCodePageGbk, kCodePageGbk);
   fixer.SetText(c.text);
   EXPECT_TRUE(fixer.ApplyRule(rule));
   EXPECT_EQ(fixer.ResultText(), c.expected);
@@ -44,8 +45,10 @@ TEST(SourceLayoutRuleTest, LeavesLiteralsAndCommentsAlone) {
       {"s = \"{a}\";", "s = \"{a}\";"},
       {"s = \"a\\\"{\";", "s = \"a\\\"{\";"},
       {"c = '\\\\'; d = '{';", "c = '\\\\'; d = '{';"},
-      // A double-byte character whose second byte is a backslash escapes nothing.
-      {"s = \"\x81\\\"; t = \"{\";", "s = \"\x81\\\"; t = \"{\";"},
+      // A byte that starts no character is one of its own: the backslash
+      // after it still escapes the quote.
+      {"s = \"\xE5\\\"{\";", "s = \"\xE5\\\"{\";"},
+      {"s = \"甲\"; t = \"{\";", "s = \"甲\"; t = \"{\";"},
       {"// {x}\r\n/* {y}\r\n} */z;", "// {x}\r\n/* {y}\r\n} */z;"},
       {"x; // {\r\ny;", "x; // {\r\ny;"},
       {"u = \"a//b\";\r\nc;", "u = \"a//b\";\r\nc;"},
@@ -75,7 +78,7 @@ TEST(SourceLayoutRuleTest, DeepNestingStaysLinear) {
                                   std::string(2000000, '{')}) {
     FixRule rule;
     rule.Type = 185;
-    TextFixer fixer;
+    TextFixer fixer(kCodePageGbk, kCodePageGbk);
     fixer.SetText(text);
     EXPECT_TRUE(fixer.ApplyRule(rule));
     const std::string_view out = fixer.ResultText();

@@ -6,21 +6,21 @@
 
 #include "fix/ReplaceTable.h"
 #include "fix/TextFixer.h"
+#include "platform/CodePageNames.h"
 #include "settings/FixRule.h"
 #include "support/FixRuleRun.h"
-#include "text/CodePages.h"
 
 namespace velisto {
 namespace {
 
 using std::string_literals::operator""s;
 
-// GBK full-width space.
-const std::string kFw = "\xA1\xA1";
+// The full-width space, U+3000.
+const std::string kFw = "　";
 
 using test::Applied;
 
-Applied Apply(std::string_view text, const FixRule& rule) { return test::ApplyToBytes(text, rule); }
+Applied Apply(std::string_view text, const FixRule& rule) { return test::ApplyToText(text, rule); }
 
 FixRule Rule(int type, std::string text1 = "", std::string text2 = "", std::string text3 = "",
              int param3 = 0, char separator = 0) {
@@ -54,14 +54,14 @@ TEST(TextFixerTest, SetTextStopsAtTheFirstZeroByte) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
-    TextFixer fixer;
+    TextFixer fixer(kCodePageGbk, kCodePageGbk);
     fixer.SetText(c.text);
     EXPECT_EQ(fixer.ResultText(), c.expected);
   }
 }
 
 TEST(TextFixerTest, EmptyRuleListLeavesTheText) {
-  TextFixer fixer;
+  TextFixer fixer(kCodePageGbk, kCodePageGbk);
   fixer.SetText("a b\r\nc");
   EXPECT_FALSE(fixer.ApplyRules({}));
   EXPECT_EQ(fixer.ResultText(), "a b\r\nc");
@@ -71,7 +71,7 @@ TEST(TextFixerTest, UnknownCodesChangeNothing) {
   const std::string text = " a\tb " + kFw + "\r\n<p>x&amp;";
   for (const int code : {140, 100, 190, 122, 0, -1}) {
     SCOPED_TRACE(code);
-    TextFixer fixer;
+    TextFixer fixer(kCodePageGbk, kCodePageGbk);
     fixer.SetText(text);
     EXPECT_FALSE(fixer.ApplyRule(Rule(code)));
     EXPECT_EQ(fixer.ResultText(), text);
@@ -114,7 +114,7 @@ TEST(TextFixerTest, EachRuleReadsTheLatestText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TextFixer fixer;
+    TextFixer fixer(kCodePageGbk, kCodePageGbk);
     fixer.SetText(c.text);
     EXPECT_EQ(fixer.ApplyRules(c.rules), c.changed);
     EXPECT_EQ(fixer.ResultText(), c.expected);
@@ -122,7 +122,7 @@ TEST(TextFixerTest, EachRuleReadsTheLatestText) {
 }
 
 TEST(TextFixerTest, NewTextReplacesTheResultOfEarlierRules) {
-  TextFixer fixer;
+  TextFixer fixer(kCodePageGbk, kCodePageGbk);
   fixer.SetText("a");
   const std::vector<FixRule> rules = {ReplaceListRule("a", "b")};
   ASSERT_TRUE(fixer.ApplyRules(rules));
@@ -231,9 +231,7 @@ TEST(ReplaceTableTest, FirstMatchingKeyWins) {
 }
 
 TEST(ReplaceTableTest, ReplacesEveryMatchThroughRule181) {
-  // 丄 is 81 41: its second byte is an "A".
-  const std::string shang = AnsiFromUtf8("丄");
-  const std::string ah = AnsiFromUtf8("啊");  // B0 A1
+  const std::string ah = "啊";  // E5 95 8A
   const struct {
     const char* name;
     std::string text;
@@ -255,9 +253,14 @@ TEST(ReplaceTableTest, ReplacesEveryMatchThroughRule181) {
       {"no match", "xyz", ReplaceListRule("a|b", "1|2"), false, "xyz"},
       {"empty text", "", ReplaceListRule("a", "1"), false, ""},
       {"empty search list", "abc", ReplaceListRule("", "x"), false, "abc"},
-      {"trail byte is not a character", shang + "A", ReplaceListRule("A", "x"), true, shang + "x"},
-      {"high trail byte is not a character", ah, ReplaceListRule("\xA1", "x"), false, ah},
-      {"whole double-byte key", "a" + ah + "b", ReplaceListRule(ah, "!"), true, "a!b"},
+      {"a broken sequence keeps the byte after it",
+       "\xE5"
+       "A",
+       ReplaceListRule("A", "x"), true,
+       "\xE5"
+       "x"},
+      {"a last byte is not a character", ah, ReplaceListRule("\x8A", "x"), false, ah},
+      {"whole multi-byte key", "a" + ah + "b", ReplaceListRule(ah, "!"), true, "a!b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,7 +330,7 @@ TEST(TrimLinesTest, TrimsTheSelectedBlanksAtTheSelectedEnds) {
 }
 
 TEST(TrimLinesTest, LeavesOtherCharactersAlone) {
-  const std::string ah = AnsiFromUtf8("啊");  // B0 A1: ends in A1
+  const std::string yi = "一";  // E4 B8 80: ends as the full-width space does
   const struct {
     const char* name;
     int code;
@@ -339,9 +342,9 @@ TEST(TrimLinesTest, LeavesOtherCharactersAlone) {
       {"blank lines only", 105, "\r\n\r\n\n\nx", false, "\r\n\r\n\n\nx"},
       {"only blanks", 105, " \t" + kFw, true, ""},
       {"empty text", 105, "", false, ""},
-      {"character ending in A1", 110, ah + kFw, true, ah},
-      {"character ending in A1, nothing to trim", 110, ah + "\r\n" + ah, false, ah + "\r\n" + ah},
-      {"full-width start", 108, kFw + kFw + ah, true, ah},
+      {"character ending in 80", 110, yi + kFw, true, yi},
+      {"character ending in 80, nothing to trim", 110, yi + "\r\n" + yi, false, yi + "\r\n" + yi},
+      {"full-width start", 108, kFw + kFw + yi, true, yi},
       {"spaces only", 107, " \t x", true, "\t x"},
       {"tabs only", 109, "\t\t x", true, " x"},
   };

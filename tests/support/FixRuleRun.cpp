@@ -3,20 +3,15 @@
 #include <utility>
 
 #include "fix/TextFixer.h"
-#include "text/CodePages.h"
+#include "platform/CodePageNames.h"
 
 namespace velisto::test {
 
-Applied ApplyToBytes(std::string_view text, const FixRule& rule) {
-  TextFixer fixer;
-  fixer.SetText(text);
+Applied ApplyToText(std::string_view utf8, const FixRule& rule) {
+  TextFixer fixer(kCodePageGbk, kCodePageGbk);
+  fixer.SetText(utf8);
   const bool changed = fixer.ApplyRule(rule);
   return {changed, std::string(fixer.ResultText())};
-}
-
-Applied ApplyToUtf8(std::string_view utf8, const FixRule& rule) {
-  const Applied r = ApplyToBytes(AnsiFromUtf8(utf8), rule);
-  return {r.changed, Utf8FromAnsi(r.text)};
 }
 
 FixRule TextRule(int type, std::string text1, std::string text2, std::string text3, int param3,

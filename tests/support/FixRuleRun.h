@@ -13,10 +13,9 @@ struct Applied {
   std::string text;
 };
 
-// Runs one rule over the text's bytes as they stand.
-Applied ApplyToBytes(std::string_view text, const FixRule& rule);
-// Runs one rule over the GBK form of a UTF-8 text; the result comes back as UTF-8.
-Applied ApplyToUtf8(std::string_view utf8, const FixRule& rule);
+// Runs one rule over a UTF-8 text up to its first 0 byte, with widths counted
+// in GBK bytes.
+Applied ApplyToText(std::string_view utf8, const FixRule& rule);
 
 // A rule that takes texts: its code, up to three texts, the third number
 // (exact case, for the replace rules) and the list separator.

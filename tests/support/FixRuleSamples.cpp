@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "fix/FixRuleCodes.h"
-#include "text/CodePages.h"
 
 namespace velisto::test {
 
@@ -14,15 +13,13 @@ const char* BreakOf(Form form) {
 
 namespace {
 
-// The pieces texts are made of, GBK. "乤" is 81 61 and "癨" B0 5C: second
-// bytes in the ASCII range. "?" stands where a character outside GBK was.
+// The pieces texts are made of: ASCII, characters of GBK, one beyond the
+// BMP, and bytes that start no whole UTF-8 sequence (a first byte, a last
+// one), which may meet to spell a character.
 std::vector<std::string> Pieces() {
-  std::vector<std::string> pieces = {"a", "b", "x", " ", "\t",  "1",     "2", ",", "?", "\"",
-                                     "'", "{", "}", ";", "<p>", "&amp;", "(", ")", "[", "]"};
-  for (const char* utf8 :
-       {"甲", "乤", "癨", "　", "“", "”", "「", "」", "Ａ", "，", "？", "。", "一"})
-    pieces.push_back(AnsiFromUtf8(utf8));
-  return pieces;
+  return {"a", "b", "x",   " ",     "\t", "1",  "2",  ",",  "?",  "\"", "'",    "{",
+          "}", ";", "<p>", "&amp;", "(",  ")",  "[",  "]",  "甲", "乤", "癨",   "　",
+          "“", "”", "「",  "」",    "Ａ", "，", "？", "。", "一", "😀",  "\xE5", "\x8A"};
 }
 
 FixRule Rule(int type, int param1 = 0, int param2 = 0) { return RuleOf(type, param1, param2); }
@@ -56,21 +53,21 @@ std::vector<FixRule> AllRules() {
   rules.push_back(Rule(111, 7, 2));
   rules.push_back(Rule(120, 5));
   FixRule replace = Rule(181);
-  replace.Text1 = "a|x|" + AnsiFromUtf8("甲");
-  replace.Text2 = "A|" + AnsiFromUtf8("叉") + "|jia";
+  replace.Text1 = "a|x|甲";
+  replace.Text2 = "A|叉|jia";
   replace.Separator = '|';
   rules.push_back(replace);
   FixRule regions = Rule(182);
-  regions.Text1 = AnsiFromUtf8("「");
+  regions.Text1 = "「";
   regions.Text2 = "R";
-  regions.Text3 = AnsiFromUtf8("」");
+  regions.Text3 = "」";
   rules.push_back(regions);
   regions.Text1 = "a";
   regions.Text3 = ")";
   rules.push_back(regions);
   for (int code : {183, 184}) {
     FixRule mark = Rule(code);
-    mark.Text1 = AnsiFromUtf8("》");
+    mark.Text1 = "》";
     rules.push_back(mark);
   }
   return rules;

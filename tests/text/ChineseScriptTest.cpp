@@ -1,126 +1,108 @@
+#include "text/ChineseScript.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "platform/Charsets.h"
-#include "text/ChineseScript.h"
-#include "text/CodePages.h"
-#include "text/ScriptTableBuilder.h"
-#include "text/TextBuffer.h"
 
 namespace velisto {
 namespace {
 
 using std::string_literals::operator""s;
 
-std::string Big5(std::string_view utf8) { return Recode(utf8, kCodePageUtf8, kCodePageBig5); }
-std::string Utf8OfGbk(std::string_view gbk) { return Recode(gbk, kCodePageGbk, kCodePageUtf8); }
+std::string Convert(ScriptMapping mapping, const std::string& text) {
+  const ScriptConverter& converter = ScriptConverter::For(mapping);
+  EXPECT_EQ(converter.Failure(), "");
+  return converter.Convert(text);
+}
 
-int Length(const std::string& s) { return static_cast<int>(s.size()); }
+constexpr ScriptMapping kSimplified{ChineseForm::Simplified};
+constexpr ScriptMapping kTraditional{ChineseForm::Traditional};
+constexpr ScriptMapping kTaiwan{ChineseForm::Taiwan};
+constexpr ScriptMapping kTaiwanIdioms{ChineseForm::TaiwanIdioms};
+constexpr ScriptMapping kHongKong{ChineseForm::HongKong};
 
-// ---------------------------------------------------------------------------
-// Script mappings
-
-TEST(ChineseScriptTest, MapsEachCharacterToItsCounterpart) {
+// Words whose characters stand for several: by words, each gets its own.
+TEST(ChineseScriptTest, WordsPickTheFormTheyNeed) {
   const struct {
-    std::string text;
-    std::string simplified;
-    std::string traditional;
+    const char* simplified;
+    const char* traditional;
+  } words[] = {
+      {"头发", "頭髮"},     {"发现", "發現"},     {"干部", "幹部"},     {"干燥", "乾燥"},
+      {"皇后", "皇后"},     {"后来", "後來"},     {"关系", "關係"},     {"联系", "聯繫"},
+      {"一只", "一隻"},     {"钟情", "鍾情"},     {"钟表", "鐘錶"},     {"人云亦云", "人云亦云"},
+      {"复杂", "複雜"},     {"范围", "範圍"},     {"范仲淹", "范仲淹"}, {"里面", "裏面"},
+      {"面条", "麪條"},     {"台风", "颱風"},     {"冲突", "衝突"},     {"制造", "製造"},
+      {"余下", "餘下"},     {"须发", "鬚髮"},     {"汇集", "彙集"},     {"几乎", "幾乎"},
+      {"舍得", "捨得"},     {"占据", "佔據"},     {"注释", "註釋"},     {"周末", "週末"},
+  };
+  for (const auto& w : words) {
+    SCOPED_TRACE(w.simplified);
+    EXPECT_EQ(Convert(kTraditional, w.simplified), w.traditional);
+    // In a traditional text: one that holds a character only such texts use.
+    EXPECT_EQ(Convert(kSimplified, std::string("國") + w.traditional),
+              std::string("国") + w.simplified);
+  }
+}
+
+TEST(ChineseScriptTest, RegionsHaveTheirOwnForms) {
+  const struct {
+    ScriptMapping mapping;
+    const char* text;
+    const char* mapped;
   } cases[] = {
-      {"後髮臺與麼", "后发台与么", "後髮臺與麼"},
-      {"為爲", "为为", "為爲"},
-      // As a phrase the transform gives 甚麼; each character on its own must not.
-      {"为什么", "为什么", "為什麼"},
-      {"搬後", "搬后", "搬後"},
-      {"中文，。ぁā", "中文，。ぁā", "中文，。ぁā"},
-      {"Hello, world 123\r\n", "Hello, world 123\r\n", "Hello, world 123\r\n"},
-      // A cut character is no character: it stays as it is.
-      {"後\xE5\x90", "后\xE5\x90", "後\xE5\x90"},
-      // Characters beyond the BMP are never taken for Han characters of three bytes.
-      {"\xF0\xA0\x80\x80後", "\xF0\xA0\x80\x80后", "\xF0\xA0\x80\x80後"},
-      {"", "", ""},
+      {kTaiwan, "里面 软件", "裡面 軟件"},
+      {kTaiwanIdioms, "软件 鼠标", "軟體 滑鼠"},
+      {kHongKong, "里面", "裏面"},
+      {{ChineseForm::Simplified, ChineseOrigin::Taiwan}, "裡面 軟體", "里面 软体"},
+      {{ChineseForm::Simplified, ChineseOrigin::TaiwanIdioms}, "軟體", "软件"},
+      {{ChineseForm::Simplified, ChineseOrigin::HongKong}, "裏面", "里面"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(MapToSimplified(c.text.data(), Length(c.text)), c.simplified);
-    EXPECT_EQ(MapToTraditional(c.text.data(), Length(c.text)), c.traditional);
+    EXPECT_EQ(Convert(c.mapping, c.text), c.mapped);
   }
 }
 
-// The tables the program keeps were derived from ICU when it was built; they
-// must be the ones ICU gives now, for every character of GBK.
-TEST(ChineseScriptTest, KeptTablesAreTheOnesIcuGives) {
-  const ScriptCodeTables derived = BuildScriptCodeTables();
-  ASSERT_EQ(derived.ToSimplified.size(), 0x10000u);
-  std::string all, simplified, traditional;
-  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-      const unsigned code = lead << 8 | trail;
-      all += {static_cast<char>(lead), static_cast<char>(trail)};
-      for (auto [table, out] : {std::pair{&derived.ToSimplified, &simplified},
-                                std::pair{&derived.ToTraditional, &traditional}}) {
-        const std::uint16_t mapped = (*table)[code];
-        *out += {static_cast<char>(mapped >> 8), static_cast<char>(mapped & 0xFF)};
-      }
-    }
-  }
-  const std::string text = Utf8OfGbk(all);
-  EXPECT_EQ(Utf8OfGbk(simplified), MapToSimplified(text.data(), Length(text)));
-  EXPECT_EQ(Utf8OfGbk(traditional), MapToTraditional(text.data(), Length(text)));
-  EXPECT_NE(simplified, all) << "the tables map something";
+// Every character of GB2312, the simplified standard, in one text: the
+// default leaves it exactly as it is, and so any simplified book.
+TEST(ChineseScriptTest, ASimplifiedTextIsLeftExactlyAsItIs) {
+  std::string gb2312;
+  for (unsigned lead = 0xA1; lead <= 0xF7; ++lead)
+    for (unsigned trail = 0xA1; trail <= 0xFE; ++trail)
+      gb2312 += {static_cast<char>(lead), static_cast<char>(trail)};
+  const std::string text = Recode(gb2312, kCodePageGbk, kCodePageUtf8) +
+                           "俱乐部 著名 姊妹 摔跤 慰藉 乾坤 乾隆 后来 於是 夥伴 徵求 麽";
+  EXPECT_FALSE(ScriptConverter::HoldsTraditionalOnly(text));
+  EXPECT_EQ(Convert(kSimplified, text), text);
+  EXPECT_TRUE(ScriptConverter::HoldsTraditionalOnly("乾坤 國"));
+  EXPECT_EQ(Convert(kSimplified, "後來的國家"), "后来的国家");
 }
 
-TEST(ChineseScriptTest, LengthZeroStopsAtTheFirstZeroByte) {
-  const std::string text = "後\0後"s;
-  EXPECT_EQ(MapToSimplified(text.c_str(), 0), "后");
-  EXPECT_EQ(MapToSimplified(text.data(), Length(text)), "后\0后"s);
+// OpenCC takes valid UTF-8 alone; other bytes stay where they are.
+TEST(ChineseScriptTest, BytesThatAreNotUtf8StayAndTheTextAroundThemIsMapped) {
+  EXPECT_EQ(Convert(kTraditional, "头发\xFF后来\xE4\xB8"), "頭髮\xFF後來\xE4\xB8");
+  EXPECT_EQ(Convert(kTraditional, "后\0来"s), "後\0來"s);
+  EXPECT_EQ(Convert(kSimplified, "\xED\xB2\x81國"), "\xED\xB2\x81国");
+  EXPECT_EQ(Convert(kTraditional, ""), "");
 }
 
-// Traditional forms are the ones Big5 holds, so that Big5 output keeps them.
-TEST(ChineseScriptTest, TraditionalFormsAreTheOnesBig5Holds) {
-  const struct {
-    std::string text;
-    std::string big5;
-  } cases[] = {
-      {"为", "\xAC\xB0"},
-      {"后来 abc\r\n", Big5("後來 abc\r\n")},
-      // The transform's own choices here, 啓 and 鈎, are missing from Big5.
-      {"启钩", Big5("啟鉤")},
-      {"ā", "?"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(Big5(MapToTraditional(c.text.data(), Length(c.text))), c.big5);
-  }
+TEST(ChineseScriptTest, TitlesAreMappedAsTextsAre) {
+  std::string a = "头发", b = "第一回\n后来", c = "", d = "干部";
+  ScriptConverter::For(kTraditional).ConvertAll({&a, &b, &c, &d});
+  EXPECT_EQ(a, "頭髮");
+  EXPECT_EQ(b, "第一回\n後來");
+  EXPECT_EQ(c, "");
+  EXPECT_EQ(d, "幹部");
 }
 
-// ---------------------------------------------------------------------------
-// In-place forms
-
-TEST(ChineseScriptTest, InPlaceFormsReplaceTheBufferUpToTheFirstZeroByte) {
-  using InPlace = void (*)(TextBuffer&);
-  const struct {
-    const char* name;
-    InPlace convert;
-    std::string text;
-    std::string expected;
-  } cases[] = {
-      {"MapToSimplified", MapToSimplified, "後來", "后来"},
-      {"MapToSimplified", MapToSimplified, "後\0後"s, "后"},
-      {"MapToTraditional", MapToTraditional, "为后", "為後"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TextBuffer buffer;
-    buffer.Assign(c.text);
-    c.convert(buffer);
-    EXPECT_EQ(buffer.View(), c.expected);
-
-    TextBuffer empty;
-    c.convert(empty);
-    EXPECT_EQ(empty.Length(), 0);
-  }
+// Big5 holds every character of Taiwan's forms.
+TEST(ChineseScriptTest, TaiwanFormsAreAllInBig5) {
+  const std::string text = "头发干部关系联系一只钟情复杂范围启钩为后来里面着想";
+  const std::string mapped = Convert(kTaiwan, text);
+  EXPECT_EQ(Recode(mapped, kCodePageUtf8, kCodePageBig5).find('?'), std::string::npos) << mapped;
 }
 
 }  // namespace

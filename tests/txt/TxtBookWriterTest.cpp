@@ -217,7 +217,8 @@ TEST_F(TxtWriterTest, MergeSchemes) {
   }
 }
 
-// A merged file is in one encoding, its title lines too; names stay UTF-8.
+// A merged file is in one encoding, its title lines too, mapped as its text
+// is; names stay UTF-8.
 TEST_F(TxtWriterTest, Big5OutputHoldsItsTitleLinesInBig5) {
   settings.TextCompress = 1;
   settings.TextMerge = 3;
@@ -226,7 +227,7 @@ TEST_F(TxtWriterTest, Big5OutputHoldsItsTitleLinesInBig5) {
   const auto big5 = [](std::string_view utf8) {
     return Recode(utf8, kCodePageUtf8, kCodePageBig5);
   };
-  EXPECT_EQ(test::ReadFileBytes(save + "/Book/书.txt"),
+  EXPECT_EQ(test::ReadFileBytes(save + "/Book/書.txt"),
             big5("第一章\r\n為後\r\n二\r\n來\r\n"));
 }
 
