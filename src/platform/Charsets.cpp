@@ -452,10 +452,6 @@ std::size_t CodePageByteCount(std::string_view utf8, int codePage) {
   return count;
 }
 
-std::size_t AnsiByteCount(std::string_view utf8) {
-  return CodePageByteCount(utf8, ProcessAnsiCodePage());
-}
-
 }  // namespace velisto
 
 namespace velisto {

@@ -41,8 +41,6 @@ std::size_t EncodeFromUtf16(std::u16string_view text, int codePage,
 // The bytes UTF-8 text takes in codePage (a code page's own number, not 0),
 // a "?" counted for each character the code page cannot hold.
 std::size_t CodePageByteCount(std::string_view utf8, int codePage);
-// The same in the process's ANSI code page.
-std::size_t AnsiByteCount(std::string_view utf8);
 
 // Where the first byte that starts no valid UTF-8 character lies; npos when
 // the whole text is valid UTF-8.

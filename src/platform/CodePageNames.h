@@ -15,12 +15,6 @@ inline constexpr int kCodePageUtf8 = 65001;
 // texts of old versions are in. Set once, before any book is read.
 int ProcessAnsiCodePage();
 void SetAnsiCodePage(int codePage);
-// Transitional, until the fixer and velisto-fix take UTF-8 alone.
-inline bool TextsHeldAsUtf8() { return true; }
-class HeldAsUtf8 {
- public:
-  explicit HeldAsUtf8(int = 0) {}
-};
 // False for a code page number the converter library cannot open.
 bool IsSupportedCodePage(int codePage);
 

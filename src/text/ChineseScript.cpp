@@ -77,9 +77,9 @@ const std::bitset<0x10000>& ScriptConverter::TraditionalOnly() {
       }
     }
     const std::string text = EncodeFromUtf16(lines, kCodePageUtf8);
-    for (ChineseOrigin origin : {ChineseOrigin::Any, ChineseOrigin::Taiwan, ChineseOrigin::HongKong}) {
-      const ScriptConverter& converter =
-          ScriptConverter::For({ChineseForm::Simplified, origin});
+    for (ChineseOrigin origin :
+         {ChineseOrigin::Any, ChineseOrigin::Taiwan, ChineseOrigin::HongKong}) {
+      const ScriptConverter& converter = ScriptConverter::For({ChineseForm::Simplified, origin});
       if (!converter.Failure().empty()) continue;
       const std::u16string mapped = DecodeToUtf16(converter.ConvertValid(text), kCodePageUtf8);
       size_t at = 0;
@@ -218,10 +218,6 @@ std::string MapToTraditional(const char* text, int length) {
 
 std::string GbkToBig5Traditional(const char* text, int length) {
   return ScriptConverter::For({ChineseForm::Taiwan}).Convert(Bytes(text, length));
-}
-
-std::string HeldBig5ToGbk(const char* text, int length) {
-  return std::string(Bytes(text, length));
 }
 
 }  // namespace velisto

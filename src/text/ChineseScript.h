@@ -79,7 +79,5 @@ class ScriptConverter {
 std::string MapToSimplified(const char* text, int length);
 std::string MapToTraditional(const char* text, int length);
 std::string GbkToBig5Traditional(const char* text, int length);
-// Transitional: the code-page rule leaves UTF-8 text as it is.
-std::string HeldBig5ToGbk(const char* text, int length);
 
 }  // namespace velisto

@@ -45,8 +45,4 @@ std::string HeldInCodePage(std::string_view utf8, int codePage) {
   return Recode(Recode(utf8, kCodePageUtf8, codePage), codePage, kCodePageUtf8);
 }
 
-std::string AnsiFromUtf8(std::string_view utf8) { return std::string(utf8); }
-std::string Utf8FromAnsi(std::string_view ansi) { return std::string(ansi); }
-int GetACP() { return kCodePageUtf8; }
-
 }  // namespace velisto

@@ -22,9 +22,4 @@ void SwapWideBytes(char16_t* wide, int count);
 // character the code page lacks as "?", bytes that are not UTF-8 as "?" too.
 std::string HeldInCodePage(std::string_view utf8, int codePage);
 
-// Transitional: texts are UTF-8 everywhere; these leave them as they are.
-std::string AnsiFromUtf8(std::string_view utf8);
-std::string Utf8FromAnsi(std::string_view ansi);
-int GetACP();
-
 }  // namespace velisto
