@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/Charsets.h"
-#include "text/DoubleByte.h"
 #include "text/TextBuffer.h"
+#include "text/Utf8Characters.h"
 
 // How every fix rule walks a text. Texts are UTF-8: a whole, well-formed
 // sequence is one character, and any other byte stands alone (see

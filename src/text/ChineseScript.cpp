@@ -8,7 +8,7 @@
 
 #include "platform/Charsets.h"
 #include "platform/DoubleByteTables.h"
-#include "text/DoubleByte.h"
+#include "text/Utf8Characters.h"
 
 namespace velisto {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/CodePageNames.h"
 #include "text/CodePages.h"
-#include "text/DoubleByte.h"
+#include "text/Utf8Characters.h"
 
 namespace velisto {
 namespace {

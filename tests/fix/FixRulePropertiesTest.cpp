@@ -14,7 +14,7 @@
 #include "platform/CodePageNames.h"
 #include "settings/FixRule.h"
 #include "support/FixRuleSamples.h"
-#include "text/DoubleByte.h"
+#include "text/Utf8Characters.h"
 
 namespace velisto {
 namespace {
