@@ -135,7 +135,8 @@ std::optional<ScriptMapping> ChapterScriptMapping(const ConversionSettings& sett
   if (hongKong) return ScriptMapping{ChineseForm::HongKong};
   if (taiwan) return ScriptMapping{idioms ? ChineseForm::TaiwanIdioms : ChineseForm::Taiwan};
   if (traditional) return ScriptMapping{ChineseForm::Traditional};
-  if (Contains(in, "hongkong")) return ScriptMapping{ChineseForm::Simplified, ChineseOrigin::HongKong};
+  if (Contains(in, "hongkong"))
+    return ScriptMapping{ChineseForm::Simplified, ChineseOrigin::HongKong};
   if (Contains(in, "taiwan") || source == kCodePageBig5)
     return ScriptMapping{ChineseForm::Simplified,
                          idioms ? ChineseOrigin::TaiwanIdioms : ChineseOrigin::Taiwan};

@@ -158,7 +158,7 @@ TEST(LayoutRuleBlanksTest, TheFullWidthSpaceIsTheSameInEveryOutput) {
   } cases[] = {
       {kCodePageGbk, 113, "a", "　a"},      {kCodePageUtf8, 113, "a", "　a"},
       {kCodePageBig5, 113, "a", "　a"},     {kCodePageGbk, 103, "　a﹛", "a﹛"},
-      {kCodePageBig5, 103, "　a﹛", "a﹛"},  {kCodePageBig5, 105, "　a　", "a"},
+      {kCodePageBig5, 103, "　a﹛", "a﹛"}, {kCodePageBig5, 105, "　a　", "a"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.codePage << ", rule " << c.rule << ": " << c.text);

@@ -227,8 +227,7 @@ TEST_F(TxtWriterTest, Big5OutputHoldsItsTitleLinesInBig5) {
   const auto big5 = [](std::string_view utf8) {
     return Recode(utf8, kCodePageUtf8, kCodePageBig5);
   };
-  EXPECT_EQ(test::ReadFileBytes(save + "/Book/書.txt"),
-            big5("第一章\r\n為後\r\n二\r\n來\r\n"));
+  EXPECT_EQ(test::ReadFileBytes(save + "/Book/書.txt"), big5("第一章\r\n為後\r\n二\r\n來\r\n"));
 }
 
 TEST_F(TxtWriterTest, UnicodeOutputIsUtf16WithByteOrderMark) {
