@@ -44,7 +44,8 @@ ChildReport RunChild(const std::vector<std::string>& sources, OutputChoice outpu
                                    std::to_string(output.PictureBooks),
                                    std::to_string(output.TextMerge),
                                    std::to_string(output.Jobs),
-                                   output.FixPreset ? output.FixPreset : "-"};
+                                   output.FixPreset ? output.FixPreset : "-",
+                                   output.CodePageOut ? output.CodePageOut : "-"};
   args.insert(args.end(), sources.begin(), sources.end());
   const std::string home = NewFolder("child-home");
   const SpawnedResult result = RunSpawned(ThisProgram(), args, home);
@@ -98,10 +99,10 @@ std::string Describe(const RunFigures& figures, double bookTextMiB) {
 }
 
 int ConvertChildMain(int argc, char** argv) {
-  if (argc < 11) {
+  if (argc < 12) {
     std::fprintf(stderr,
                  "usage: velisto-bench %s SAVE TEXTCOMPRESS TEXTFORMAT OUTPUTFORMAT PICTUREBOOKS "
-                 "TEXTMERGE JOBS PRESET SOURCE...\n",
+                 "TEXTMERGE JOBS PRESET CODEPAGEOUT SOURCE...\n",
                  kConvertChild);
     return 2;
   }
@@ -117,12 +118,13 @@ int ConvertChildMain(int argc, char** argv) {
     settings.FixRulesText = preset->Rules;
     settings.FixText = 1;
   }
+  if (std::string_view(argv[10]) != "-") settings.CodePageOut = argv[10];
   const long processors = sysconf(_SC_NPROCESSORS_ONLN);
   const int jobs = std::atoi(argv[8]) > 0 ? std::atoi(argv[8])
                    : processors > 0       ? static_cast<int>(processors)
                                           : 1;
   std::vector<FoundBook> sources;
-  for (int i = 10; i < argc; ++i) sources.push_back({argv[i]});
+  for (int i = 11; i < argc; ++i) sources.push_back({argv[i]});
   KeepFreedMemory();  // as velisto-convert does
   // The console program's view, as in a script: its lines go nowhere.
   std::FILE* discard = std::fopen("/dev/null", "w");

@@ -18,6 +18,7 @@ struct OutputChoice {
   int TextMerge = 0;  // 3: all chapters in one file
   int Jobs = 0;       // books at the same time; 0: one per processor, as velisto-convert does
   const char* FixPreset = nullptr;  // a --fix-preset's name, or none
+  const char* CodePageOut = nullptr;  // the script setting, or the default
 };
 
 // The runs of one conversion, one a round.

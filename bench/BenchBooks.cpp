@@ -4,6 +4,7 @@
 
 #include "BenchWorkspace.h"
 #include "support/TempDir.h"
+#include "text/ChineseScript.h"
 
 namespace velisto::bench {
 namespace {
@@ -56,6 +57,22 @@ const BookFile& LargeUmd() {
   static const BookFile book = [] {
     BookFile file{WorkFolder() + "/large.umd"};
     const test::UmdSource source = LargeUmdSource();
+    test::WriteFileBytes(file.Path, test::WriteUmd(source));
+    file.TextMiB = TextMiB(source);
+    return file;
+  }();
+  return book;
+}
+
+const BookFile& LargeTraditionalUmd() {
+  static const BookFile book = [] {
+    BookFile file{WorkFolder() + "/large-traditional.umd"};
+    test::UmdSource source = LargeUmdSource();
+    const ScriptConverter& traditional = ScriptConverter::For({ChineseForm::Traditional});
+    for (test::UmdChapterSource& chapter : source.Chapters) {
+      chapter.Title = traditional.Convert(chapter.Title);
+      chapter.Text = traditional.Convert(chapter.Text);
+    }
     test::WriteFileBytes(file.Path, test::WriteUmd(source));
     file.TextMiB = TextMiB(source);
     return file;

@@ -28,6 +28,8 @@ struct BookFile {
 };
 // LargeUmdSource() as a file in the work folder, written on the first call.
 const BookFile& LargeUmd();
+// The same book in traditional characters (OpenCC's standard forms).
+const BookFile& LargeTraditionalUmd();
 
 // Book i of a batch: titled "书<i+1>", with a text of its own.
 test::UmdSource BatchBookSource(int i, int chapters, size_t characters);

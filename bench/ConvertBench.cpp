@@ -34,12 +34,22 @@ void LargeUmdConversion(int rounds) {
   // The same book on one thread, for comparison with the baseline's single thread.
   const OutputChoice zipOneJob{.Jobs = 1};
   const OutputChoice folderOneJob{.TextCompress = 1, .Jobs = 1};
+  // The simplified/traditional mapping against none, on the (simplified)
+  // book and on the book in traditional characters.
+  const OutputChoice keepFolder{.TextCompress = 1, .CodePageOut = "keep"};
 
   Baseline baseline;
   baseline.AddBook(LargeUmdSource());
   baseline.Measure(Baseline::Steps::AnsiAndUtf16);  // left out: see Measure
   RunFigures zipRun, folderRun, unicodeRun, unicodeFolderRun, tidyRun, utf8Run, epubRun,
-      zipOneJobRun, folderOneJobRun, allInOneFolderRun, allInOneZipRun;
+      zipOneJobRun, folderOneJobRun, allInOneFolderRun, allInOneZipRun, keepRun, traditionalRun,
+      traditionalKeepRun;
+  const BookFile& traditionalBook = LargeTraditionalUmd();
+  const auto convertTraditional = [&](OutputChoice output, RunFigures& figures) {
+    return [&traditionalBook, output, &figures] {
+      ConvertThroughRun({traditionalBook.Path}, output, figures);
+    };
+  };
   BaselineRounds base;
   const auto convert = [&](OutputChoice output, RunFigures& figures) {
     return [&book, output, &figures] { ConvertThroughRun({book.Path}, output, figures); };
@@ -54,7 +64,9 @@ void LargeUmdConversion(int rounds) {
                convert(folder, folderRun), convert(utf8Folder, utf8Run),
                convert(unicode, unicodeRun), convert(unicodeFolder, unicodeFolderRun),
                convert(zipOneJob, zipOneJobRun), convert(folderOneJob, folderOneJobRun),
-               convert(allInOneFolder, allInOneFolderRun), convert(allInOneZip, allInOneZipRun)});
+               convert(allInOneFolder, allInOneFolderRun), convert(allInOneZip, allInOneZipRun),
+               convert(keepFolder, keepRun), convertTraditional(folder, traditionalRun),
+               convertTraditional(keepFolder, traditionalKeepRun)});
   }
   Report("convert: large book, ZIP output", Describe(zipRun, book.TextMiB));
   Report("convert: large book, folder output", Describe(folderRun, book.TextMiB));
@@ -77,6 +89,10 @@ void LargeUmdConversion(int rounds) {
   Report("convert: UTF-8 folder / folder",
          DescribeRatio(RatioEachRound(utf8Run, folderRun), "<= 1.1"));
   Report("convert: EPUB / ZIP", DescribeRatio(RatioEachRound(epubRun, zipRun), "<= 1.3"));
+  Report("convert: default mapping / keep, simplified book",
+         DescribeRatio(RatioEachRound(folderRun, keepRun), "<= 1.15"));
+  Report("convert: default mapping / keep, traditional book",
+         DescribeRatio(RatioEachRound(traditionalRun, traditionalKeepRun), "figure only"));
 
   if (!base.Ok) {
     Report("convert: baseline", "FAILED: a step did not give the bytes it should");

@@ -17,6 +17,8 @@ constexpr ScriptChoice kSourceWords[] = {
     {"gbk", "GBK编码"},
     {"big5", "Big5编码"},
     {"utf-8", "UTF-8编码"},
+    {"taiwan", "台湾正体原文"},
+    {"hongkong", "香港繁体原文"},
 };
 
 constexpr ScriptChoice kWantedWords[] = {
@@ -24,6 +26,10 @@ constexpr ScriptChoice kWantedWords[] = {
     {"gbk", "简体（GBK）"},
     {"big5", "繁体（ANSI输出为Big5）"},
     {"traditional", "繁体（ANSI仍为GBK）"},
+    {"taiwan", "台湾正体"},
+    {"taiwan idioms", "台湾正体（台湾用词）"},
+    {"hongkong", "香港繁体"},
+    {"keep", "保持原文"},
 };
 
 // The setting's documented texts in the table's order, each with its words

@@ -314,7 +314,7 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
     settings.*field->Number = number;
   }
 
-  // Texts arrive in UTF-8; the record keeps them in the ANSI code page.
+  // Texts arrive in UTF-8, as the record keeps them.
   if (result.AnsiCodePage != 0) SetAnsiCodePage(result.AnsiCodePage);
   for (const auto& [field, value] : texts) settings.*field->Text = value;
   if (!options.Fixes.empty()) {

@@ -37,9 +37,12 @@ constexpr Setting Carried(Setting s) { return s.UsedAs(SettingUse::CarriedOnly).
 constexpr SettingValueOf Number(int n) { return {n, ""}; }
 constexpr SettingValueOf Text(const char* text) { return {0, text}; }
 
-// The scripts the simplified/traditional mapping knows (text/ChineseScript).
-constexpr std::string_view kSourceScripts[] = {"default", "gbk", "big5", "utf-8"};
-constexpr std::string_view kWantedScripts[] = {"default", "gbk", "big5", "traditional"};
+// The code pages of old books' byte texts and the scripts the simplified/
+// traditional mapping knows (text/ChineseScript); a value may join words.
+constexpr std::string_view kSourceScripts[] = {"default", "gbk",    "big5",
+                                               "utf-8",   "taiwan", "hongkong"};
+constexpr std::string_view kWantedScripts[] = {
+    "default", "gbk", "big5", "traditional", "taiwan", "taiwan idioms", "hongkong", "keep"};
 
 constexpr StoreRule kTextOption = StoreRule::TextOption;
 constexpr StoreRule kUsersOwn = StoreRule::UsersOwn;
@@ -73,11 +76,15 @@ constexpr std::array kSettings = {
         .In("Fixtext", "FixRules", kTextOption),
     Txt("CodePageIn", &S::CodePageIn, "default")
         .OneOf(kSourceScripts)
-        .Means("the source text's script: default, gbk, big5 or utf-8")
+        .Means("old books' byte texts: default (GBK), gbk, big5 or utf-8; and the region a "
+               "traditional text is from when simplified: taiwan (as big5 implies) or "
+               "hongkong")
         .In("General", nullptr, kTextOption),
     Txt("CodePageOut", &S::CodePageOut, "default")
         .OneOf(kWantedScripts)
-        .Means("the wanted script: default, gbk (simplified), big5 or traditional")
+        .Means("the wanted script, by words: default or gbk simplified, traditional "
+               "(OpenCC's standard forms), taiwan, hongkong, big5 (Big5 ANSI output, "
+               "Taiwan's forms), idioms (Taiwan's words too), keep (no mapping)")
         .In("General", nullptr, kTextOption),
     Folder("SavePath", &S::SavePath)
         .Means("the desktop program's save folder (-o here)")

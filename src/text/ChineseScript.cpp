@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "platform/Charsets.h"
-#include "platform/DoubleByteTables.h"
 #include "text/Utf8Characters.h"
 
 namespace velisto {
@@ -47,50 +46,16 @@ const char* ConfigurationOf(ScriptMapping mapping) {
   return "t2s.json";
 }
 
-// The blocks of Han characters a traditional-only character may be in.
-constexpr char32_t kHanBlocks[][2] = {{0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}};
-
-bool InGb2312(char32_t c) {
-  const DoubleByteTables* gbk = DoubleByteTables::For(kCodePageGbk);
-  const char16_t unit = static_cast<char16_t>(c);
-  std::string bytes;
-  if (!gbk || !gbk->Encode(EncodeFromUtf16({&unit, 1}, kCodePageUtf8), bytes)) return false;
-  return bytes.size() == 2 && static_cast<unsigned char>(bytes[0]) >= 0xA1 &&
-         static_cast<unsigned char>(bytes[0]) <= 0xF7 &&
-         static_cast<unsigned char>(bytes[1]) >= 0xA1 &&
-         static_cast<unsigned char>(bytes[1]) != 0xFF;
-}
-
 }  // namespace
 
-// Characters found only in traditional texts: those a simplifying
-// conversion changes and GB2312 lacks, taken from OpenCC once, each of the
-// Han characters on a line of its own so that no phrase joins two.
+// kTraditionalOnly: the characters only traditional texts use, taken from
+// OpenCC when the program was built (make-traditional-only).
+#include "TraditionalOnly.inc"
+
 const std::bitset<0x10000>& ScriptConverter::TraditionalOnly() {
   static const std::bitset<0x10000> only = [] {
     std::bitset<0x10000> set;
-    std::u16string lines;
-    for (const auto& block : kHanBlocks) {
-      for (char32_t c = block[0]; c <= block[1]; ++c) {
-        lines += static_cast<char16_t>(c);
-        lines += u'\n';
-      }
-    }
-    const std::string text = EncodeFromUtf16(lines, kCodePageUtf8);
-    for (ChineseOrigin origin :
-         {ChineseOrigin::Any, ChineseOrigin::Taiwan, ChineseOrigin::HongKong}) {
-      const ScriptConverter& converter = ScriptConverter::For({ChineseForm::Simplified, origin});
-      if (!converter.Failure().empty()) continue;
-      const std::u16string mapped = DecodeToUtf16(converter.ConvertValid(text), kCodePageUtf8);
-      size_t at = 0;
-      for (size_t i = 0; i < lines.size(); i += 2) {
-        const size_t end = mapped.find(u'\n', at);
-        if (end == std::u16string::npos) break;
-        const std::u16string_view line(mapped.data() + at, end - at);
-        if (line != std::u16string_view(&lines[i], 1) && !InGb2312(lines[i])) set.set(lines[i]);
-        at = end + 1;
-      }
-    }
+    for (const char16_t c : kTraditionalOnly) set.set(c);
     return set;
   }();
   return only;

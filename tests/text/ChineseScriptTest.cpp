@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/Charsets.h"
+#include "text/TraditionalOnlyBuilder.h"
 #include "text/ChineseScript.h"
 
 namespace velisto {
@@ -78,6 +80,18 @@ TEST(ChineseScriptTest, ASimplifiedTextIsLeftExactlyAsItIs) {
   EXPECT_EQ(Convert(kSimplified, text), text);
   EXPECT_TRUE(ScriptConverter::HoldsTraditionalOnly("乾坤 國"));
   EXPECT_EQ(Convert(kSimplified, "後來的國家"), "后来的国家");
+}
+
+// The characters the program was built with are the ones the installed
+// OpenCC's dictionaries give now.
+TEST(ChineseScriptTest, TraditionalOnlyCharactersAreTheInstalledOpenCCs) {
+  const std::vector<char16_t> characters = BuildTraditionalOnly();
+  ASSERT_GT(characters.size(), 1000u);
+  for (char16_t c = 1; c < 0xD800; ++c) {
+    const std::string text = EncodeFromUtf16({&c, 1}, kCodePageUtf8);
+    const bool listed = std::binary_search(characters.begin(), characters.end(), c);
+    ASSERT_EQ(ScriptConverter::HoldsTraditionalOnly(text), listed) << std::hex << int{c};
+  }
 }
 
 // OpenCC takes valid UTF-8 alone; other bytes stay where they are.
