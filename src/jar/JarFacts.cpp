@@ -1,0 +1,36 @@
+#include "jar/JarFacts.h"
+
+#include <new>
+
+#include "jar/JarBook.h"
+#include "platform/CodePageNames.h"
+#include "platform/PathNames.h"
+#include "text/FileNameText.h"
+
+namespace velisto {
+
+BookFacts DescribeJarBook(const std::string& path) {
+  // The index's texts are read as UTF-8, their characters all kept.
+  const HeldAsUtf8 utf8;
+  BookFacts facts;
+  JarBook book;
+  book.SetWritesJad(false);
+  try {
+    if (!book.Open(path, kNoJarModel)) {
+      facts.Problem = book.Problem();
+      return facts;
+    }
+  } catch (const std::bad_alloc&) {
+    facts.Problem = kOutOfMemory;
+    return facts;
+  }
+  facts.Layout = "jar-" + std::to_string(book.Model());
+  // Layouts whose index gives no title are named after the file, as when
+  // they are converted.
+  facts.Title = book.Title().empty() ? Utf8FromFileName(FileTitleOf(path)) : book.Title();
+  facts.Chapters = book.Chapters().size();
+  book.Close();
+  return facts;
+}
+
+}  // namespace velisto
