@@ -31,10 +31,9 @@ class ChoiceOption:
 CHOICE_OPTIONS = (
     ChoiceOption(
         'velisto_script', '&Chinese characters:',
-        'Simplified or traditional Chinese characters in the converted book: '
-        '"original" keeps them as the book has them.',
-        (Choice('original', 'As the book has them', ['--set', 'CodePageOut=default']),
-         Choice('simplified', 'Simplified', ['--set', 'CodePageOut=gbk']),
+        'Simplified or traditional Chinese characters in the converted book; '
+        'Velisto maps every chapter to one or the other.',
+        (Choice('simplified', 'Simplified', ['--set', 'CodePageOut=default']),
          Choice('traditional', 'Traditional', ['--set', 'CodePageOut=traditional']))),
     ChoiceOption(
         'velisto_cleanup', '&Clean-up:',
