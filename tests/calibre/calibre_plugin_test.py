@@ -267,6 +267,9 @@ class MetadataTest(CalibreCase):
                     self.assertEqual(fields['Publisher'], expected['publisher'])
                 if expected.get('kind'):
                     self.assertEqual(fields['Tags'], expected['kind'])
+                if expected.get('published'):
+                    self.assertTrue(fields['Published'].startswith(expected['published']),
+                                    fields['Published'])
 
     def test_calibredb_add_fills_title_author_and_cover(self):
         library = self.path('library')

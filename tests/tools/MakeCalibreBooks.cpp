@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
             {{"chapters", ChapterTitles(novel.Chapters)},
              {"cover", true},
              {"publisher", "萃文书屋"},
+             {"published", "1791-12"},  // calibre keeps a date alone within a day
              {"kind", "古典小说"},
              {"text", "作者自云：曾历过一番梦幻之后。"}});
   const UmdSource traditional = Traditional();
