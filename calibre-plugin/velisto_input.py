@@ -1,7 +1,10 @@
 # The plugin's page in calibre's conversion dialog. calibre finds it by the
 # plugin's name ("Velisto Input": this module, velisto_input).
 
-from qt.core import QCheckBox, QComboBox, QFormLayout
+try:
+    from qt.core import QCheckBox, QComboBox, QFormLayout
+except ImportError:  # calibre before its qt shim (5.x): PyQt5 itself
+    from PyQt5.Qt import QCheckBox, QComboBox, QFormLayout
 
 from calibre.gui2.convert import Widget
 
