@@ -147,7 +147,11 @@ class VelistoInput(InputFormatPlugin, MetadataReaderPlugin):
                     book, folder, velisto_arguments(options) +
                     ['--set', 'OutputFormat=1', '--set', 'PictureBooks=1'],
                     keep_partial=getattr(options, PARTIAL_OPTION, False))
-                self._facts, _ = programs.describe(book)
+                comic = made.lower().endswith('.cbz')
+                if comic:
+                    # calibre names a comic after its file: the book's own
+                    # metadata is set on it afterwards.
+                    self._facts, _ = programs.describe(book)
             except VelistoError as e:
                 raise ConversionUserFeedBack(
                     'Velisto could not convert this book', e.message, level='error')
@@ -155,7 +159,7 @@ class VelistoInput(InputFormatPlugin, MetadataReaderPlugin):
                 log.warn('Velisto Input: %s: %s' % (os.path.basename(book), lacks))
             log('Velisto Input: %s made %s' % (os.path.basename(book),
                                               os.path.basename(made)))
-            if made.lower().endswith('.cbz'):
+            if comic:
                 return self._convert_comic(made, folder, options, log, accelerators)
             self._delegate = plugin_for_input_format('epub')
             with open(made, 'rb') as epub:
