@@ -54,7 +54,10 @@ BookFacts DescribeUmdBook(const std::string& path) {
   Book book;
   BookFacts facts;
   try {
-    reader.ExtractDetails(book);
+    if (!reader.ExtractDetails(book)) {
+      facts.Problem = "its chapters could not be read";
+      return facts;
+    }
   } catch (const std::bad_alloc&) {
     facts.Problem = kOutOfMemory;
     return facts;
