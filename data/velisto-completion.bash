@@ -1,6 +1,6 @@
-# Bash completion for velisto-convert and velisto-fix. The same file is
-# installed under both names, so that bash-completion loads it the first
-# time either is completed. It needs nothing from bash-completion itself.
+# Bash completion for velisto-convert, velisto-fix and velisto-info. The same
+# file is installed under each name, so that bash-completion loads it the
+# first time any is completed. It needs nothing from bash-completion itself.
 
 # UMD and JAR e-books (in any case) and folders, below the word $1.
 _velisto_books() {
@@ -68,5 +68,20 @@ _velisto_fix() {
   _velisto_files "$cur"
 }
 
+_velisto_info() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  COMPREPLY=()
+  if [[ $prev == --cover ]]; then
+    _velisto_files "$cur"
+    return
+  fi
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W '--cover -h --help --version' -- "$cur"))
+    return
+  fi
+  _velisto_books "$cur"
+}
+
 complete -F _velisto_convert velisto-convert
 complete -F _velisto_fix velisto-fix
+complete -F _velisto_info velisto-info

@@ -8,6 +8,7 @@
 
 #include "book/Book.h"
 #include "book/BookFailure.h"
+#include "reader/BookFacts.h"
 #include "reader/ReaderProgress.h"
 
 namespace velisto {
@@ -44,8 +45,8 @@ struct ReadResult {
 // the file gives no book.
 using ReaderFunction = std::function<ReadResult(const std::string& path, ReaderServices&)>;
 
-// One input format: the files it takes, what messages and dialogs call it
-// and its reader.
+// One input format: the files it takes, what messages and dialogs call it,
+// its reader and the reader of its facts.
 struct ReaderEntry {
   std::string Extension;  // lower-cased, with its dot: ".umd"
   std::string Shown;      // "UMD"
@@ -53,6 +54,8 @@ struct ReaderEntry {
   // The MIME types the desktop program opens such files as, the one data/
   // defines for the format first when the shared database has none.
   std::vector<std::string> MimeTypes{};
+  // What velisto-info tells of such a file, read without converting it.
+  DescribeFunction Describe{};
 
   // The file dialogs' pattern: "*.umd".
   std::string Pattern() const { return "*" + Extension; }

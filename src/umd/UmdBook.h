@@ -52,6 +52,14 @@ class UmdBook : public BookReader {
   // UmdTextPipe), and the file stays open until they are all taken.
   bool ExtractToBook(Book& book, ReaderProgress* progress, int threads = 1);
 
+  // Walks the file without inflating its text: the book's title, details
+  // and cover into the book, and for a picture book its pictures, as the
+  // extractions give them; no chapters (ChapterCount tells how many there
+  // are). Closes the reader. False when it holds no identified book.
+  bool ExtractDetails(Book& book);
+  // The chapters the walk found: each needs both its offset and its title.
+  std::size_t ChapterCount() const;
+
   const UmdBookInfo& Info() const { return info_; }
   // The system's error when OpenFile could not open the file, else 0.
   int OpenError() const { return openError_; }
@@ -83,7 +91,6 @@ class UmdBook : public BookReader {
  private:
   // An identified text or picture book with its stream still open.
   bool HoldsBook() const;
-  std::size_t ChapterCount() const;
   // Adds the chapters the walk found, each made from the text by makeChapter.
   void AddChapters(Book& book, ReaderProgress* progress,
                    const std::function<std::unique_ptr<EncodedText>(std::size_t)>& makeChapter);

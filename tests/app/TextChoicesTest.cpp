@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "WindowTest.h"
 #include "app/PageConfigTxt.h"
@@ -148,23 +149,26 @@ TEST_F(TextChoicesTest, EachItemWritesItsOwnValueAndAStrangeOneIsListedOnlyWhenS
   auto dialog = Open(record);
   QComboBox& in = dialog->SourceScriptBox();
   QComboBox& out = dialog->WantedScriptBox();
-  ASSERT_EQ(in.count(), 4);
-  ASSERT_EQ(out.count(), 4);
+  const std::vector<std::string> inValues = {"default", "gbk",    "big5",
+                                             "utf-8",   "taiwan", "hongkong"};
+  const std::vector<std::string> outValues = {"default", "gbk",           "big5",     "traditional",
+                                              "taiwan",  "taiwan idioms", "hongkong", "keep"};
+  ASSERT_EQ(in.count(), static_cast<int>(inValues.size()));
+  ASSERT_EQ(out.count(), static_cast<int>(outValues.size()));
   // Each item stands for another value, so each writes its own.
-  const char* inValues[] = {"default", "gbk", "big5", "utf-8"};
-  const char* outValues[] = {"default", "gbk", "big5", "traditional"};
-  for (int i = 0; i < 4; ++i) {
-    in.setCurrentIndex(i);
-    out.setCurrentIndex(i);
+  for (std::size_t i = 0; i < outValues.size(); ++i) {
+    in.setCurrentIndex(static_cast<int>(i % inValues.size()));
+    out.setCurrentIndex(static_cast<int>(i));
     dialog->accept();
-    EXPECT_EQ(record.CodePageIn, inValues[i]);
+    EXPECT_EQ(record.CodePageIn, inValues[i % inValues.size()]);
     EXPECT_EQ(record.CodePageOut, outValues[i]);
   }
+  EXPECT_EQ(out.itemText(7), QStringLiteral("保持原文"));
 
   record.CodePageOut = "simplified";
   dialog = Open(record);
-  EXPECT_EQ(dialog->WantedScriptBox().count(), 5);
-  EXPECT_EQ(dialog->SourceScriptBox().count(), 4);
+  EXPECT_EQ(dialog->WantedScriptBox().count(), static_cast<int>(outValues.size()) + 1);
+  EXPECT_EQ(dialog->SourceScriptBox().count(), static_cast<int>(inValues.size()));
 }
 
 TEST_F(TextChoicesTest, CancelWritesNothing) {

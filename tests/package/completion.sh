@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The installed bash completion of velisto-convert and velisto-fix, called
+# The installed bash completion of velisto-convert, velisto-fix and
+# velisto-info, called
 # as bash calls it: options, setting names after --set (from the command's
 # --list-settings: a stand-in's, and the installed program's), and books,
 # folders or files as the word before asks.
@@ -28,7 +29,7 @@ cd "$scratch/books"
 
 # Bash's compopt only works while bash completes; this one notes the request.
 compopt() { local IFS=' '; requested+=" $*"; }
-for program in velisto-convert velisto-fix; do
+for program in velisto-convert velisto-fix velisto-info; do
   # shellcheck source=/dev/null
   source "$prefix/share/bash-completion/completions/$program"
 done
@@ -69,6 +70,9 @@ cases=(
   "velisto-fix --list;--list-rules"
   "velisto-fix -r "
   "velisto-fix n;notes.txt"
+  "velisto-info --c;--cover"
+  "velisto-info ;B.JAR;a.umd;my book.Umd;sub folder"
+  "velisto-info --cover ;B.JAR;a.umd;my book.Umd;notes.txt;sub folder"
 )
 for row in "${cases[@]}"; do
   line=${row%%;*}

@@ -11,11 +11,13 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 rm -rf "$prefix"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
-programs=(velisto-convert velisto-fix)
+programs=(velisto-convert velisto-fix velisto-info)
 [ "$with_gui" = ON ] && programs+=(velisto)
 files=(
   share/bash-completion/completions/velisto-convert
   share/bash-completion/completions/velisto-fix
+  share/bash-completion/completions/velisto-info
+  share/velisto/velisto-calibre-plugin.zip
   share/doc/velisto/LICENSE
   share/doc/velisto/README.md
 )
@@ -55,5 +57,10 @@ fi
 books=("$home"/out/*.zip)
 if [ ! -s "${books[0]}" ] || [ "$(head -c 2 "${books[0]}")" != PK ]; then
   fail "no ZIP archive of the book in $home/out: $(ls -A "$home/out" 2>&1)"
+fi
+
+# The calibre plugin: a ZIP with the plugin's package at its top.
+if ! unzip -l "$prefix/share/velisto/velisto-calibre-plugin.zip" | grep -q ' __init__.py$'; then
+  fail "velisto-calibre-plugin.zip holds no __init__.py"
 fi
 exit $status

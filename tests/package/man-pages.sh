@@ -12,6 +12,7 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 cases=(
   "velisto-convert|--set|~/.config/velisto/settings.reg"
   "velisto-fix|--utf8|Removes the blank lines"
+  "velisto-info|--cover|that is no book, and why"
 )
 [ "$with_gui" = ON ] && cases+=("velisto|--version|The default save folder")
 

@@ -91,6 +91,17 @@ UmdSource VariedBook(const std::string& title, int chapters, int charsPerChapter
   return source;
 }
 
+namespace {
+
+void WriteDescriptions(UmdBuilder& umd, const std::vector<std::string>& descriptions) {
+  constexpr std::uint16_t kFirstAfterAuthor = 4;
+  for (std::size_t i = 0; i < descriptions.size(); ++i)
+    if (!descriptions[i].empty())
+      umd.Chunk(static_cast<std::uint16_t>(kFirstAfterAuthor + i), Utf16Le(descriptions[i]));
+}
+
+}  // namespace
+
 std::string WriteUmd(const UmdSource& source) {
   if (!source.Pictures.empty()) return WritePictureUmd(source);
   const std::string text = UmdText(source);
@@ -109,6 +120,7 @@ std::string WriteUmd(const UmdSource& source) {
   umd.Magic().Chunk(1, std::string{static_cast<char>(source.Kind)} + U16(0x1234));
   if (!source.Title.empty()) umd.Chunk(2, Utf16Le(source.Title));
   if (!source.Author.empty()) umd.Chunk(3, Utf16Le(source.Author));
+  WriteDescriptions(umd, source.Descriptions);
   if (source.ContentLength) umd.Chunk(11, U32(static_cast<std::uint32_t>(text.size())));
   umd.Chunk(0x83, U32(0x3001)).Block(offsets, 0x3001);
   umd.Chunk(0x84, U32(0x3002)).Block(titles, 0x3002);
@@ -129,6 +141,7 @@ std::string WritePictureUmd(const UmdSource& source) {
   umd.Magic().Chunk(1, std::string{'\x02'} + U16(0x1234));
   if (!source.Title.empty()) umd.Chunk(2, Utf16Le(source.Title));
   if (!source.Author.empty()) umd.Chunk(3, Utf16Le(source.Author));
+  WriteDescriptions(umd, source.Descriptions);
   umd.Chunk(0x0E, std::string(1, '\x01'));
   std::string index;
   for (size_t i = 0; i < source.Pictures.size(); ++i) {

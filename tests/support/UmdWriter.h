@@ -39,6 +39,9 @@ struct UmdChapterSource {
 struct UmdSource {
   std::string Title = "书名";  // UTF-8; empty: no title chunk
   std::string Author = "作者";
+  // The further descriptions, in their chunks' order after the author (year,
+  // month, day, category, publisher, vendor); empty ones are not written.
+  std::vector<std::string> Descriptions = {};
   std::uint8_t Kind = 1;
   std::vector<UmdChapterSource> Chapters;
   std::string Cover;  // bytes; empty: no cover
