@@ -31,10 +31,13 @@ class ChoiceOption:
 CHOICE_OPTIONS = (
     ChoiceOption(
         'velisto_script', '&Chinese characters:',
-        'Simplified or traditional Chinese characters in the converted book; '
-        'Velisto maps every chapter to one or the other.',
+        'Simplified or traditional Chinese characters in the converted book, '
+        'mapped by words (OpenCC), or the characters as the book has them.',
         (Choice('simplified', 'Simplified', ['--set', 'CodePageOut=default']),
-         Choice('traditional', 'Traditional', ['--set', 'CodePageOut=traditional']))),
+         Choice('traditional', 'Traditional', ['--set', 'CodePageOut=traditional']),
+         Choice('taiwan', 'Traditional, Taiwan', ['--set', 'CodePageOut=taiwan']),
+         Choice('hongkong', 'Traditional, Hong Kong', ['--set', 'CodePageOut=hongkong']),
+         Choice('keep', 'As the book has them', ['--set', 'CodePageOut=keep']))),
     ChoiceOption(
         'velisto_cleanup', '&Clean-up:',
         'Velisto\'s clean-up of every chapter: "tidy" trims lines, keeps at '
