@@ -2,9 +2,12 @@
 
 #include <opencc.h>
 
+#include <algorithm>
 #include <bitset>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 
 #include "platform/Charsets.h"
 #include "text/Utf8Characters.h"
@@ -104,12 +107,37 @@ bool ScriptConverter::HoldsTraditionalOnly(std::string_view utf8) {
   return false;
 }
 
+namespace {
+
+// OpenCC holds a text's words many times over while it converts it: a long
+// text goes to it in pieces of about this many bytes, cut after a line break
+// where one is near, else between characters.
+constexpr std::size_t kPieceBytes = 1 << 20;
+
+std::size_t PieceEnd(std::string_view utf8) {
+  if (utf8.size() <= kPieceBytes) return utf8.size();
+  const std::size_t lineEnd = utf8.rfind('\n', kPieceBytes);
+  if (lineEnd != std::string_view::npos && lineEnd > kPieceBytes / 2) return lineEnd + 1;
+  std::size_t cut = kPieceBytes;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
+}  // namespace
+
 std::string ScriptConverter::ConvertValid(std::string_view utf8) const {
-  if (utf8.empty()) return {};
-  char* converted = opencc_convert_utf8(static_cast<opencc_t>(opencc_), utf8.data(), utf8.size());
-  if (!converted) return std::string(utf8);
-  std::string out(converted);
-  opencc_convert_utf8_free(converted);
+  std::string out;
+  while (!utf8.empty()) {
+    const std::size_t end = PieceEnd(utf8);
+    char* converted = opencc_convert_utf8(static_cast<opencc_t>(opencc_), utf8.data(), end);
+    if (converted) {
+      out += converted;
+      opencc_convert_utf8_free(converted);
+    } else {
+      out.append(utf8.substr(0, end));
+    }
+    utf8.remove_prefix(end);
+  }
   return out;
 }
 
@@ -139,8 +167,28 @@ std::string ScriptConverter::Convert(std::string_view utf8) const {
 
 void ScriptConverter::Convert(TextBuffer& text) const {
   if (!opencc_ || text.Length() == 0) return;
-  if (mapping_.To == ChineseForm::Simplified && !HoldsTraditionalOnly(text.View())) return;
-  text.Assign(Convert(text.View()));
+  const std::string_view utf8 = text.View();
+  if (mapping_.To == ChineseForm::Simplified && !HoldsTraditionalOnly(utf8)) return;
+  // A large text is mapped piece by piece into a second buffer, so that it
+  // is held twice on its way, not three times.
+  TextBuffer mapped;
+  std::int64_t length = 0;
+  mapped.Resize(static_cast<std::int32_t>(std::min<std::size_t>(utf8.size(), INT32_MAX / 2)));
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t end = at + PieceEnd(utf8.substr(at));
+    const std::string piece = Convert(utf8.substr(at, end - at));
+    const std::int64_t needed = length + static_cast<std::int64_t>(piece.size());
+    if (needed > mapped.Length()) {
+      if (needed > INT32_MAX / 2) throw std::bad_alloc();
+      mapped.Resize(
+          static_cast<std::int32_t>(std::max<std::int64_t>(needed, mapped.Length() * 5 / 4)));
+    }
+    std::memcpy(mapped.Data() + length, piece.data(), piece.size());
+    length = needed;
+    at = end;
+  }
+  mapped.Resize(static_cast<std::int32_t>(length));
+  text.Swap(mapped);
 }
 
 void ScriptConverter::ConvertAll(std::vector<std::string*> texts) const {

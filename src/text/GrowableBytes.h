@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace velisto {
 
@@ -68,6 +69,13 @@ class GrowableBytes {
   void Clear() {
     length_ = 0;
     if (data_) Terminate();
+  }
+
+  // Exchanges the storage of the two, bytes and all.
+  void Swap(GrowableBytes& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(length_, other.length_);
+    std::swap(capacity_, other.capacity_);
   }
 
   void Terminate() {

@@ -42,6 +42,8 @@ class TextBuffer {
   // The UTF-16 string (up to its 0 unit) converted to codePage.
   void AppendWide(const char16_t* wide, int codePage);
   void Clear() { bytes_.Clear(); }
+  // Exchanges the texts of the two, without copying either.
+  void Swap(TextBuffer& other) noexcept { bytes_.Swap(other.bytes_); }
   // Below the length replaces the byte; at or beyond it first resizes to pos + 1.
   void SetAt(std::int32_t pos, char byte);
   // The byte at pos, or 0 at or beyond the length.

@@ -204,10 +204,14 @@ class ConversionTest(CalibreCase):
         expected = self.books['traditional.umd']
         simplified = self.convert(book('traditional.umd'), 'simplified.epub')
         self.assertIn(expected['simplified'], self.text_of(simplified))
-        self.assertConvertedBook(simplified, expected)
+        # The title is mapped as the chapters are.
+        self.assertConvertedBook(simplified, dict(expected, title=expected['simplified_title']))
         traditional = self.convert(book('traditional.umd'), 'traditional.epub',
                                    '--velisto-script', 'traditional')
         self.assertIn(expected['text'], self.text_of(traditional))
+        self.assertConvertedBook(traditional, expected)
+        kept = self.convert(book('traditional.umd'), 'kept.epub', '--velisto-script', 'keep')
+        self.assertIn(expected['text'], self.text_of(kept))
 
     def test_cleanup_preset_applies(self):
         out = self.convert(book('novel.umd'), 'tidy.epub', '--velisto-cleanup', 'tidy')

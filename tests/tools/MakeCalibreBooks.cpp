@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
             {{"chapters", ChapterTitles(traditional.Chapters)},
              {"cover", false},
              {"text", "話說甄士隱夢幻識通靈"},
-             {"simplified", "话说甄士隐梦幻识通灵"}});
+             {"simplified", "话说甄士隐梦幻识通灵"},
+             {"simplified_title", "红楼梦选"}});
   books.Umd("comic.umd", Comic({velisto::test::Jpeg(), velisto::test::Png(), velisto::test::Gif()}),
             {{"cover", true}, {"pictures", 3}});
   books.Umd("bmp-comic.umd", Comic({Bmp(0x20), Bmp(0xC0)}), {{"cover", true}, {"pictures", 2}});
