@@ -95,16 +95,61 @@ bool ScriptConverter::HoldsTraditionalOnly(std::string_view utf8) {
   const std::bitset<0x10000>& only = TraditionalOnly();
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* const end = p + utf8.size();
-  for (; p + 2 < end; ++p) {
-    // Han characters are the three bytes E3..E9 or EF, then two
-    // continuation bytes; anything else is stepped over byte by byte.
-    if (*p < 0xE3 || *p == 0xEA || *p > 0xEF || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
-      continue;
-    const std::uint32_t c = (*p & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-    if (only[c]) return true;
-    p += 2;
+  while (p < end) {
+    const unsigned lead = *p;
+    if (lead < 0x80) {
+      ++p;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      // A character of three bytes, Han characters among them; one cut
+      // short or broken is stepped over byte by byte.
+      if (end - p < 3 || ((p[1] & 0xC0) | (p[2] & 0xC0) >> 2) != 0xA0) {
+        ++p;
+        continue;
+      }
+      if (only[(lead & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F)]) return true;
+      p += 3;
+    } else {
+      ++p;  // two- and four-byte characters hold none; their bytes are stepped over
+    }
   }
   return false;
+}
+
+bool ScriptConverter::DecodeUtf16LeNoting(const void* units, std::size_t count, TextBuffer& out) {
+  const std::bitset<0x10000>& only = TraditionalOnly();
+  const auto* bytes = static_cast<const unsigned char*>(units);
+  const auto unit = [bytes](std::size_t i) {
+    return static_cast<std::uint32_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  };
+  const std::int32_t before = out.Length();
+  out.Resize(static_cast<std::int32_t>(before + count * 3));
+  auto* put = reinterpret_cast<unsigned char*>(out.Data() + before);
+  bool noted = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint32_t c = unit(i);
+    if (c < 0x80) {
+      *put++ = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+      *put++ = static_cast<unsigned char>(0xC0 | c >> 6);
+      *put++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (c < 0xD800 || c > 0xDFFF) {
+      noted = noted || only[c];
+      put[0] = static_cast<unsigned char>(0xE0 | c >> 12);
+      put[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+      put[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+      put += 3;
+    } else if (c <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
+      *put++ = static_cast<unsigned char>(0xF0 | c >> 18);
+      *put++ = static_cast<unsigned char>(0x80 | (c >> 12 & 0x3F));
+      *put++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+      *put++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+      *put++ = '?';
+    }
+  }
+  out.Resize(static_cast<std::int32_t>(reinterpret_cast<char*>(put) - out.Data()));
+  return noted;
 }
 
 namespace {

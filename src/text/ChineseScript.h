@@ -58,6 +58,10 @@ class ScriptConverter {
   // Whether the text holds a character that only traditional texts use:
   // one the simplifying conversions change and GB2312 lacks.
   static bool HoldsTraditionalOnly(std::string_view utf8);
+  // count UTF-16LE units decoded into UTF-8 after what out holds (a lone
+  // surrogate as "?", as the converters have it), in the same pass telling
+  // whether they hold such a character.
+  static bool DecodeUtf16LeNoting(const void* units, std::size_t count, TextBuffer& out);
 
   ScriptConverter(const ScriptConverter&) = delete;
   ScriptConverter& operator=(const ScriptConverter&) = delete;

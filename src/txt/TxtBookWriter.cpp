@@ -164,7 +164,9 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
       const std::uint64_t more = text ? chapter.Title.size() + 4 + text->Length() : 2;
       if (!output.Fits(more)) return;
       const auto emit = [&](TextBuffer& piece) {
-        measure.Appended(std::string_view(piece.Data(), static_cast<size_t>(piece.Length())));
+        // Only merging by size asks how large the merged file has grown.
+        if (settings.TextMerge == kBySize)
+          measure.Appended(std::string_view(piece.Data(), static_cast<size_t>(piece.Length())));
         output.EmitPiece(mergedName(), piece);
       };
       TextBuffer line;

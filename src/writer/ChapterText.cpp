@@ -41,11 +41,6 @@ int CodePageOf(const std::string& words) {
   return codePage;
 }
 
-void MapScript(TextBuffer& text, const ConversionSettings& settings) {
-  if (const std::optional<ScriptMapping> mapping = ChapterScriptMapping(settings))
-    ScriptConverter::For(*mapping).Convert(text);
-}
-
 // The content as UTF-8. Byte texts going out in their own code page keep
 // the bytes that decode to no character, so that such a book's ANSI output
 // holds every byte it held.
@@ -75,7 +70,20 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
       content.Encoding = kEncodingUtf8;
   }
   const bool byteText = content.Encoding == kEncodingAnsi;
-  std::unique_ptr<TextBuffer> result = Decoded(content, settings);
+  // A UTF-16 chapter is decoded looking for characters only traditional
+  // texts use, so that a simplified one needs no second look before the
+  // mapping leaves it as it is.
+  bool mayBeTraditional = true;
+  std::unique_ptr<TextBuffer> result;
+  if (content.Encoding == kEncodingUtf16) {
+    result = std::make_unique<TextBuffer>();
+    result->Resize(0);
+    mayBeTraditional = ScriptConverter::DecodeUtf16LeNoting(
+        content.Data(),
+        UnitsBeforeZero(content.Data(), static_cast<std::size_t>(content.Size() / 2)), *result);
+  } else {
+    result = Decoded(content, settings);
+  }
   content.Encoding = encoding;
   if (letGo) content.Resize(0);
   if (!textChapter) return result;
@@ -91,8 +99,11 @@ std::unique_ptr<TextBuffer> Prepare(EncodedText& content, const ConversionSettin
     fixer.ApplyRules(rules);
     const std::string_view fixed = fixer.ResultText();
     result->Assign(fixed.substr(0, fixed.find('\0')));
+    mayBeTraditional = true;
   }
-  MapScript(*result, settings);
+  const std::optional<ScriptMapping> mapping = ChapterScriptMapping(settings);
+  if (mapping && (mayBeTraditional || mapping->To != ChineseForm::Simplified))
+    ScriptConverter::For(*mapping).Convert(*result);
   return result;
 }
 
