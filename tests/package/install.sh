@@ -60,7 +60,9 @@ if [ ! -s "${books[0]}" ] || [ "$(head -c 2 "${books[0]}")" != PK ]; then
 fi
 
 # The calibre plugin: a ZIP with the plugin's package at its top.
-if ! unzip -l "$prefix/share/velisto/velisto-calibre-plugin.zip" | grep -q ' __init__.py$'; then
+# The listing whole first: grep -q may stop reading before unzip is done.
+plugin_listing=$(unzip -l "$prefix/share/velisto/velisto-calibre-plugin.zip")
+if ! grep -q ' __init__.py$' <<<"$plugin_listing"; then
   fail "velisto-calibre-plugin.zip holds no __init__.py"
 fi
 exit $status
