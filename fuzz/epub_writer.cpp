@@ -97,9 +97,7 @@ std::optional<std::size_t> Write(const Book& book, Begin begin) {
   std::size_t taken = 0;
   if (book.Meta.FixedLayout) {
     for (const std::string_view picture : book.Items) {
-      const velisto::ImageKind kind = velisto::ImageKindOf(Bytes(picture));
-      const bool shown = velisto::EpubWriter::IsCoverKind(kind) &&
-                         velisto::PictureSizeOf(Bytes(picture)).has_value();
+      const bool shown = velisto::CheckShownPicture(Bytes(picture)).Shown();
       if (writer.AddPicturePage(Bytes(picture)) != shown) Fail("a picture page was misjudged");
       taken += shown;
     }

@@ -57,6 +57,9 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
     return WriteResult::Failed(output.Failure().value_or(OutputFailure(what + epub.ErrorText())));
   };
   if (!epub.Begin(sink, meta, book.Cover)) return failed("cannot begin the book: ");
+  WriteResult result{WriteResult::End::Written, {}};
+  if (!epub.CoverLeftOut().empty())
+    result.Warnings.push_back(CoverLeftOutWarning(epub.CoverLeftOut()));
 
   std::uint64_t written = 0;
   ChapterWalk chapters(book, running,
@@ -86,7 +89,7 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
   if (!epub.Finish()) return failed("cannot finish the book: ");
   if (!output.Close())
     return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write " + path)));
-  return {WriteResult::End::Written, {}};
+  return result;
 }
 
 WriteResult WriteEpub(const FormatJob& job) {

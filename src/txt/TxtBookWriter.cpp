@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "book/ImageKind.h"
 #include "book/TitleText.h"
@@ -121,12 +123,15 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
   const int perFile = settings.TextMergeChapter < 1 ? 1 : settings.TextMergeChapter;
   const std::int64_t limit = std::int64_t{settings.TextMergeSize} * 1024;
   // The cover, when asked for and a picture readers can show, goes first.
-  if (settings.TextCover == 1) {
+  std::vector<std::string> warnings;
+  if (settings.TextCover == 1 && !book.Cover.empty()) {
     const std::span<const std::uint8_t> cover = book.Cover;
-    const ImageKind picture = ImageKindOf(cover);
-    if (IsCommonPicture(picture))
-      output.EmitEntry("cover" + std::string(ImageExtension(picture)),
+    const ShownPicture picture = CheckShownPicture(cover);
+    if (picture.Shown())
+      output.EmitEntry("cover" + std::string(ImageExtension(picture.Kind)),
                        {reinterpret_cast<const char*>(cover.data()), cover.size()}, true);
+    else
+      warnings.push_back(CoverLeftOutWarning(picture.Problem));
   }
   int inFile = 0;
   int seq = 0;
@@ -246,7 +251,9 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
   // Every chapter was handed on before a stop: the book is whole.
   if (chapters.How() == ChapterWalk::End::Stopped || output.LeftFilesForStop())
     return {WriteResult::End::Stopped, {}};
-  return {WriteResult::End::Written, {}};
+  WriteResult written{WriteResult::End::Written, {}};
+  written.Warnings = std::move(warnings);
+  return written;
 }
 
 std::string CannotCreate(const std::string& what, const std::string& path, const std::string& why) {

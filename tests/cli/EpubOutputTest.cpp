@@ -173,5 +173,24 @@ TEST(EpubOutputCoverTest, TheCoverAndEveryCharacterReachTheBook) {
             test::ReadFileBytes(run / "out/wide.umd.epub"));
 }
 
+// A cover that begins as a JPEG and holds garbage made the book invalid: now
+// it is left out, with one line that says why.
+TEST(EpubOutputCoverTest, ADamagedCoverIsLeftOutWithAWarningAndPassesEpubcheck) {
+  TempDir run;
+  test::UmdSource source = WideBookWithCover();
+  source.Cover = test::DamagedPictures()[0].Bytes;
+  test::WriteFileBytes(run / "wide.umd", test::WriteUmd(source));
+  const test::ProgramResult r = test::RunProgram(
+      VELISTO_CONVERT_BIN, {"-o", "out", "--set", "OutputFormat=1", "wide.umd"}, run.Path());
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  EXPECT_EQ(r.Err,
+            "velisto-convert: wide.umd: cover left out: a JPEG picture whose header is damaged or "
+            "cut short\n");
+  const test::Files entries = test::ZipFiles(run / "out/wide.umd.epub");
+  for (const auto& [name, bytes] : entries) EXPECT_FALSE(name.starts_with("OEBPS/images/")) << name;
+  EXPECT_FALSE(entries.contains("OEBPS/text/cover.xhtml"));
+  test::ExpectEpubcheckPasses(run / "out/wide.umd.epub", run.Path());
+}
+
 }  // namespace
 }  // namespace velisto

@@ -335,11 +335,13 @@ TEST(EpubWriter, CoverOnlyForPicturesReadersShow) {
     std::string Cover;
     std::string Entry;  // "": none
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"png", Png(), "OEBPS/images/cover.png"}, {"jpeg", Jpeg(), "OEBPS/images/cover.jpg"},
       {"gif", Gif(), "OEBPS/images/cover.gif"}, {"bmp", Bmp(), ""},
       {"not a picture", "cover.jpg", ""},       {"none", "", ""},
   };
+  for (const test::DamagedPicture& damaged : test::DamagedPictures())
+    cases.push_back({damaged.Name, damaged.Bytes, ""});
   const EpubMetadata meta = {"书", "", "", "", "zh-CN", "urn:uuid:x", kModified};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -353,6 +355,9 @@ TEST(EpubWriter, CoverOnlyForPicturesReadersShow) {
     for (const auto& [name, bytes] : files)
       if (name.starts_with("OEBPS/images/")) pictures.push_back(name);
     const bool hasCover = !c.Entry.empty();
+    // A cover given and left out is said so, with the test's reason.
+    EXPECT_EQ(writer.CoverLeftOut(),
+              c.Cover.empty() || hasCover ? "" : CheckShownPicture(AsBytes(c.Cover)).Problem);
     EXPECT_EQ(pictures, OneIf(hasCover, c.Entry));
     if (hasCover) {
       EXPECT_EQ(files[c.Entry], c.Cover);
@@ -511,13 +516,15 @@ TEST(EpubWriter, PicturePagesOnlyOfPicturesWithASize) {
     const char* Name;
     std::string Picture;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"bmp", Bmp()},
       {"not a picture", "page1.jpg"},
       {"empty", ""},
       {"png cut in its header", Png().substr(0, 20)},
       {"jpeg without a frame", "\xFF\xD8\xFF\xD9"s},
   };
+  for (const test::DamagedPicture& damaged : test::DamagedPictures())
+    cases.push_back({damaged.Name, damaged.Bytes});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     test::TempDir dir;
@@ -539,16 +546,19 @@ TEST(EpubWriter, FixedLayoutCoverOnlyOfAPictureWithASize) {
     std::string Cover;
     std::string Entry;  // "": none
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"jpeg", Jpeg(), "OEBPS/images/cover.jpg"},
       {"png cut in its header", Png().substr(0, 20), ""},
       {"jpeg without a frame", "\xFF\xD8\xFF\xD9"s, ""},
   };
+  for (const test::DamagedPicture& damaged : test::DamagedPictures())
+    cases.push_back({damaged.Name, damaged.Bytes, ""});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     test::TempDir dir;
     EpubWriter writer;
     ASSERT_TRUE(writer.Begin(dir / "comic.epub", PictureBookMeta(), AsBytes(c.Cover)));
+    EXPECT_EQ(writer.CoverLeftOut().empty(), !c.Entry.empty());
     ASSERT_TRUE(writer.AddPicturePage(AsBytes(Png())));
     ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
     std::vector<std::string> expected;
@@ -558,6 +568,36 @@ TEST(EpubWriter, FixedLayoutCoverOnlyOfAPictureWithASize) {
     test::Files files = test::ZipFiles(dir / "comic.epub");
     EXPECT_EQ(files.count("OEBPS/text/cover.xhtml"), c.Entry.empty() ? 0u : 1u);
   }
+}
+
+// The covers and pages that made books invalid are left out, and what is
+// written passes epubcheck: a book of text, and a fixed-layout one whose
+// damaged page is refused while the others make the book.
+TEST(EpubWriter, DamagedCoversAndPagesLeftOutPassEpubcheck) {
+  const std::vector<test::DamagedPicture> damaged = test::DamagedPictures();
+  for (const test::DamagedPicture& picture : damaged) {
+    SCOPED_TRACE(picture.Name);
+    test::TempDir dir;
+    const EpubMetadata meta = {
+        "书", "", "", "", "zh-CN", "urn:uuid:5e1f0000-0000-8000-8000-000000000002", kModified};
+    EpubWriter text;
+    ASSERT_TRUE(text.Begin(dir / "text.epub", meta, AsBytes(picture.Bytes)));
+    EXPECT_FALSE(text.CoverLeftOut().empty());
+    ASSERT_TRUE(text.AddChapter("一", "文字"));
+    ASSERT_TRUE(text.Finish()) << text.ErrorText();
+    ExpectEpubcheckPasses(dir / "text.epub", dir.Path());
+  }
+  test::TempDir dir;
+  EpubWriter comic;
+  ASSERT_TRUE(comic.Begin(dir / "comic.epub", PictureBookMeta(), AsBytes(damaged[0].Bytes)));
+  EXPECT_FALSE(comic.CoverLeftOut().empty());
+  ASSERT_TRUE(comic.AddPicturePage(AsBytes(Png())));
+  for (const test::DamagedPicture& picture : damaged)
+    EXPECT_FALSE(comic.AddPicturePage(AsBytes(picture.Bytes))) << picture.Name;
+  ASSERT_TRUE(comic.AddPicturePage(AsBytes(Jpeg())));
+  ASSERT_TRUE(comic.Finish()) << comic.ErrorText();
+  EXPECT_EQ(PictureEntries(dir / "comic.epub").size(), 2u);
+  ExpectEpubcheckPasses(dir / "comic.epub", dir.Path());
 }
 
 TEST(EpubWriter, ChaptersAndPicturePagesDoNotMix) {
