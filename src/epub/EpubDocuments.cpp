@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "epub/ChapterParagraphs.h"
 #include "epub/EpubDates.h"
 #include "epub/XmlText.h"
 
@@ -179,14 +180,15 @@ std::string ChapterDocument(std::string_view language, std::string_view title,
   out.reserve(text.size() + text.size() / 8 + 512);
   BeginXhtml(out, language, title, FromTextFolder(kStyleEntry));
   AppendElement(out, "h2", title);
-  std::size_t at = 0;
-  for (;;) {
-    std::size_t end = at;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    const std::string_view line = text.substr(at, end - at);
-    if (!IsBlankText(line)) AppendElement(out, "p", line);
-    if (end == text.size()) break;
-    at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  ChapterParagraphs paragraphs(title, text);
+  std::vector<std::string_view> lines;
+  while (paragraphs.Next(lines)) {
+    out += "<p>";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) out += "<br/>";
+      AppendXmlText(out, lines[i]);
+    }
+    out += "</p>\n";
   }
   out += kEndXhtml;
   return out;

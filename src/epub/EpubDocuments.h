@@ -45,8 +45,8 @@ std::string StyleSheet();
 std::string PictureStyleSheet();
 // The page that shows the cover picture.
 std::string CoverPage(const EpubMetadata& meta, ImageKind cover);
-// One chapter: title as its title and heading; each line of text that is not
-// blank (lines end at CR LF, LF or CR) as a paragraph.
+// One chapter: title as its title and heading, then the text's paragraphs
+// as ChapterParagraphs lays them out, a U+2028 within one as a <br/>.
 std::string ChapterDocument(std::string_view language, std::string_view title,
                             std::string_view text);
 // A fixed-layout page of size pixels (its viewport) titled title, showing

@@ -161,13 +161,23 @@ std::vector<BookCase> Books() {
        {{"第一章 <开始> & \"引号\"",
          "　　𠀀𠮷😀 한국어 €\r\n\r\n a&b<c>\"d\"'e'\r\n\t \xE3\x80\x80\r\nlast line",
          "第一章 <开始> & \"引号\"",
-         {"　　𠀀𠮷😀 한국어 €", " a&b<c>\"d\"'e'", "last line"}},
+         {"𠀀𠮷😀 한국어 €", "a&b<c>\"d\"'e'", "last line"}},
         {"",
          "控制\x01字符\x0B\x1F留下\rtab\there\r\x7F\xC2\x85\r坏\xFF字节\xC0\x80\xED\xA0\x80\xEF\xBF"
          "\xBE尾",
          "第2章",
          {"控制字符留下", "tab\there", "坏字节尾"}},
         {"\x01 ", "一\n二\n\n三", "第3章", {"一", "二", "三"}}}},
+      {"TypesetAsAChineseBook",
+       {"排版", "", "", "", "zh-CN", "urn:uuid:5e1f0000-0000-8000-8000-000000000003", kModified},
+       "",
+       "",
+       "",
+       {{"第一回 甄士隐梦幻识通灵",
+         "　　第一回　甄士隐梦幻识通灵\r\n\r\n　　此开卷第一回也。\r\n  半角缩进\r\n"
+         "诗曰：\u2028满纸荒唐言，\u2028一把辛酸泪。\u2028\r\n",
+         "第一回 甄士隐梦幻识通灵",
+         {"此开卷第一回也。", "半角缩进", "诗曰：<br/>满纸荒唐言，<br/>一把辛酸泪。"}}}},
       {"EmptyWithJpegCoverAndFreeDate",
        {"空书", "", "某出版社", "2007年", "zh-CN", "urn:uuid:5e1f0000-0000-8000-8000-000000000001",
         kModified},
@@ -256,7 +266,7 @@ TEST_P(EpubWriterBook, HoldsItsChaptersAndPassesEpubcheck) {
               std::vector<std::string>{book.Meta.Language + " | " + book.Meta.Language});
     EXPECT_EQ(Matches(doc, "<title>([^<]*)</title>"), std::vector<std::string>{written[i].Shown});
     EXPECT_EQ(Matches(doc, "<h2>([^<]*)</h2>"), std::vector<std::string>{written[i].Shown});
-    EXPECT_EQ(Matches(doc, "<p>([^<]*)</p>"), written[i].Paragraphs);
+    EXPECT_EQ(Matches(doc, "<p>((?:[^<]|<br/>)*)</p>"), written[i].Paragraphs);
     navigation.push_back(ChapterEntryName(i + 1).substr(6) + " | " + written[i].Shown);
     spine.push_back(ChapterEntryName(i + 1).substr(11, 5));
   }
