@@ -6,6 +6,7 @@
 
 #include "epub/ChapterParagraphs.h"
 #include "epub/EpubDates.h"
+#include "epub/VolumeTitles.h"
 #include "epub/XmlText.h"
 
 namespace velisto {
@@ -194,50 +195,92 @@ std::string ChapterDocument(std::string_view language, std::string_view title,
   return out;
 }
 
+namespace {
+
+// The entries of a book's navigation: a book of text nests its chapters
+// under their volumes; picture pages stay flat.
+std::vector<NavigationEntry> EntriesOf(BookForm form, const std::vector<std::string>& titles) {
+  if (form == BookForm::Text) return NavigationOf(titles);
+  std::vector<NavigationEntry> entries;
+  for (std::size_t i = 0; i < titles.size(); ++i) entries.push_back({titles[i], i + 1, {}});
+  return entries;
+}
+
+void AppendNavItems(std::string& out, BookForm form, const std::vector<NavigationEntry>& entries) {
+  out += "<ol>\n";
+  for (const NavigationEntry& entry : entries) {
+    out += "<li><a";
+    AppendAttribute(out, "href", InPackage(ContentEntry(form, entry.Chapter)));
+    out += '>';
+    AppendXmlText(out, entry.Label);
+    out += "</a>";
+    if (!entry.Chapters.empty()) {
+      out += '\n';
+      AppendNavItems(out, form, entry.Chapters);
+    }
+    out += "</li>\n";
+  }
+  out += "</ol>\n";
+}
+
+// navPoints in document order; each takes its chapter's number as its play
+// order, so a volume shares its first chapter's, the place both lead to.
+void AppendNavPoints(std::string& out, BookForm form, const std::vector<NavigationEntry>& entries,
+                     std::size_t& volumes) {
+  for (const NavigationEntry& entry : entries) {
+    const std::string order = std::to_string(entry.Chapter);
+    out += "<navPoint";
+    AppendAttribute(out, "id",
+                    entry.Chapters.empty() ? "nav-" + order : "vol-" + std::to_string(++volumes));
+    AppendAttribute(out, "playOrder", order);
+    out += "><navLabel><text>";
+    AppendXmlText(out, entry.Label);
+    out += "</text></navLabel><content";
+    AppendAttribute(out, "src", InPackage(ContentEntry(form, entry.Chapter)));
+    out += "/>";
+    if (!entry.Chapters.empty()) {
+      out += '\n';
+      AppendNavPoints(out, form, entry.Chapters, volumes);
+    }
+    out += "</navPoint>\n";
+  }
+}
+
+}  // namespace
+
 std::string NavDocument(const EpubMetadata& meta, BookForm form,
                         const std::vector<std::string>& titles) {
   std::string out;
   BeginXhtml(out, meta.Language, meta.Title, InPackage(kStyleEntry), EpubNamespace::With);
   out += "<nav epub:type=\"toc\" id=\"toc\">\n";
   AppendElement(out, "h1", meta.Title);
-  out += "<ol>\n";
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    out += "<li><a";
-    AppendAttribute(out, "href", InPackage(ContentEntry(form, i + 1)));
-    out += '>';
-    AppendXmlText(out, titles[i]);
-    out += "</a></li>\n";
-  }
-  out += "</ol>\n</nav>\n";
+  AppendNavItems(out, form, EntriesOf(form, titles));
+  out += "</nav>\n";
   out += kEndXhtml;
   return out;
 }
 
 std::string NcxDocument(const EpubMetadata& meta, BookForm form,
                         const std::vector<std::string>& titles) {
+  const std::vector<NavigationEntry> entries = EntriesOf(form, titles);
+  const bool nested = std::any_of(entries.begin(), entries.end(),
+                                  [](const NavigationEntry& e) { return !e.Chapters.empty(); });
   std::string out(kXmlDeclaration);
   out += "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"";
   AppendAttribute(out, "xml:lang", meta.Language);
   out += ">\n<head>\n<meta name=\"dtb:uid\"";
   AppendAttribute(out, "content", meta.Identifier);
+  out += "/>\n<meta name=\"dtb:depth\"";
+  AppendAttribute(out, "content", nested ? "2" : "1");
   out +=
-      "/>\n<meta name=\"dtb:depth\" content=\"1\"/>\n"
+      "/>\n"
       "<meta name=\"dtb:totalPageCount\" content=\"0\"/>\n"
       "<meta name=\"dtb:maxPageNumber\" content=\"0\"/>\n</head>\n";
   out += "<docTitle><text>";
   AppendXmlText(out, meta.Title);
   out += "</text></docTitle>\n<navMap>\n";
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    const std::string order = std::to_string(i + 1);
-    out += "<navPoint";
-    AppendAttribute(out, "id", "nav-" + order);
-    AppendAttribute(out, "playOrder", order);
-    out += "><navLabel><text>";
-    AppendXmlText(out, titles[i]);
-    out += "</text></navLabel><content";
-    AppendAttribute(out, "src", InPackage(ContentEntry(form, i + 1)));
-    out += "/></navPoint>\n";
-  }
+  std::size_t volumes = 0;
+  AppendNavPoints(out, form, entries, volumes);
   out += "</navMap>\n</ncx>\n";
   return out;
 }

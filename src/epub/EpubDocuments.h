@@ -54,7 +54,8 @@ std::string ChapterDocument(std::string_view language, std::string_view title,
 std::string PicturePage(std::string_view language, std::string_view title,
                         std::string_view pictureEntry, PictureSize size);
 // The navigation document and the NCX, listing the chapters or pages in
-// order under these titles.
+// order under these titles; a book's chapters nest under their volumes as
+// NavigationOf finds them.
 std::string NavDocument(const EpubMetadata& meta, BookForm form,
                         const std::vector<std::string>& titles);
 std::string NcxDocument(const EpubMetadata& meta, BookForm form,

@@ -302,6 +302,50 @@ INSTANTIATE_TEST_SUITE_P(EpubBooks, EpubWriterBook, testing::ValuesIn(Books()),
                            return row.param.Name;
                          });
 
+// Chapters under their volumes in both navigations, each chapter once and in
+// order, the volume leading to its first chapter.
+TEST(EpubWriter, VolumesNestInTheNavigationAndPassEpubcheck) {
+  test::TempDir dir;
+  const EpubMetadata meta = {
+      "三国演义", "", "", "", "zh-CN", "urn:uuid:5e1f0000-0000-8000-8000-000000000004", kModified};
+  EpubWriter writer;
+  ASSERT_TRUE(writer.Begin(dir / "book.epub", meta, {}));
+  for (const char* title :
+       {"序", "上卷 第一回 宴桃园", "上卷 第二回 怒鞭督邮", "下卷 第三回 议温明"})
+    ASSERT_TRUE(writer.AddChapter(title, "正文"));
+  ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+  test::Files files = test::ZipFiles(dir / "book.epub");
+  EXPECT_NE(files["OEBPS/nav.xhtml"].find(
+                "<ol>\n"
+                "<li><a href=\"text/c0001.xhtml\">序</a></li>\n"
+                "<li><a href=\"text/c0002.xhtml\">上卷</a>\n<ol>\n"
+                "<li><a href=\"text/c0002.xhtml\">第一回 宴桃园</a></li>\n"
+                "<li><a href=\"text/c0003.xhtml\">第二回 怒鞭督邮</a></li>\n</ol>\n</li>\n"
+                "<li><a href=\"text/c0004.xhtml\">下卷</a>\n<ol>\n"
+                "<li><a href=\"text/c0004.xhtml\">第三回 议温明</a></li>\n</ol>\n</li>\n"
+                "</ol>\n"),
+            std::string::npos)
+      << files["OEBPS/nav.xhtml"];
+  const std::string& ncx = files["OEBPS/toc.ncx"];
+  EXPECT_EQ(Matches(ncx, "<meta name=\"dtb:depth\" content=\"(\\d)\"/>"),
+            std::vector<std::string>{"2"});
+  EXPECT_EQ(Matches(ncx,
+                    "<navPoint id=\"([^\"]*)\" playOrder=\"(\\d+)\"><navLabel><text>([^<]*)<"
+                    "/text></navLabel><content src=\"([^\"]*)\"/>(</navPoint>)?"),
+            (std::vector<std::string>{
+                "nav-1 | 1 | 序 | text/c0001.xhtml | </navPoint>",
+                "vol-1 | 2 | 上卷 | text/c0002.xhtml | ",
+                "nav-2 | 2 | 第一回 宴桃园 | text/c0002.xhtml | </navPoint>",
+                "nav-3 | 3 | 第二回 怒鞭督邮 | text/c0003.xhtml | </navPoint>",
+                "vol-2 | 4 | 下卷 | text/c0004.xhtml | ",
+                "nav-4 | 4 | 第三回 议温明 | text/c0004.xhtml | </navPoint>",
+            }));
+  // The chapter itself keeps its whole title.
+  EXPECT_EQ(Matches(files["OEBPS/text/c0002.xhtml"], "<h2>([^<]*)</h2>"),
+            std::vector<std::string>{"上卷 第一回 宴桃园"});
+  ExpectEpubcheckPasses(dir / "book.epub", dir.Path());
+}
+
 // Sets TZ for a while, for the writer must not depend on the local time.
 class TimeZone {
  public:
