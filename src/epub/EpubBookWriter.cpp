@@ -26,6 +26,7 @@ EpubMetadata EpubMetadataOf(const Book& book, const ConversionSettings& settings
   meta.Date = book.Details.Date;
   meta.Language = MapsToTraditional(settings) ? "zh-TW" : "zh-CN";
   meta.Identifier = BookIdentifierOf(sourcePath);
+  meta.Vertical = settings.EpubWriting == kWritingVertical;
   struct stat status {};
   if (stat(sourcePath.c_str(), &status) == 0) meta.Modified = status.st_mtime;
   return meta;

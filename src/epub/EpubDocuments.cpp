@@ -6,6 +6,7 @@
 
 #include "epub/ChapterParagraphs.h"
 #include "epub/EpubDates.h"
+#include "epub/VerticalText.h"
 #include "epub/VolumeTitles.h"
 #include "epub/XmlText.h"
 
@@ -132,10 +133,20 @@ std::string ContainerDocument() {
   return out;
 }
 
-std::string StyleSheet() {
+std::string StyleSheet(Writing writing) {
   // Only layout: the reader's own font and size stay in charge.
-  return "p {\n  text-indent: 2em;\n  margin: 0.3em 0;\n}\n"
-         "h2 {\n  text-align: center;\n  margin: 1em 0;\n}\n"
+  if (writing == Writing::Horizontal)
+    return "p {\n  text-indent: 2em;\n  margin: 0.3em 0;\n}\n"
+           "h2 {\n  text-align: center;\n  margin: 1em 0;\n}\n"
+           "div.cover {\n  text-align: center;\n}\n"
+           "div.cover img {\n  max-width: 100%;\n  max-height: 100%;\n}\n";
+  // Columns from right to left: the prefixed property for the readers of
+  // EPUB 3.0 (Readium, Apple Books, ADE), the standard one for the rest.
+  // Between paragraphs, columns, lies the space left and right of each.
+  return "html {\n  -epub-writing-mode: vertical-rl;\n  -webkit-writing-mode: vertical-rl;\n"
+         "  writing-mode: vertical-rl;\n}\n"
+         "p {\n  text-indent: 2em;\n  margin: 0 0.3em;\n}\n"
+         "h2 {\n  text-align: center;\n  margin: 0 1em;\n}\n"
          "div.cover {\n  text-align: center;\n}\n"
          "div.cover img {\n  max-width: 100%;\n  max-height: 100%;\n}\n";
 }
@@ -176,18 +187,27 @@ std::string CoverPage(const EpubMetadata& meta, ImageKind cover) {
 }
 
 std::string ChapterDocument(std::string_view language, std::string_view title,
-                            std::string_view text) {
+                            std::string_view text, Writing writing) {
+  const bool vertical = writing == Writing::Vertical;
+  const auto appendText = [vertical](std::string& to, std::string_view piece) {
+    if (vertical)
+      AppendXmlText(to, UprightPunctuation(piece));
+    else
+      AppendXmlText(to, piece);
+  };
   std::string out;
   out.reserve(text.size() + text.size() / 8 + 512);
   BeginXhtml(out, language, title, FromTextFolder(kStyleEntry));
-  AppendElement(out, "h2", title);
+  out += "<h2>";
+  appendText(out, title);
+  out += "</h2>\n";
   ChapterParagraphs paragraphs(title, text);
   std::vector<std::string_view> lines;
   while (paragraphs.Next(lines)) {
     out += "<p>";
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (i > 0) out += "<br/>";
-      AppendXmlText(out, lines[i]);
+      appendText(out, lines[i]);
     }
     out += "</p>\n";
   }
@@ -330,9 +350,12 @@ void BeginPackage(std::string& out, const EpubMetadata& meta, ImageKind cover, B
 
 // The manifest's end, and the spine: the cover page when there is one,
 // then the documents of these ids.
-void EndPackage(std::string& out, ImageKind cover, const std::vector<std::string>& spineIds) {
+void EndPackage(std::string& out, ImageKind cover, const std::vector<std::string>& spineIds,
+                Writing writing = Writing::Horizontal) {
   out += "</manifest>\n<spine";
   AppendAttribute(out, "toc", kNcxId);
+  // Columns from right to left turn their pages to the left.
+  if (writing == Writing::Vertical) AppendAttribute(out, "page-progression-direction", "rtl");
   out += ">\n";
   const auto appendItemRef = [&out](std::string_view id) {
     out += "<itemref";
@@ -354,7 +377,7 @@ std::string PackageDocument(const EpubMetadata& meta, ImageKind cover, std::size
     spine.push_back(ChapterId(i));
     AppendManifestItem(out, spine.back(), InPackage(ChapterEntry(i)), "application/xhtml+xml");
   }
-  EndPackage(out, cover, spine);
+  EndPackage(out, cover, spine, WritingOf(meta));
   return out;
 }
 

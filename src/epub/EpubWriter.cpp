@@ -80,7 +80,8 @@ bool EpubWriter::Start(const EpubMetadata& meta, std::span<const std::uint8_t> c
   // Readers find the book's kind in the first entry's stored bytes.
   bool added = Add(kMimetypeEntry, kEpubMediaType, Store) &&
                Add(kContainerEntry, ContainerDocument(), Deflate) &&
-               Add(kStyleEntry, meta_.FixedLayout ? PictureStyleSheet() : StyleSheet(), Deflate);
+               Add(kStyleEntry,
+                   meta_.FixedLayout ? PictureStyleSheet() : StyleSheet(WritingOf(meta_)), Deflate);
   if (added && cover_ != ImageKind::None) {
     if (meta_.FixedLayout) {
       added = Add(CoverImageEntry(cover_), AsChars(cover), Store) &&
@@ -109,7 +110,7 @@ bool EpubWriter::AddChapter(std::string_view title, std::string_view text) {
   }
   const std::size_t number = titles_.size() + 1;
   std::string shown = IsBlankText(title) ? NumberedChapterTitle(number) : std::string(title);
-  if (!Add(ChapterEntry(number), ChapterDocument(meta_.Language, shown, text),
+  if (!Add(ChapterEntry(number), ChapterDocument(meta_.Language, shown, text, WritingOf(meta_)),
            ZipArchive::Compression::Deflate))
     return false;
   titles_.push_back(std::move(shown));

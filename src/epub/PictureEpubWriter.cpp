@@ -35,6 +35,8 @@ WriteResult WritePicturesAsEpub(const Book& book, const std::string& path, const
                                 const std::function<bool()>& running) {
   EpubMetadata fixed = meta;
   fixed.FixedLayout = true;
+  // Pictures keep the way they were drawn.
+  fixed.Vertical = false;
   EpubWriter epub;
   if (!epub.Begin(path, fixed, book.Cover))
     return WriteResult::Failed(

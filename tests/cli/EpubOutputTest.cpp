@@ -231,5 +231,27 @@ TEST(EpubOutputTypesetTest, TitleOnceOneIndentAndTheTxtAsItWas) {
   EXPECT_EQ(test::ReadFileBytes(run / "txt/hlm/第001篇.txt"), text);
 }
 
+// EpubWriting 1 writes a book of text vertically; a picture book of the same
+// run keeps its pages as drawn.
+TEST(EpubOutputWritingTest, EpubWritingOneIsVertical) {
+  TempDir run;
+  test::WriteFileBytes(run / "wide.umd", test::WriteUmd(WideBookWithCover()));
+  test::UmdSource comic;
+  comic.Pictures = {test::Png()};
+  test::WriteFileBytes(run / "comic.umd", test::WritePictureUmd(comic));
+  const test::ProgramResult r =
+      test::RunProgram(VELISTO_CONVERT_BIN,
+                       {"-o", "out", "--set", "OutputFormat=1", "--set", "EpubWriting=1", "--set",
+                        "PictureBooks=1", "wide.umd", "comic.umd"},
+                       run.Path());
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  const test::Files book = test::ZipFiles(run / "out/wide.umd.epub");
+  EXPECT_NE(book.at("OEBPS/style.css").find("writing-mode: vertical-rl"), std::string::npos);
+  EXPECT_NE(book.at("OEBPS/content.opf").find("page-progression-direction=\"rtl\""),
+            std::string::npos);
+  const test::Files pictures = test::ZipFiles(run / "out/comic.umd.epub");
+  EXPECT_EQ(pictures.at("OEBPS/content.opf").find("page-progression-direction"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velisto

@@ -346,6 +346,60 @@ TEST(EpubWriter, VolumesNestInTheNavigationAndPassEpubcheck) {
   ExpectEpubcheckPasses(dir / "book.epub", dir.Path());
 }
 
+EpubMetadata PictureBookMeta();
+
+// Vertical writing: columns from right to left in every document, pages
+// turned to the left, curly quotes as corner brackets; the same text and
+// navigation as written across.
+TEST(EpubWriter, VerticalWritingPassesEpubcheck) {
+  test::TempDir dir;
+  EpubMetadata meta = {"紅樓夢", "曹雪芹", "",
+                       "",       "zh-TW",  "urn:uuid:5e1f0000-0000-8000-8000-000000000005",
+                       kModified};
+  const auto write = [&](const std::string& path) {
+    EpubWriter writer;
+    ASSERT_TRUE(writer.Begin(path, meta, AsBytes(Png())));
+    ASSERT_TRUE(writer.AddChapter("第一回 “甄士隐”", "　　他说：“好‘了’。”\r\n第二段"));
+    ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+  };
+  write(dir / "across.epub");
+  meta.Vertical = true;
+  write(dir / "vertical.epub");
+
+  test::Files across = test::ZipFiles(dir / "across.epub");
+  test::Files vertical = test::ZipFiles(dir / "vertical.epub");
+  EXPECT_EQ(across["OEBPS/style.css"].find("vertical-rl"), std::string::npos);
+  for (const char* property :
+       {"-epub-writing-mode: vertical-rl;", "-webkit-writing-mode: vertical-rl;",
+        "\n  writing-mode: vertical-rl;"})
+    EXPECT_NE(vertical["OEBPS/style.css"].find(property), std::string::npos) << property;
+  EXPECT_EQ(Matches(across["OEBPS/content.opf"], "<spine ([^>]*)>"),
+            std::vector<std::string>{"toc=\"ncx\""});
+  EXPECT_EQ(Matches(vertical["OEBPS/content.opf"], "<spine ([^>]*)>"),
+            std::vector<std::string>{"toc=\"ncx\" page-progression-direction=\"rtl\""});
+  EXPECT_EQ(Matches(across["OEBPS/text/c0001.xhtml"], "<(?:h2|p)>([^<]*)<"),
+            (std::vector<std::string>{"第一回 “甄士隐”", "他说：“好‘了’。”", "第二段"}));
+  EXPECT_EQ(Matches(vertical["OEBPS/text/c0001.xhtml"], "<(?:h2|p)>([^<]*)<"),
+            (std::vector<std::string>{"第一回 「甄士隐」", "他说：「好『了』。」", "第二段"}));
+  // The cover page and the navigation take the same style sheet.
+  for (const char* document : {"OEBPS/text/cover.xhtml", "OEBPS/nav.xhtml"}) {
+    EXPECT_EQ(vertical[document], across[document]) << document;
+    EXPECT_NE(vertical[document].find("style.css"), std::string::npos) << document;
+  }
+  ExpectEpubcheckPasses(dir / "vertical.epub", dir.Path());
+
+  // A picture book keeps its pages as drawn.
+  EpubMetadata comic = PictureBookMeta();
+  comic.Vertical = true;
+  EpubWriter writer;
+  ASSERT_TRUE(writer.Begin(dir / "comic.epub", comic, {}));
+  ASSERT_TRUE(writer.AddPicturePage(AsBytes(Png())));
+  ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+  test::Files pictures = test::ZipFiles(dir / "comic.epub");
+  EXPECT_EQ(pictures["OEBPS/content.opf"].find("page-progression-direction"), std::string::npos);
+  EXPECT_EQ(pictures["OEBPS/style.css"].find("vertical-rl"), std::string::npos);
+}
+
 // Sets TZ for a while, for the writer must not depend on the local time.
 class TimeZone {
  public:
