@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
+#include "epub/VolumeTitles.h"
 #include "epub/XmlText.h"
+#include "platform/CodePageNames.h"
+#include "text/ChineseScript.h"
 
 namespace velisto {
 namespace {
@@ -67,6 +72,17 @@ char32_t NextCounted(std::string_view text, std::size_t& at) {
 }  // namespace
 
 bool SameTitle(std::string_view line, std::string_view title) {
+  // The text may have been mapped to the other script, its title not.
+  const HeldAsUtf8 utf8;
+  const auto simplified = [](std::string_view text) {
+    // A length of 0 would read up to a 0 byte.
+    return text.empty() ? std::string()
+                        : MapToSimplified(text.data(), static_cast<int>(text.size()));
+  };
+  const std::string lineText = simplified(line);
+  const std::string titleText = simplified(title);
+  line = lineText;
+  title = titleText;
   std::size_t inLine = 0, inTitle = 0;
   for (;;) {
     const char32_t a = NextCounted(line, inLine);
@@ -78,6 +94,13 @@ bool SameTitle(std::string_view line, std::string_view title) {
 
 ChapterParagraphs::ChapterParagraphs(std::string_view title, std::string_view text)
     : title_(title), text_(text) {}
+
+bool ChapterParagraphs::RepeatsTitle(std::string_view line) const {
+  if (SameTitle(line, title_)) return true;
+  // "第一回 …" under the heading "上卷 第一回 …".
+  const std::optional<VolumeSplit> split = SplitVolume(title_);
+  return split && !split->Chapter.empty() && SameTitle(line, split->Chapter);
+}
 
 bool ChapterParagraphs::NextLine(std::string_view& line) {
   while (at_ < text_.size()) {
@@ -109,7 +132,7 @@ bool ChapterParagraphs::Next(std::vector<std::string_view>& lines) {
     if (lines.empty()) continue;
     const bool first = first_;
     first_ = false;
-    if (first && SameTitle(line, title_)) continue;
+    if (first && RepeatsTitle(line)) continue;
     return true;
   }
   return false;

@@ -12,7 +12,8 @@ namespace velisto {
 // tabs): the style sheet indents every paragraph alike. A U+2028 (line
 // separator) breaks a paragraph into lines, none of them blank at its start
 // or end. The first paragraph is left out when it only repeats the chapter's
-// title, as most UMD books begin their chapters. TXT output keeps all of it.
+// title (or the title after its volume part, see SplitVolume), as most UMD
+// books begin their chapters. TXT output keeps all of it.
 // Texts are UTF-8; the views point into the text given, which must outlive
 // this.
 class ChapterParagraphs {
@@ -26,6 +27,9 @@ class ChapterParagraphs {
  private:
   // The next line of the text that is not blank, or false.
   bool NextLine(std::string_view& line);
+  // Whether the line says what the title says, or what it says after its
+  // volume part.
+  bool RepeatsTitle(std::string_view line) const;
 
   std::string_view title_;
   std::string_view text_;
@@ -33,8 +37,10 @@ class ChapterParagraphs {
   bool first_ = true;
 };
 
-// Whether a line says what the title says, white space and the width of
-// letters, digits and marks apart ("第１章　开始" is "第1章 开始").
+// Whether a line says what the title says, white space, the width of
+// letters, digits and marks, and simplified or traditional forms apart
+// ("第１章　開始" is "第1章 开始"): a chapter's text may have been mapped to
+// the other script while its title was not.
 bool SameTitle(std::string_view line, std::string_view title);
 
 }  // namespace velisto

@@ -65,6 +65,11 @@ TEST(ChapterParagraphs, OneIndentLineSeparatorsAndNoRepeatedTitle) {
       {"a chapter that is its title alone", "第一章", "第一章\r\n", {}},
       {"no title: nothing is taken for it", "", "\u3000\u3000\n正文", {{"正文"}}},
       {"other punctuation is not white space", "第一章 开始", "第一章：开始\n", {{"第一章：开始"}}},
+      {"the title after its volume part", "上卷 第一回 甄士隐", "第一回　甄士隐\n正文", {{"正文"}}},
+      {"the text mapped to traditional, its title not",
+       "第一回 甄士隐梦幻识通灵",
+       "第一回 甄士隱夢幻識通靈\n正文",
+       {{"正文"}}},
       {"empty", "题", "", {}},
   };
   for (const Case& c : cases) {
@@ -73,12 +78,14 @@ TEST(ChapterParagraphs, OneIndentLineSeparatorsAndNoRepeatedTitle) {
   }
 }
 
-TEST(ChapterParagraphs, SameTitleIgnoresSpacingAndWidthOnly) {
+TEST(ChapterParagraphs, SameTitleIgnoresSpacingWidthAndScriptOnly) {
   EXPECT_TRUE(SameTitle("第一章 开始", "第一章 开始"));
   EXPECT_TRUE(SameTitle(" 第一章\u3000开始\t", "第一章开始"));
   EXPECT_TRUE(SameTitle("ＡＢＣ！１２３", "ABC!123"));
   EXPECT_FALSE(SameTitle("第一章", "第二章"));
   EXPECT_FALSE(SameTitle("第一章 开始", "第一章 开"));
+  EXPECT_TRUE(SameTitle("紅樓夢", "红楼梦"));
+  EXPECT_FALSE(SameTitle("红楼梦", "红楼"));
   EXPECT_FALSE(SameTitle("abc", "ABC"));
   EXPECT_FALSE(SameTitle("", "第一章"));
   EXPECT_TRUE(SameTitle("\u3000", ""));
