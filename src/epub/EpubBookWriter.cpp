@@ -1,7 +1,5 @@
 #include "epub/EpubBookWriter.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "writer/BookOutput.h"
 #include "writer/ChapterText.h"
 #include "writer/ChapterWalk.h"
+#include "writer/OutputTime.h"
 
 namespace velisto {
 
@@ -27,8 +26,7 @@ EpubMetadata EpubMetadataOf(const Book& book, const ConversionSettings& settings
   meta.Language = MapsToTraditional(settings) ? "zh-TW" : "zh-CN";
   meta.Identifier = BookIdentifierOf(sourcePath);
   meta.Vertical = settings.EpubWriting == kWritingVertical;
-  struct stat status {};
-  if (stat(sourcePath.c_str(), &status) == 0) meta.Modified = status.st_mtime;
+  meta.Modified = OutputTime(sourcePath);
   return meta;
 }
 

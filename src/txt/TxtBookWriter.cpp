@@ -20,6 +20,7 @@
 #include "writer/ChapterText.h"
 #include "writer/ChapterWalk.h"
 #include "writer/OutputNames.h"
+#include "writer/OutputTime.h"
 
 namespace velisto {
 namespace {
@@ -279,6 +280,8 @@ WriteResult WriteTxt(const FormatJob& job, bool oneFile) {
   BookOutput output(folder, OutputKind(job.Settings), job.Threads > 1, job.Running);
   if (auto failure = OpenOutput(output, oneFile, job.Staged + "/", job.Staged))
     return WriteResult::Failed(std::move(*failure));
+  // The same book gives the same archive, as its EPUB and comic archive do.
+  if (oneFile) output.SetEntryTime(OutputTime(job.SourcePath));
   return WriteChapters(job.Source, job.Settings, output, job.Running);
 }
 
