@@ -6,7 +6,7 @@
 // the navigation and the NCX as the book was given. Written into its own
 // archive or handed to a sink, the book has the same entries.
 //
-// The input: a flags byte (1: fixed layout), the modification time (8 bytes,
+// The input: a flags byte (1: fixed layout, 2: vertical), the modification time (8 bytes,
 // little-endian), then pieces split at 0x1E: title, creator, publisher,
 // date, language, identifier, cover, then chapter title and text by turns,
 // or the pictures.
@@ -38,6 +38,7 @@ using velisto::fuzz::ArchiveEntry;
 using velisto::fuzz::XmlDocument;
 
 constexpr std::uint8_t kFixedLayout = 1;
+constexpr std::uint8_t kVertical = 2;
 constexpr std::size_t kHeader = 9;
 constexpr char kSeparator = '\x1E';
 constexpr std::size_t kMetadataPieces = 7;
@@ -70,6 +71,7 @@ Book BookOf(const std::uint8_t* data, std::size_t size) {
   pieces.resize(std::max(pieces.size(), kMetadataPieces));
   Book book;
   book.Meta.FixedLayout = data[0] & kFixedLayout;
+  book.Meta.Vertical = data[0] & kVertical;
   std::uint64_t modified = 0;
   for (int i = 8; i >= 1; --i) modified = modified << 8 | data[i];
   book.Meta.Modified = static_cast<std::int64_t>(modified);
@@ -97,9 +99,7 @@ std::optional<std::size_t> Write(const Book& book, Begin begin) {
   std::size_t taken = 0;
   if (book.Meta.FixedLayout) {
     for (const std::string_view picture : book.Items) {
-      const velisto::ImageKind kind = velisto::ImageKindOf(Bytes(picture));
-      const bool shown = velisto::EpubWriter::IsCoverKind(kind) &&
-                         velisto::PictureSizeOf(Bytes(picture)).has_value();
+      const bool shown = velisto::CheckShownPicture(Bytes(picture)).Shown();
       if (writer.AddPicturePage(Bytes(picture)) != shown) Fail("a picture page was misjudged");
       taken += shown;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <string>
 
 namespace velisto {
 namespace {
@@ -48,6 +50,44 @@ std::optional<PictureSize> PngSize(Bytes bytes) {
   return SizeIfNotEmpty(width, height);
 }
 
+// The rest of IHDR after the sides: bit depth, colour type, compression,
+// filter and interlace methods, then the chunk's CRC.
+constexpr std::size_t kPngBitDepthAt = 24;
+constexpr std::size_t kPngColourTypeAt = 25;
+constexpr std::size_t kPngCompressionAt = 26;
+constexpr std::size_t kPngFilterAt = 27;
+constexpr std::size_t kPngInterlaceAt = 28;
+constexpr std::size_t kPngHeaderEnd = 33;
+
+// The bit depths each colour type allows, one bit per depth.
+struct PngColourType {
+  std::uint8_t Type;
+  std::uint32_t Depths;
+};
+constexpr std::uint32_t Depths(std::initializer_list<int> depths) {
+  std::uint32_t bits = 0;
+  for (int depth : depths) bits |= 1u << depth;
+  return bits;
+}
+constexpr std::array kPngColourTypes = {
+    PngColourType{0, Depths({1, 2, 4, 8, 16})},  // grey
+    PngColourType{2, Depths({8, 16})},           // RGB
+    PngColourType{3, Depths({1, 2, 4, 8})},      // palette
+    PngColourType{4, Depths({8, 16})},           // grey and alpha
+    PngColourType{6, Depths({8, 16})},           // RGB and alpha
+};
+
+bool PngHeaderWhole(Bytes bytes) {
+  if (bytes.size() < kPngHeaderEnd || !PngSize(bytes)) return false;
+  const std::uint8_t depth = bytes[kPngBitDepthAt];
+  const std::uint8_t type = bytes[kPngColourTypeAt];
+  const bool known = std::any_of(kPngColourTypes.begin(), kPngColourTypes.end(), [&](auto row) {
+    return row.Type == type && depth < 32 && (row.Depths >> depth & 1u);
+  });
+  return known && bytes[kPngCompressionAt] == 0 && bytes[kPngFilterAt] == 0 &&
+         bytes[kPngInterlaceAt] <= 1;
+}
+
 // GIF: the logical screen descriptor follows the signature.
 constexpr std::size_t kGifWidthAt = 6;
 constexpr std::size_t kGifHeightAt = 8;
@@ -56,6 +96,31 @@ std::optional<PictureSize> GifSize(Bytes bytes) {
   if (bytes.size() < kGifHeightAt + 2) return std::nullopt;
   return SizeIfNotEmpty(LittleEndianAt(bytes, kGifWidthAt, 2),
                         LittleEndianAt(bytes, kGifHeightAt, 2));
+}
+
+// GIF's blocks after the screen descriptor: its colour table when its flags
+// say so, then extensions (a label and sub-blocks, each led by its length,
+// up to an empty one) before the first image's descriptor.
+constexpr std::size_t kGifFlagsAt = 10;
+constexpr std::size_t kGifScreenEnd = 13;
+constexpr std::uint8_t kGifHasColourTable = 0x80;
+constexpr std::uint8_t kGifColourTableBits = 0x07;
+constexpr std::uint8_t kGifExtension = 0x21;
+constexpr std::uint8_t kGifImage = 0x2C;
+constexpr std::size_t kGifImageDescriptorLength = 10;
+
+bool GifHeaderWhole(Bytes bytes) {
+  if (bytes.size() < kGifScreenEnd || !GifSize(bytes)) return false;
+  const std::uint8_t flags = bytes[kGifFlagsAt];
+  std::size_t at = kGifScreenEnd;
+  if (flags & kGifHasColourTable) at += std::size_t{3} << ((flags & kGifColourTableBits) + 1);
+  while (at < bytes.size() && bytes[at] == kGifExtension) {
+    at += 2;  // the introducer and the label
+    while (at < bytes.size() && bytes[at] != 0) at += std::size_t{1} + bytes[at];
+    ++at;  // the empty sub-block
+  }
+  return at < bytes.size() && bytes[at] == kGifImage &&
+         bytes.size() - at >= kGifImageDescriptorLength;
 }
 
 // JPEG: marker segments, each 0xFF (any number of them: fill bytes), a
@@ -91,30 +156,80 @@ bool StandsAlone(std::uint8_t marker) {
   return marker == kJpegTemporary || (marker >= kJpegFirstRestart && marker <= kJpegStartOfImage);
 }
 
-std::optional<PictureSize> JpegSize(Bytes bytes) {
+// A marker segment with a length: at is its length's first byte, and the
+// length (which counts itself) lies within the bytes.
+struct JpegSegment {
+  std::uint8_t Marker = 0;
+  std::size_t At = 0;
+  std::size_t Length = 0;
+};
+
+// Hands take each segment from SOI on, in order, until take returns false
+// (then true) or a start of scan has been handed (then false, as for bytes
+// that break or end before it).
+template <typename Take>
+bool WalkJpegSegments(Bytes bytes, Take take) {
   std::size_t at = kJpegFirstSegmentAt;
   for (;;) {
-    if (at >= bytes.size() || bytes[at] != kJpegMarkerPrefix) return std::nullopt;
+    if (at >= bytes.size() || bytes[at] != kJpegMarkerPrefix) return false;
     while (at < bytes.size() && bytes[at] == kJpegMarkerPrefix) ++at;
-    if (at >= bytes.size()) return std::nullopt;
+    if (at >= bytes.size()) return false;
     const std::uint8_t marker = bytes[at++];
-    // The scan's data follows SOS: a file without a frame header before it
-    // has none to give. 0 after 0xFF is a stuffed byte, which only scan
-    // data may hold.
-    if (marker == kJpegStartOfScan || marker == kJpegEndOfImage || marker == 0) return std::nullopt;
+    // 0 after 0xFF is a stuffed byte, which only scan data may hold.
+    if (marker == kJpegEndOfImage || marker == 0) return false;
     if (StandsAlone(marker)) continue;
-    if (bytes.size() - at < kJpegLengthSize) return std::nullopt;
+    if (bytes.size() - at < kJpegLengthSize) return false;
     const std::size_t length = BigEndianAt(bytes, at, kJpegLengthSize);
-    if (length < kJpegLengthSize || length > bytes.size() - at) return std::nullopt;
-    if (IsJpegFrame(marker)) {
-      if (length < kJpegShortestFrame) return std::nullopt;
-      // Lines of 0 are given later, by a DNL segment after the first scan:
-      // not a size known from the header.
-      return SizeIfNotEmpty(BigEndianAt(bytes, at + kJpegFrameWidthAt, 2),
-                            BigEndianAt(bytes, at + kJpegFrameHeightAt, 2));
-    }
+    if (length < kJpegLengthSize || length > bytes.size() - at) return false;
+    if (!take(JpegSegment{marker, at, length})) return true;
+    // The scan's data follows SOS: no header past it.
+    if (marker == kJpegStartOfScan) return false;
     at += length;
   }
+}
+
+std::optional<PictureSize> JpegSize(Bytes bytes) {
+  std::optional<PictureSize> size;
+  WalkJpegSegments(bytes, [&](const JpegSegment& segment) {
+    // A file without a frame header before its scan has none to give.
+    if (segment.Marker == kJpegStartOfScan) return false;
+    if (!IsJpegFrame(segment.Marker)) return true;
+    // Lines of 0 are given later, by a DNL segment after the first scan:
+    // not a size known from the header.
+    if (segment.Length >= kJpegShortestFrame)
+      size = SizeIfNotEmpty(BigEndianAt(bytes, segment.At + kJpegFrameWidthAt, 2),
+                            BigEndianAt(bytes, segment.At + kJpegFrameHeightAt, 2));
+    return false;
+  });
+  return size;
+}
+
+// A frame header gives 3 bytes for each of its components, a scan header 2;
+// the counts are a byte after the fixed fields.
+constexpr std::size_t kJpegFrameComponentsAt = 7;
+constexpr std::size_t kJpegScanComponentsAt = 2;
+constexpr std::size_t kJpegScanFixedLength = 6;
+
+// The header a decoder reads before the picture's data: every segment whole
+// up to the first scan, one frame header before it, both of the lengths
+// their component counts give.
+bool JpegHeaderWhole(Bytes bytes) {
+  bool framed = false, scanned = false;
+  WalkJpegSegments(bytes, [&](const JpegSegment& segment) {
+    const auto countAt = [&](std::size_t offset) -> std::size_t {
+      return offset < segment.Length ? bytes[segment.At + offset] : 0;
+    };
+    if (IsJpegFrame(segment.Marker)) {
+      const std::size_t components = countAt(kJpegFrameComponentsAt);
+      framed = !framed && components > 0 && segment.Length == kJpegShortestFrame + 3 * components;
+      return framed;
+    }
+    if (segment.Marker != kJpegStartOfScan) return true;
+    const std::size_t components = countAt(kJpegScanComponentsAt);
+    scanned = framed && components > 0 && segment.Length == kJpegScanFixedLength + 2 * components;
+    return false;
+  });
+  return scanned;
 }
 
 // "BM" alone begins too much text to name a picture: the file header is
@@ -155,17 +270,22 @@ struct ImageFormat {
   std::string_view Magic;
   std::string_view Extension;
   std::string_view MediaType;
+  std::string_view Shown;  // as messages name it
   std::optional<PictureSize> (*SizeOf)(Bytes bytes);
+  // Whether the header decodes; null for a kind readers need not show.
+  bool (*HeaderWhole)(Bytes bytes);
 };
 
 using namespace std::string_view_literals;
 
 constexpr std::array kFormats = {
-    ImageFormat{ImageKind::Jpeg, "\xFF\xD8\xFF"sv, ".jpg", "image/jpeg", JpegSize},
-    ImageFormat{ImageKind::Png, "\x89PNG\r\n\x1A\n"sv, ".png", "image/png", PngSize},
-    ImageFormat{ImageKind::Gif, "GIF87a"sv, ".gif", "image/gif", GifSize},
-    ImageFormat{ImageKind::Gif, "GIF89a"sv, ".gif", "image/gif", GifSize},
-    ImageFormat{ImageKind::Bmp, "BM"sv, ".bmp", "image/bmp", BmpSize},
+    ImageFormat{ImageKind::Jpeg, "\xFF\xD8\xFF"sv, ".jpg", "image/jpeg", "JPEG", JpegSize,
+                JpegHeaderWhole},
+    ImageFormat{ImageKind::Png, "\x89PNG\r\n\x1A\n"sv, ".png", "image/png", "PNG", PngSize,
+                PngHeaderWhole},
+    ImageFormat{ImageKind::Gif, "GIF87a"sv, ".gif", "image/gif", "GIF", GifSize, GifHeaderWhole},
+    ImageFormat{ImageKind::Gif, "GIF89a"sv, ".gif", "image/gif", "GIF", GifSize, GifHeaderWhole},
+    ImageFormat{ImageKind::Bmp, "BM"sv, ".bmp", "image/bmp", "BMP", BmpSize, nullptr},
 };
 
 const ImageFormat* FormatOf(ImageKind kind) {
@@ -195,6 +315,28 @@ bool IsCommonPicture(ImageKind kind) {
 std::optional<PictureSize> PictureSizeOf(std::span<const std::uint8_t> bytes) {
   const ImageFormat* format = FormatOf(ImageKindOf(bytes));
   return format ? format->SizeOf(bytes) : std::nullopt;
+}
+
+ShownPicture CheckShownPicture(std::span<const std::uint8_t> bytes) {
+  ShownPicture picture;
+  picture.Kind = ImageKindOf(bytes);
+  const ImageFormat* format = FormatOf(picture.Kind);
+  const std::string kind = format ? std::string(format->Shown) : "";
+  if (!format) {
+    picture.Problem = "not a JPEG, PNG or GIF picture";
+  } else if (!format->HeaderWhole) {
+    picture.Problem = "a " + kind + " picture, which readers need not show";
+  } else if (const std::optional<PictureSize> size = format->SizeOf(bytes);
+             !size || !format->HeaderWhole(bytes)) {
+    picture.Problem = "a " + kind + " picture whose header is damaged or cut short";
+  } else if (size->Width > kLargestShownSide || size->Height > kLargestShownSide) {
+    picture.Problem = "a " + kind + " picture of " + std::to_string(size->Width) + " x " +
+                      std::to_string(size->Height) + " pixels, more than " +
+                      std::to_string(kLargestShownSide) + " on a side";
+  } else {
+    picture.Size = *size;
+  }
+  return picture;
 }
 
 std::string_view ImageExtension(ImageKind kind) {

@@ -1,11 +1,10 @@
 #include "cbz/CbzWriter.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "cbz/ComicInfo.h"
 #include "platform/StoredZip.h"
+#include "writer/OutputTime.h"
 
 namespace velisto {
 namespace {
@@ -22,10 +21,9 @@ std::string PageName(std::size_t number, ImageKind kind) {
 
 WriteResult WritePicturesAsCbz(const Book& book, const std::string& path,
                                const std::function<bool()>& running) {
-  struct stat status {};
-  const std::int64_t time = stat(book.PictureSource.c_str(), &status) == 0 ? status.st_mtime : 0;
   StoredZipWriter zip;
-  if (!zip.Open(path, time)) return WriteResult::Failed(OutputFailure(zip.ErrorText()));
+  if (!zip.Open(path, OutputTime(book.PictureSource)))
+    return WriteResult::Failed(OutputFailure(zip.ErrorText()));
   std::size_t added = 0;
   for (const PicturePage& page : book.Pictures) {
     if (!running()) return {WriteResult::End::Stopped, {}};

@@ -12,7 +12,7 @@ namespace velisto {
 // Writes a picture book as a comic archive at path: its pictures in book
 // order as 0001.jpg, 0002.png, ..., copied byte for byte from the source
 // file, then a ComicInfo.xml, all stored; every entry's time is the source
-// file's; ComicInfo.xml gives the book's picture title and author. Stopped
+// file's OutputTime; ComicInfo.xml gives the book's picture title and author. Stopped
 // between pictures, the archive keeps the pictures added so far.
 WriteResult WritePicturesAsCbz(const Book& book, const std::string& path,
                                const std::function<bool()>& running);

@@ -197,6 +197,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
       report.Chapters = book->Kind == BookKind::Text ? book->ChapterCount()
                                                      : static_cast<int>(book->Pictures.size());
       WriteResult written = writer_->Write(path, *book, context);
+      for (const std::string& warning : written.Warnings) log.Problem(warning);
       if (written.How == WriteResult::End::Stopped) stopped = true;
       if (written.How == WriteResult::End::Failed) failure = std::move(written.Failure);
       report.Output = std::move(written.Output);

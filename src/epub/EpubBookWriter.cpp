@@ -1,7 +1,5 @@
 #include "epub/EpubBookWriter.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "writer/BookOutput.h"
 #include "writer/ChapterText.h"
 #include "writer/ChapterWalk.h"
+#include "writer/OutputTime.h"
 
 namespace velisto {
 
@@ -29,8 +28,8 @@ EpubMetadata EpubMetadataOf(const Book& book, const ConversionSettings& settings
   for (int i = 0; i < book.ChapterCount(); ++i) sample += book.ChapterAt(i)->Title;
   meta.Language = LanguageTag(settings, sample);
   meta.Identifier = BookIdentifierOf(sourcePath);
-  struct stat status {};
-  if (stat(sourcePath.c_str(), &status) == 0) meta.Modified = status.st_mtime;
+  meta.Vertical = settings.EpubWriting == kWritingVertical;
+  meta.Modified = OutputTime(sourcePath);
   return meta;
 }
 
@@ -60,6 +59,9 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
     return WriteResult::Failed(output.Failure().value_or(OutputFailure(what + epub.ErrorText())));
   };
   if (!epub.Begin(sink, meta, book.Cover)) return failed("cannot begin the book: ");
+  WriteResult result{WriteResult::End::Written, {}};
+  if (!epub.CoverLeftOut().empty())
+    result.Warnings.push_back(CoverLeftOutWarning(epub.CoverLeftOut()));
 
   std::uint64_t written = 0;
   ChapterWalk chapters(book, running,
@@ -89,7 +91,7 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
   if (!epub.Finish()) return failed("cannot finish the book: ");
   if (!output.Close())
     return WriteResult::Failed(output.Failure().value_or(OutputFailure("cannot write " + path)));
-  return {WriteResult::End::Written, {}};
+  return result;
 }
 
 WriteResult WriteEpub(const FormatJob& job) {

@@ -13,8 +13,8 @@ namespace velisto {
 
 // The EPUB's metadata for a book converted from sourcePath: its title and
 // the reader's details, the language of the script the settings map to, an
-// identifier and a time taken from the source file, so that converting the
-// same file again gives the same bytes.
+// identifier taken from the source file and its OutputTime, so that
+// converting the same file again gives the same bytes.
 EpubMetadata EpubMetadataOf(const Book& book, const ConversionSettings& settings,
                             const std::string& sourcePath);
 

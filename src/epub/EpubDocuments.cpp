@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <optional>
 
+#include "epub/ChapterParagraphs.h"
 #include "epub/EpubDates.h"
+#include "epub/VerticalText.h"
+#include "epub/VolumeTitles.h"
 #include "epub/XmlText.h"
 
 namespace velisto {
@@ -130,10 +133,20 @@ std::string ContainerDocument() {
   return out;
 }
 
-std::string StyleSheet() {
+std::string StyleSheet(Writing writing) {
   // Only layout: the reader's own font and size stay in charge.
-  return "p {\n  text-indent: 2em;\n  margin: 0.3em 0;\n}\n"
-         "h2 {\n  text-align: center;\n  margin: 1em 0;\n}\n"
+  if (writing == Writing::Horizontal)
+    return "p {\n  text-indent: 2em;\n  margin: 0.3em 0;\n}\n"
+           "h2 {\n  text-align: center;\n  margin: 1em 0;\n}\n"
+           "div.cover {\n  text-align: center;\n}\n"
+           "div.cover img {\n  max-width: 100%;\n  max-height: 100%;\n}\n";
+  // Columns from right to left: the prefixed property for the readers of
+  // EPUB 3.0 (Readium, Apple Books, ADE), the standard one for the rest.
+  // Between paragraphs, columns, lies the space left and right of each.
+  return "html {\n  -epub-writing-mode: vertical-rl;\n  -webkit-writing-mode: vertical-rl;\n"
+         "  writing-mode: vertical-rl;\n}\n"
+         "p {\n  text-indent: 2em;\n  margin: 0 0.3em;\n}\n"
+         "h2 {\n  text-align: center;\n  margin: 0 1em;\n}\n"
          "div.cover {\n  text-align: center;\n}\n"
          "div.cover img {\n  max-width: 100%;\n  max-height: 100%;\n}\n";
 }
@@ -174,23 +187,86 @@ std::string CoverPage(const EpubMetadata& meta, ImageKind cover) {
 }
 
 std::string ChapterDocument(std::string_view language, std::string_view title,
-                            std::string_view text) {
+                            std::string_view text, Writing writing) {
+  const bool vertical = writing == Writing::Vertical;
+  const auto appendText = [vertical](std::string& to, std::string_view piece) {
+    if (vertical)
+      AppendXmlText(to, UprightPunctuation(piece));
+    else
+      AppendXmlText(to, piece);
+  };
   std::string out;
   out.reserve(text.size() + text.size() / 8 + 512);
   BeginXhtml(out, language, title, FromTextFolder(kStyleEntry));
-  AppendElement(out, "h2", title);
-  std::size_t at = 0;
-  for (;;) {
-    std::size_t end = at;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    const std::string_view line = text.substr(at, end - at);
-    if (!IsBlankText(line)) AppendElement(out, "p", line);
-    if (end == text.size()) break;
-    at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  out += "<h2>";
+  appendText(out, title);
+  out += "</h2>\n";
+  ChapterParagraphs paragraphs(title, text);
+  std::vector<std::string_view> lines;
+  while (paragraphs.Next(lines)) {
+    out += "<p>";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) out += "<br/>";
+      appendText(out, lines[i]);
+    }
+    out += "</p>\n";
   }
   out += kEndXhtml;
   return out;
 }
+
+namespace {
+
+// The entries of a book's navigation: a book of text nests its chapters
+// under their volumes; picture pages stay flat.
+std::vector<NavigationEntry> EntriesOf(BookForm form, const std::vector<std::string>& titles) {
+  if (form == BookForm::Text) return NavigationOf(titles);
+  std::vector<NavigationEntry> entries;
+  for (std::size_t i = 0; i < titles.size(); ++i) entries.push_back({titles[i], i + 1, {}});
+  return entries;
+}
+
+void AppendNavItems(std::string& out, BookForm form, const std::vector<NavigationEntry>& entries) {
+  out += "<ol>\n";
+  for (const NavigationEntry& entry : entries) {
+    out += "<li><a";
+    AppendAttribute(out, "href", InPackage(ContentEntry(form, entry.Chapter)));
+    out += '>';
+    AppendXmlText(out, entry.Label);
+    out += "</a>";
+    if (!entry.Chapters.empty()) {
+      out += '\n';
+      AppendNavItems(out, form, entry.Chapters);
+    }
+    out += "</li>\n";
+  }
+  out += "</ol>\n";
+}
+
+// navPoints in document order; each takes its chapter's number as its play
+// order, so a volume shares its first chapter's, the place both lead to.
+void AppendNavPoints(std::string& out, BookForm form, const std::vector<NavigationEntry>& entries,
+                     std::size_t& volumes) {
+  for (const NavigationEntry& entry : entries) {
+    const std::string order = std::to_string(entry.Chapter);
+    out += "<navPoint";
+    AppendAttribute(out, "id",
+                    entry.Chapters.empty() ? "nav-" + order : "vol-" + std::to_string(++volumes));
+    AppendAttribute(out, "playOrder", order);
+    out += "><navLabel><text>";
+    AppendXmlText(out, entry.Label);
+    out += "</text></navLabel><content";
+    AppendAttribute(out, "src", InPackage(ContentEntry(form, entry.Chapter)));
+    out += "/>";
+    if (!entry.Chapters.empty()) {
+      out += '\n';
+      AppendNavPoints(out, form, entry.Chapters, volumes);
+    }
+    out += "</navPoint>\n";
+  }
+}
+
+}  // namespace
 
 std::string NavDocument(const EpubMetadata& meta, BookForm form,
                         const std::vector<std::string>& titles) {
@@ -198,44 +274,33 @@ std::string NavDocument(const EpubMetadata& meta, BookForm form,
   BeginXhtml(out, meta.Language, meta.Title, InPackage(kStyleEntry), EpubNamespace::With);
   out += "<nav epub:type=\"toc\" id=\"toc\">\n";
   AppendElement(out, "h1", meta.Title);
-  out += "<ol>\n";
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    out += "<li><a";
-    AppendAttribute(out, "href", InPackage(ContentEntry(form, i + 1)));
-    out += '>';
-    AppendXmlText(out, titles[i]);
-    out += "</a></li>\n";
-  }
-  out += "</ol>\n</nav>\n";
+  AppendNavItems(out, form, EntriesOf(form, titles));
+  out += "</nav>\n";
   out += kEndXhtml;
   return out;
 }
 
 std::string NcxDocument(const EpubMetadata& meta, BookForm form,
                         const std::vector<std::string>& titles) {
+  const std::vector<NavigationEntry> entries = EntriesOf(form, titles);
+  const bool nested = std::any_of(entries.begin(), entries.end(),
+                                  [](const NavigationEntry& e) { return !e.Chapters.empty(); });
   std::string out(kXmlDeclaration);
   out += "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"";
   AppendAttribute(out, "xml:lang", meta.Language);
   out += ">\n<head>\n<meta name=\"dtb:uid\"";
   AppendAttribute(out, "content", meta.Identifier);
+  out += "/>\n<meta name=\"dtb:depth\"";
+  AppendAttribute(out, "content", nested ? "2" : "1");
   out +=
-      "/>\n<meta name=\"dtb:depth\" content=\"1\"/>\n"
+      "/>\n"
       "<meta name=\"dtb:totalPageCount\" content=\"0\"/>\n"
       "<meta name=\"dtb:maxPageNumber\" content=\"0\"/>\n</head>\n";
   out += "<docTitle><text>";
   AppendXmlText(out, meta.Title);
   out += "</text></docTitle>\n<navMap>\n";
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    const std::string order = std::to_string(i + 1);
-    out += "<navPoint";
-    AppendAttribute(out, "id", "nav-" + order);
-    AppendAttribute(out, "playOrder", order);
-    out += "><navLabel><text>";
-    AppendXmlText(out, titles[i]);
-    out += "</text></navLabel><content";
-    AppendAttribute(out, "src", InPackage(ContentEntry(form, i + 1)));
-    out += "/></navPoint>\n";
-  }
+  std::size_t volumes = 0;
+  AppendNavPoints(out, form, entries, volumes);
   out += "</navMap>\n</ncx>\n";
   return out;
 }
@@ -285,9 +350,12 @@ void BeginPackage(std::string& out, const EpubMetadata& meta, ImageKind cover, B
 
 // The manifest's end, and the spine: the cover page when there is one,
 // then the documents of these ids.
-void EndPackage(std::string& out, ImageKind cover, const std::vector<std::string>& spineIds) {
+void EndPackage(std::string& out, ImageKind cover, const std::vector<std::string>& spineIds,
+                Writing writing = Writing::Horizontal) {
   out += "</manifest>\n<spine";
   AppendAttribute(out, "toc", kNcxId);
+  // Columns from right to left turn their pages to the left.
+  if (writing == Writing::Vertical) AppendAttribute(out, "page-progression-direction", "rtl");
   out += ">\n";
   const auto appendItemRef = [&out](std::string_view id) {
     out += "<itemref";
@@ -309,7 +377,7 @@ std::string PackageDocument(const EpubMetadata& meta, ImageKind cover, std::size
     spine.push_back(ChapterId(i));
     AppendManifestItem(out, spine.back(), InPackage(ChapterEntry(i)), "application/xhtml+xml");
   }
-  EndPackage(out, cover, spine);
+  EndPackage(out, cover, spine, WritingOf(meta));
   return out;
 }
 

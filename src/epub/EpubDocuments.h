@@ -24,6 +24,12 @@ inline constexpr std::string_view kNcxEntry = "OEBPS/toc.ncx";
 inline constexpr std::string_view kStyleEntry = "OEBPS/style.css";
 inline constexpr std::string_view kCoverPageEntry = "OEBPS/text/cover.xhtml";
 
+// Which way a book of text is written.
+enum class Writing { Horizontal, Vertical };
+inline Writing WritingOf(const EpubMetadata& meta) {
+  return meta.Vertical && !meta.FixedLayout ? Writing::Vertical : Writing::Horizontal;
+}
+
 // What a book's reading order holds after its cover: chapters of text, or
 // pages that each show one picture at its own size (a fixed-layout book).
 enum class BookForm { Text, Pictures };
@@ -40,21 +46,26 @@ std::string PictureEntry(std::size_t number, ImageKind kind);
 std::string ContentEntry(BookForm form, std::size_t number);
 
 std::string ContainerDocument();
-std::string StyleSheet();
+// The style sheet of a book of text: every paragraph indented by 2em;
+// written vertically, the whole book, cover and navigation too, in columns
+// from right to left.
+std::string StyleSheet(Writing writing);
 // The style sheet of a picture book: each page shows its picture edge to edge.
 std::string PictureStyleSheet();
 // The page that shows the cover picture.
 std::string CoverPage(const EpubMetadata& meta, ImageKind cover);
-// One chapter: title as its title and heading; each line of text that is not
-// blank (lines end at CR LF, LF or CR) as a paragraph.
+// One chapter: title as its title and heading, then the text's paragraphs
+// as ChapterParagraphs lays them out, a U+2028 within one as a <br/>.
+// Written vertically, heading and paragraphs take UprightPunctuation.
 std::string ChapterDocument(std::string_view language, std::string_view title,
-                            std::string_view text);
+                            std::string_view text, Writing writing = Writing::Horizontal);
 // A fixed-layout page of size pixels (its viewport) titled title, showing
 // the picture at pictureEntry as large as the page, title its alternative text.
 std::string PicturePage(std::string_view language, std::string_view title,
                         std::string_view pictureEntry, PictureSize size);
 // The navigation document and the NCX, listing the chapters or pages in
-// order under these titles.
+// order under these titles; a book's chapters nest under their volumes as
+// NavigationOf finds them.
 std::string NavDocument(const EpubMetadata& meta, BookForm form,
                         const std::vector<std::string>& titles);
 std::string NcxDocument(const EpubMetadata& meta, BookForm form,

@@ -20,6 +20,10 @@ struct EpubMetadata {
   // A book of picture pages, each the size of its picture (rendition:layout
   // pre-paginated), rather than chapters of text: see EpubWriter.
   bool FixedLayout = false;
+  // Written top to bottom in columns from right to left (writing-mode
+  // vertical-rl, pages turned to the left), as traditional books are; a
+  // book of text only.
+  bool Vertical = false;
 };
 
 }  // namespace velisto

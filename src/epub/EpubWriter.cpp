@@ -46,8 +46,6 @@ std::string_view AsChars(std::span<const std::uint8_t> bytes) {
 
 EpubWriter::~EpubWriter() { Discard(); }
 
-bool EpubWriter::IsCoverKind(ImageKind kind) { return IsCommonPicture(kind); }
-
 bool EpubWriter::Begin(const std::string& path, const EpubMetadata& meta,
                        std::span<const std::uint8_t> cover) {
   Discard();
@@ -74,23 +72,21 @@ bool EpubWriter::Start(const EpubMetadata& meta, std::span<const std::uint8_t> c
   begun_ = true;
   meta_ = meta;
   if (IsBlankText(meta_.Title)) meta_.Title = kUntitledBook;
-  const ImageKind kind = ImageKindOf(cover);
-  cover_ = IsCoverKind(kind) ? kind : ImageKind::None;
-  // A fixed-layout page takes its size from its picture.
-  const std::optional<PictureSize> coverSize =
-      meta_.FixedLayout ? PictureSizeOf(cover) : std::nullopt;
-  if (meta_.FixedLayout && !coverSize) cover_ = ImageKind::None;
+  const ShownPicture shown = CheckShownPicture(cover);
+  cover_ = shown.Shown() ? shown.Kind : ImageKind::None;
+  coverLeftOut_ = cover.empty() ? "" : shown.Problem;
 
   using enum ZipArchive::Compression;
   // Readers find the book's kind in the first entry's stored bytes.
   bool added = Add(kMimetypeEntry, kEpubMediaType, Store) &&
                Add(kContainerEntry, ContainerDocument(), Deflate) &&
-               Add(kStyleEntry, meta_.FixedLayout ? PictureStyleSheet() : StyleSheet(), Deflate);
+               Add(kStyleEntry,
+                   meta_.FixedLayout ? PictureStyleSheet() : StyleSheet(WritingOf(meta_)), Deflate);
   if (added && cover_ != ImageKind::None) {
     if (meta_.FixedLayout) {
       added = Add(CoverImageEntry(cover_), AsChars(cover), Store) &&
               Add(kCoverPageEntry,
-                  PicturePage(meta_.Language, meta_.Title, CoverImageEntry(cover_), *coverSize),
+                  PicturePage(meta_.Language, meta_.Title, CoverImageEntry(cover_), shown.Size),
                   Deflate);
     } else {
       added = Add(CoverImageEntry(cover_), AsChars(cover), Deflate) &&
@@ -114,7 +110,7 @@ bool EpubWriter::AddChapter(std::string_view title, std::string_view text) {
   }
   const std::size_t number = titles_.size() + 1;
   std::string shown = IsBlankText(title) ? NumberedChapterTitle(number) : std::string(title);
-  if (!Add(ChapterEntry(number), ChapterDocument(meta_.Language, shown, text),
+  if (!Add(ChapterEntry(number), ChapterDocument(meta_.Language, shown, text, WritingOf(meta_)),
            ZipArchive::Compression::Deflate))
     return false;
   titles_.push_back(std::move(shown));
@@ -127,20 +123,18 @@ bool EpubWriter::AddPicturePage(std::span<const std::uint8_t> picture) {
     error_ = "picture pages need a fixed-layout book";
     return false;
   }
-  const ImageKind kind = ImageKindOf(picture);
-  const std::optional<PictureSize> size = PictureSizeOf(picture);
-  if (!IsCoverKind(kind) || !size) {
-    error_ = kind == ImageKind::None || IsCoverKind(kind)
-                 ? "not a JPEG, PNG or GIF picture whose size can be read"
-                 : "EPUB readers do not show " + std::string(ImageMediaType(kind)) + " pictures";
+  const ShownPicture shown = CheckShownPicture(picture);
+  if (!shown.Shown()) {
+    error_ = shown.Problem;
     return false;
   }
+  const ImageKind kind = shown.Kind;
   const std::size_t number = pictures_.size() + 1;
   std::string title = PageTitle(number);
   // Pictures are packed already: deflating them again gains next to nothing.
   if (!Add(PictureEntry(number, kind), AsChars(picture), ZipArchive::Compression::Store) ||
       !Add(PicturePageEntry(number),
-           PicturePage(meta_.Language, title, PictureEntry(number, kind), *size),
+           PicturePage(meta_.Language, title, PictureEntry(number, kind), shown.Size),
            ZipArchive::Compression::Deflate))
     return false;
   pictures_.push_back(kind);
@@ -191,6 +185,7 @@ bool EpubWriter::Finish() {
 
 void EpubWriter::Discard() {
   zip_.Discard();
+  coverLeftOut_.clear();
   sink_ = nullptr;
   begun_ = false;
   titles_.clear();

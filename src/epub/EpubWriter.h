@@ -29,8 +29,8 @@ class EpubWriter {
   ~EpubWriter();
 
   // Starts the book for path (UTF-8). cover holds the cover picture's bytes,
-  // empty for none; one that is not JPEG, PNG or GIF is left out, and in a
-  // fixed-layout book also one whose size cannot be read. A blank
+  // empty for none; one that CheckShownPicture does not pass is left out
+  // (CoverLeftOut says why). A blank
   // Title is written as "未命名". false with ErrorText() when the archive
   // cannot be started, or meta has no Identifier or a Language that is no
   // language tag.
@@ -51,8 +51,7 @@ class EpubWriter {
   // Adds the next page of a fixed-layout book: the picture stored as it
   // comes, on a page of its size titled "第N页", N counting the pages from
   // 1. false with ErrorText() when the book is not fixed-layout, or the
-  // picture is no JPEG, PNG or GIF whose size its header gives; the book
-  // goes on without it.
+  // picture does not pass CheckShownPicture; the book goes on without it.
   bool AddPicturePage(std::span<const std::uint8_t> picture);
   // Writes the navigation document, the NCX and the package document and
   // closes the archive. A book without chapters gets one empty chapter named
@@ -66,8 +65,9 @@ class EpubWriter {
   // Why Begin, AddChapter, AddPicturePage or Finish failed, for the user (UTF-8).
   const std::string& ErrorText() const { return error_; }
 
-  // The cover kinds EPUB readers must show; others are left out.
-  static bool IsCoverKind(ImageKind kind);
+  // Why the cover given to Begin was left out (UTF-8, a phrase); empty when
+  // it is in the book or there was none.
+  const std::string& CoverLeftOut() const { return coverLeftOut_; }
 
  private:
   bool Start(const EpubMetadata& meta, std::span<const std::uint8_t> cover);
@@ -83,6 +83,7 @@ class EpubWriter {
   std::vector<ImageKind> pictures_;  // a fixed-layout book's, page by page
   bool failed_ = false;
   std::string error_;
+  std::string coverLeftOut_;
 };
 
 }  // namespace velisto

@@ -23,10 +23,11 @@ std::vector<std::uint8_t> ReadPicture(const std::string& path, const PicturePage
 }  // namespace
 
 bool EpubShowsPictures(const Book& book) {
-  // A page is as large as its picture, so each must tell its size too.
+  // A page is as large as its picture, so each must tell a size a page can
+  // take, as covers do.
   return std::all_of(book.Pictures.begin(), book.Pictures.end(), [&](const PicturePage& page) {
-    return EpubWriter::IsCoverKind(page.Kind) &&
-           PictureSizeOf(ReadPicture(book.PictureSource, page)).has_value();
+    return IsCommonPicture(page.Kind) &&
+           CheckShownPicture(ReadPicture(book.PictureSource, page)).Shown();
   });
 }
 
@@ -34,10 +35,15 @@ WriteResult WritePicturesAsEpub(const Book& book, const std::string& path, const
                                 const std::function<bool()>& running) {
   EpubMetadata fixed = meta;
   fixed.FixedLayout = true;
+  // Pictures keep the way they were drawn.
+  fixed.Vertical = false;
   EpubWriter epub;
   if (!epub.Begin(path, fixed, book.Cover))
     return WriteResult::Failed(
         OutputFailure("cannot create the book " + path + ": " + epub.ErrorText()));
+  WriteResult result{WriteResult::End::Written, {}};
+  if (!epub.CoverLeftOut().empty())
+    result.Warnings.push_back(CoverLeftOutWarning(epub.CoverLeftOut()));
   for (const PicturePage& page : book.Pictures) {
     if (!running()) {
       epub.Discard();
@@ -51,7 +57,7 @@ WriteResult WritePicturesAsEpub(const Book& book, const std::string& path, const
   }
   if (!epub.Finish())
     return WriteResult::Failed(OutputFailure("cannot write " + path + ": " + epub.ErrorText()));
-  return {WriteResult::End::Written, {}};
+  return result;
 }
 
 }  // namespace velisto

@@ -54,6 +54,7 @@ class ConversionSettings {
   int TextFormat = 0;        // 0 ANSI, 2 UTF-8, any other UNICODE (UTF-16LE)
   int TextLineBreak = 0;     // 0 CR LF, 1 LF
   int OutputFormat = 0;      // 0 TXT, 1 EPUB
+  int EpubWriting = 0;       // 0 horizontal, 1 vertical (EPUB books of text)
   int PictureBooks = 0;      // 0 refused, 1 converted into comic archives
   int TextCover = 0;         // 1: a book's cover goes beside its TXT files
   int WriteJad = 0;          // 1: a JAR book's descriptor (.jad) is written beside it
@@ -77,6 +78,10 @@ inline constexpr int kLineBreakLf = 1;
 // OutputFormat values.
 inline constexpr int kOutputTxt = 0;
 inline constexpr int kOutputEpub = 1;
+
+// EpubWriting values.
+inline constexpr int kWritingHorizontal = 0;
+inline constexpr int kWritingVertical = 1;
 
 inline bool WritesEpub(const ConversionSettings& s) { return s.OutputFormat == kOutputEpub; }
 // Output in Unicode keeps every character of the source; ANSI output holds

@@ -111,6 +111,11 @@ constexpr std::array kSettings = {
         .Range(0, 1)
         .Means("book format: 0 TXT, 1 EPUB 3")
         .In("General"),
+    Num("EpubWriting", &S::EpubWriting, kWritingHorizontal)
+        .Range(0, 1)
+        .Means("EPUB writing: 0 horizontal, 1 vertical (columns right to left, as in "
+               "traditional books)")
+        .In("General"),
     Num("PictureBooks", &S::PictureBooks, 0)
         .Range(0, 1)
         .Means("1: UMD picture books become comic archives (CBZ), or EPUB with OutputFormat 1")

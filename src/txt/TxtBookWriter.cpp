@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "book/ImageKind.h"
 #include "book/TitleText.h"
@@ -18,6 +20,7 @@
 #include "writer/ChapterText.h"
 #include "writer/ChapterWalk.h"
 #include "writer/OutputNames.h"
+#include "writer/OutputTime.h"
 
 namespace velisto {
 namespace {
@@ -126,12 +129,15 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
   const int perFile = settings.TextMergeChapter < 1 ? 1 : settings.TextMergeChapter;
   const std::int64_t limit = std::int64_t{settings.TextMergeSize} * 1024;
   // The cover, when asked for and a picture readers can show, goes first.
-  if (settings.TextCover == 1) {
+  std::vector<std::string> warnings;
+  if (settings.TextCover == 1 && !book.Cover.empty()) {
     const std::span<const std::uint8_t> cover = book.Cover;
-    const ImageKind picture = ImageKindOf(cover);
-    if (IsCommonPicture(picture))
-      output.EmitEntry("cover" + std::string(ImageExtension(picture)),
+    const ShownPicture picture = CheckShownPicture(cover);
+    if (picture.Shown())
+      output.EmitEntry("cover" + std::string(ImageExtension(picture.Kind)),
                        {reinterpret_cast<const char*>(cover.data()), cover.size()}, true);
+    else
+      warnings.push_back(CoverLeftOutWarning(picture.Problem));
   }
   int inFile = 0;
   int seq = 0;
@@ -253,7 +259,9 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
   // Every chapter was handed on before a stop: the book is whole.
   if (chapters.How() == ChapterWalk::End::Stopped || output.LeftFilesForStop())
     return {WriteResult::End::Stopped, {}};
-  return {WriteResult::End::Written, {}};
+  WriteResult written{WriteResult::End::Written, {}};
+  written.Warnings = std::move(warnings);
+  return written;
 }
 
 std::string CannotCreate(const std::string& what, const std::string& path, const std::string& why) {
@@ -280,6 +288,8 @@ WriteResult WriteTxt(const FormatJob& job, bool oneFile) {
   output.SetAnsiCodePage(AnsiOutputCodePage(job.Settings));
   if (auto failure = OpenOutput(output, oneFile, job.Staged + "/", job.Staged))
     return WriteResult::Failed(std::move(*failure));
+  // The same book gives the same archive, as its EPUB and comic archive do.
+  if (oneFile) output.SetEntryTime(OutputTime(job.SourcePath));
   return WriteChapters(job.Source, job.Settings, output, job.Running);
 }
 

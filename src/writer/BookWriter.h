@@ -2,6 +2,8 @@
 
 #include <stop_token>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "book/Book.h"
 #include "book/BookFailure.h"
@@ -39,9 +41,18 @@ struct WriteResult {
   // Written, but of a damaged book: what its file lacked, so its whole
   // chapters only.
   BookDamage::Summary Damage{};
+  // What the user should know of the output that did not fail it (UTF-8,
+  // one line each): a cover left out, and why.
+  std::vector<std::string> Warnings{};
 
   static WriteResult Failed(BookFailure failure) { return {End::Failed, std::move(failure)}; }
 };
+
+// The warning of a cover left out of a book's output, for the reason
+// CheckShownPicture gave.
+inline std::string CoverLeftOutWarning(std::string_view problem) {
+  return "cover left out: " + std::string(problem);
+}
 
 // Writes the book a reader made of the file at sourcePath as output into the
 // save folder, taking its chapters as it goes.

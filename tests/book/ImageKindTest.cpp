@@ -201,5 +201,108 @@ TEST(ImageKind, PictureSizeOfEveryCut) {
   }
 }
 
+// GIF89a, a logical screen with a two-colour table, then the blocks given.
+std::string GifOf(std::uint32_t width, std::uint32_t height, const std::string& blocks) {
+  return "GIF89a"s + LittleEndian(width, 2) + LittleEndian(height, 2) + "\x80\x00\x00"s +
+         "\x00\x00\x00\xFF\xFF\xFF"s + blocks;
+}
+
+const std::string kGifImage = "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"s;
+
+// Covers and fixed-layout pages: what readers are sure to decode, with the
+// reason a picture is refused. The damaged ones are those epubcheck calls
+// corrupted (PKG-021, MED-004).
+TEST(ImageKind, ShownPictureOnlyWhenItsHeaderDecodes) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::string Problem;  // "": shown
+    PictureSize Size{};
+  };
+  const std::string damaged = "header is damaged or cut short";
+  const std::string tables = Segment(0xDB, "\x00"s + std::string(64, '\x01'));
+  const std::vector<Case> cases = {
+      {"test jpeg", test::Jpeg(), "", {8, 8}},
+      {"test png", test::Png(), "", {2, 2}},
+      {"test gif", test::Gif(), "", {1, 1}},
+      {"jpeg of the largest sides shown",
+       JpegOf(Segment(0xC0, Frame(16384, 16384))),
+       "",
+       {16384, 16384}},
+      {"png, header chunk alone", PngHead(1200, 1700), "", {1200, 1700}},
+      {"gif, extension before its image",
+       GifOf(320, 200, "\x21\xF9\x04\x00\x00\x00\x00\x00"s + kGifImage),
+       "",
+       {320, 200}},
+      {"jpeg signature alone", "\xFF\xD8\xFF"s, "JPEG picture whose " + damaged},
+      {"jpeg signature, then garbage", "\xFF\xD8\xFF"s + std::string(300, '\x5A'),
+       "JPEG picture whose " + damaged},
+      {"jpeg frame, then garbage", "\xFF\xD8"s + Segment(0xC0, Frame(8, 8)) + "garbage"s,
+       "JPEG picture whose " + damaged},
+      {"jpeg without a scan", "\xFF\xD8"s + tables + Segment(0xC0, Frame(8, 8)) + "\xFF\xD9"s,
+       "JPEG picture whose " + damaged},
+      {"jpeg frame longer than its components",
+       JpegOf(Segment(0xC0, Frame(8, 8) + "\x02\x11\x00"s)), "JPEG picture whose " + damaged},
+      {"jpeg with two frames", JpegOf(Segment(0xC0, Frame(8, 8)) + Segment(0xC2, Frame(9, 9))),
+       "JPEG picture whose " + damaged},
+      {"jpeg scan of no component",
+       "\xFF\xD8"s + Segment(0xC0, Frame(8, 8)) + Segment(0xDA, "\x00\x00\x3F\x00"s),
+       "JPEG picture whose " + damaged},
+      {"jpeg header claiming 65535 x 65535", JpegOf(Segment(0xC0, Frame(65535, 65535))),
+       "JPEG picture of 65535 x 65535 pixels, more than 16384 on a side"},
+      {"jpeg a pixel too wide", JpegOf(Segment(0xC0, Frame(16385, 10))),
+       "JPEG picture of 16385 x 10 pixels, more than 16384 on a side"},
+      {"png signature alone", "\x89PNG\r\n\x1A\n"s, "PNG picture whose " + damaged},
+      {"png header claiming 65535 x 65535", PngHead(65535, 65535),
+       "PNG picture of 65535 x 65535 pixels, more than 16384 on a side"},
+      {"png of a bit depth its colour type lacks", PngHead(4, 4).replace(24, 2, "\x04\x02"s),
+       "PNG picture whose " + damaged},
+      {"png of no colour type", PngHead(4, 4).replace(25, 1, "\x05"s),
+       "PNG picture whose " + damaged},
+      {"png of another compression", PngHead(4, 4).replace(26, 1, "\x01"s),
+       "PNG picture whose " + damaged},
+      {"png cut before its CRC", PngHead(4, 4).substr(0, 31), "PNG picture whose " + damaged},
+      {"gif signature alone", "GIF89a"s, "GIF picture whose " + damaged},
+      {"gif screen and trailer, no image", GifOf(8, 8, "\x3B"s), "GIF picture whose " + damaged},
+      {"gif colour table cut short", "GIF89a\x01\x00\x01\x00\x87\x00\x00"s + std::string(30, 0),
+       "GIF picture whose " + damaged},
+      {"gif extension never ended", GifOf(8, 8, "\x21\xF9\x04\x00\x00\x00\x00"s),
+       "GIF picture whose " + damaged},
+      {"bmp", BmpOf(40, 320, 240), "BMP picture, which readers need not show"},
+      {"text", "cover.jpg"s, "not a JPEG, PNG or GIF picture"},
+      {"empty", ""s, "not a JPEG, PNG or GIF picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ShownPicture shown = CheckShownPicture(Bytes(c.Bytes));
+    EXPECT_EQ(shown.Shown(), c.Problem.empty());
+    if (c.Problem.empty()) {
+      EXPECT_EQ(shown.Problem, "");
+      EXPECT_EQ(shown.Size, c.Size);
+      EXPECT_EQ(shown.Kind, ImageKindOf(Bytes(c.Bytes)));
+    } else {
+      EXPECT_EQ(shown.Problem, c.Problem.starts_with("not") ? c.Problem : "a " + c.Problem);
+    }
+  }
+}
+
+// A picture cut anywhere is shown only once its header is whole, and every
+// longer cut is shown too: the test never reads past the bytes given.
+TEST(ImageKind, ShownPictureOfEveryCut) {
+  for (const std::string& picture :
+       {test::Png(), test::Gif(), test::Jpeg(),
+        GifOf(3, 4, "\x21\xFE\x02hi\x01!\x00"s + kGifImage + "\x02\x02\x44\x01\x00\x3B"s)}) {
+    ASSERT_TRUE(CheckShownPicture(Bytes(picture)).Shown());
+    bool shownBefore = false;
+    for (std::size_t length = 0; length <= picture.size(); ++length) {
+      const std::vector<std::uint8_t> cut(picture.begin(), picture.begin() + length);
+      const bool shown = CheckShownPicture(cut).Shown();
+      EXPECT_TRUE(shown || !shownBefore) << "not shown at " << length << " though shown before";
+      shownBefore = shown;
+    }
+    EXPECT_TRUE(shownBefore);
+  }
+}
+
 }  // namespace
 }  // namespace velisto

@@ -68,7 +68,17 @@ std::vector<std::string> ChapterLines(const std::string& xhtml) {
   return lines;
 }
 
-// The non-blank lines of a TXT chapter, after its title.
+// A line without its spaces (ASCII and ideographic) and tabs.
+std::string Unspaced(std::string line) {
+  for (const std::string space : {" ", "\t", "\u3000"})
+    for (std::size_t at; (at = line.find(space)) != std::string::npos;)
+      line.erase(at, space.size());
+  return line;
+}
+
+// The lines of a TXT chapter as the EPUB shows them, after its title: the
+// non-blank ones without their indentation, the first left out when it
+// repeats the title.
 std::vector<std::string> TxtLines(const std::string& title, const std::string& text) {
   std::vector<std::string> lines = {title};
   std::string line;
@@ -77,7 +87,10 @@ std::vector<std::string> TxtLines(const std::string& title, const std::string& t
       line += c;
       continue;
     }
-    if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
+    while (line.starts_with(" ") || line.starts_with("\t")) line.erase(0, 1);
+    while (line.starts_with("\u3000")) line.erase(0, 3);
+    if (!line.empty() && !(lines.size() == 1 && Unspaced(line) == Unspaced(title)))
+      lines.push_back(line);
     line.clear();
   }
   return lines;
@@ -171,6 +184,73 @@ TEST(EpubOutputCoverTest, TheCoverAndEveryCharacterReachTheBook) {
             0);
   EXPECT_EQ(test::ReadFileBytes(run / "again/wide.umd.epub"),
             test::ReadFileBytes(run / "out/wide.umd.epub"));
+}
+
+// A cover that begins as a JPEG and holds garbage made the book invalid: now
+// it is left out, with one line that says why.
+TEST(EpubOutputCoverTest, ADamagedCoverIsLeftOutWithAWarningAndPassesEpubcheck) {
+  TempDir run;
+  test::UmdSource source = WideBookWithCover();
+  source.Cover = test::DamagedPictures()[0].Bytes;
+  test::WriteFileBytes(run / "wide.umd", test::WriteUmd(source));
+  const test::ProgramResult r = test::RunProgram(
+      VELISTO_CONVERT_BIN, {"-o", "out", "--set", "OutputFormat=1", "wide.umd"}, run.Path());
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  EXPECT_EQ(r.Err,
+            "velisto-convert: wide.umd: cover left out: a JPEG picture whose header is damaged or "
+            "cut short\n");
+  const test::Files entries = test::ZipFiles(run / "out/wide.umd.epub");
+  for (const auto& [name, bytes] : entries) EXPECT_FALSE(name.starts_with("OEBPS/images/")) << name;
+  EXPECT_FALSE(entries.contains("OEBPS/text/cover.xhtml"));
+  test::ExpectEpubcheckPasses(run / "out/wide.umd.epub", run.Path());
+}
+
+// A chapter as UMD books have them, its title again as its first line and
+// its paragraphs indented in the text: the EPUB shows the title once and
+// indents by its style sheet alone, while the TXT keeps every byte.
+TEST(EpubOutputTypesetTest, TitleOnceOneIndentAndTheTxtAsItWas) {
+  TempDir run;
+  test::UmdSource source;
+  source.Title = "红楼梦";
+  const std::string text = "第一回　甄士隐梦幻识通灵\n\u3000\u3000此开卷第一回也。\n  作者自云。\n";
+  source.Chapters = {{"第一回 甄士隐梦幻识通灵", text}};
+  test::WriteFileBytes(run / "hlm.umd", test::WriteUmd(source));
+  ASSERT_EQ(test::RunProgram(VELISTO_CONVERT_BIN,
+                             {"-o", "out", "--set", "OutputFormat=1", "hlm.umd"}, run.Path())
+                .ExitCode,
+            0);
+  EXPECT_EQ(
+      ChapterLines(test::ZipFiles(run / "out/hlm.umd.epub").at("OEBPS/text/c0001.xhtml")),
+      (std::vector<std::string>{"第一回 甄士隐梦幻识通灵", "此开卷第一回也。", "作者自云。"}));
+  ASSERT_EQ(test::RunProgram(VELISTO_CONVERT_BIN,
+                             {"-o", "txt", "--set", "TextFormat=2", "--set", "TextLineBreak=1",
+                              "--set", "TextCompress=1", "--set", "TextNameWay=2", "hlm.umd"},
+                             run.Path())
+                .ExitCode,
+            0);
+  EXPECT_EQ(test::ReadFileBytes(run / "txt/hlm/第001篇.txt"), text);
+}
+
+// EpubWriting 1 writes a book of text vertically; a picture book of the same
+// run keeps its pages as drawn.
+TEST(EpubOutputWritingTest, EpubWritingOneIsVertical) {
+  TempDir run;
+  test::WriteFileBytes(run / "wide.umd", test::WriteUmd(WideBookWithCover()));
+  test::UmdSource comic;
+  comic.Pictures = {test::Png()};
+  test::WriteFileBytes(run / "comic.umd", test::WritePictureUmd(comic));
+  const test::ProgramResult r =
+      test::RunProgram(VELISTO_CONVERT_BIN,
+                       {"-o", "out", "--set", "OutputFormat=1", "--set", "EpubWriting=1", "--set",
+                        "PictureBooks=1", "wide.umd", "comic.umd"},
+                       run.Path());
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  const test::Files book = test::ZipFiles(run / "out/wide.umd.epub");
+  EXPECT_NE(book.at("OEBPS/style.css").find("writing-mode: vertical-rl"), std::string::npos);
+  EXPECT_NE(book.at("OEBPS/content.opf").find("page-progression-direction=\"rtl\""),
+            std::string::npos);
+  const test::Files pictures = test::ZipFiles(run / "out/comic.umd.epub");
+  EXPECT_EQ(pictures.at("OEBPS/content.opf").find("page-progression-direction"), std::string::npos);
 }
 
 }  // namespace

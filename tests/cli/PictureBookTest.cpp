@@ -103,6 +103,20 @@ TEST(PictureBookTest, PicturesGoIntoAComicArchiveByteForByteOrAreRefused) {
        {"comic.umd.cbz"},
        {{"0001.png", test::Png()}, {"0002.jpg", "\xFF\xD8\xFF\xE0 no frame"}},
        ""},
+      {"EPUB asked for, but a PNG header claiming 65535 x 65535: a comic archive",
+       {"PictureBooks=1", "OutputFormat=1"},
+       {test::Png(), test::DamagedPictures()[4].Bytes},
+       0,
+       {"comic.umd.cbz"},
+       {{"0001.png", test::Png()}, {"0002.png", test::DamagedPictures()[4].Bytes}},
+       ""},
+      {"EPUB asked for, but a JPEG signature and garbage: a comic archive",
+       {"PictureBooks=1", "OutputFormat=1"},
+       {test::DamagedPictures()[0].Bytes, test::Gif()},
+       0,
+       {"comic.umd.cbz"},
+       {{"0001.jpg", test::DamagedPictures()[0].Bytes}, {"0002.gif", test::Gif()}},
+       ""},
       {"EPUB asked for, but BMP: a comic archive",
        {"PictureBooks=1", "OutputFormat=1"},
        {test::Png(), test::Bmp()},
@@ -161,14 +175,31 @@ TEST(PictureBookTest, TheCoverGoesBesideTxtFilesWhenAskedFor) {
     std::vector<std::string> settings;
     std::string cover;
     std::vector<std::string> names;  // of the output, in order
+    std::string warning;             // the one line on standard error, "": none
   } cases[] = {
-      {"not asked for", {}, test::Png(), {"第一章.txt"}},
-      {"first in the archive", {"TextCover=1"}, test::Jpeg(), {"cover.jpg", "第一章.txt"}},
+      {"not asked for", {}, test::Png(), {"第一章.txt"}, ""},
+      {"not asked for, and damaged", {}, test::DamagedPictures()[0].Bytes, {"第一章.txt"}, ""},
+      {"first in the archive", {"TextCover=1"}, test::Jpeg(), {"cover.jpg", "第一章.txt"}, ""},
       {"in the folder",
        {"TextCover=1", "TextCompress=1"},
        test::Gif(),
-       {"cover.gif", "第一章.txt"}},
-      {"no picture, no cover", {"TextCover=1"}, garbageCover, {"第一章.txt"}},
+       {"cover.gif", "第一章.txt"},
+       ""},
+      {"no picture, no cover",
+       {"TextCover=1"},
+       garbageCover,
+       {"第一章.txt"},
+       "cover left out: not a JPEG, PNG or GIF picture"},
+      {"a JPEG signature and garbage, no cover",
+       {"TextCover=1"},
+       test::DamagedPictures()[0].Bytes,
+       {"第一章.txt"},
+       "cover left out: a JPEG picture whose header is damaged or cut short"},
+      {"BMP, no cover",
+       {"TextCover=1", "TextCompress=1"},
+       test::Bmp() + std::string(3, '\0'),
+       {"第一章.txt"},
+       "cover left out: a BMP picture, which readers need not show"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,10 +211,13 @@ TEST(PictureBookTest, TheCoverGoesBesideTxtFilesWhenAskedFor) {
     test::WriteFileBytes(run / "book.umd", test::WriteUmd(book));
     const test::ProgramResult r = Convert(run, c.settings, "book.umd");
     ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    EXPECT_EQ(r.Err, c.warning.empty() ? "" : "velisto-convert: book.umd: " + c.warning + "\n");
     const bool folder = c.settings.size() == 2;
     if (folder) {
       EXPECT_EQ(Listing(run / "out/book"), c.names);
-      EXPECT_EQ(test::ReadFileBytes(run / "out/book/cover.gif"), c.cover);
+      if (c.names.size() == 2) {
+        EXPECT_EQ(test::ReadFileBytes(run / "out/book/cover.gif"), c.cover);
+      }
     } else {
       EXPECT_EQ(EntryOrder(run / "out/book.umd.zip"), c.names);
       if (c.names.size() == 2) {

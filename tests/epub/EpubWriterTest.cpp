@@ -161,13 +161,23 @@ std::vector<BookCase> Books() {
        {{"第一章 <开始> & \"引号\"",
          "　　𠀀𠮷😀 한국어 €\r\n\r\n a&b<c>\"d\"'e'\r\n\t \xE3\x80\x80\r\nlast line",
          "第一章 <开始> & \"引号\"",
-         {"　　𠀀𠮷😀 한국어 €", " a&b<c>\"d\"'e'", "last line"}},
+         {"𠀀𠮷😀 한국어 €", "a&b<c>\"d\"'e'", "last line"}},
         {"",
          "控制\x01字符\x0B\x1F留下\rtab\there\r\x7F\xC2\x85\r坏\xFF字节\xC0\x80\xED\xA0\x80\xEF\xBF"
          "\xBE尾",
          "第2章",
          {"控制字符留下", "tab\there", "坏字节尾"}},
         {"\x01 ", "一\n二\n\n三", "第3章", {"一", "二", "三"}}}},
+      {"TypesetAsAChineseBook",
+       {"排版", "", "", "", "zh-CN", "urn:uuid:5e1f0000-0000-8000-8000-000000000003", kModified},
+       "",
+       "",
+       "",
+       {{"第一回 甄士隐梦幻识通灵",
+         "　　第一回　甄士隐梦幻识通灵\r\n\r\n　　此开卷第一回也。\r\n  半角缩进\r\n"
+         "诗曰：\u2028满纸荒唐言，\u2028一把辛酸泪。\u2028\r\n",
+         "第一回 甄士隐梦幻识通灵",
+         {"此开卷第一回也。", "半角缩进", "诗曰：<br/>满纸荒唐言，<br/>一把辛酸泪。"}}}},
       {"EmptyWithJpegCoverAndFreeDate",
        {"空书", "", "某出版社", "2007年", "zh-CN", "urn:uuid:5e1f0000-0000-8000-8000-000000000001",
         kModified},
@@ -256,7 +266,7 @@ TEST_P(EpubWriterBook, HoldsItsChaptersAndPassesEpubcheck) {
               std::vector<std::string>{book.Meta.Language + " | " + book.Meta.Language});
     EXPECT_EQ(Matches(doc, "<title>([^<]*)</title>"), std::vector<std::string>{written[i].Shown});
     EXPECT_EQ(Matches(doc, "<h2>([^<]*)</h2>"), std::vector<std::string>{written[i].Shown});
-    EXPECT_EQ(Matches(doc, "<p>([^<]*)</p>"), written[i].Paragraphs);
+    EXPECT_EQ(Matches(doc, "<p>((?:[^<]|<br/>)*)</p>"), written[i].Paragraphs);
     navigation.push_back(ChapterEntryName(i + 1).substr(6) + " | " + written[i].Shown);
     spine.push_back(ChapterEntryName(i + 1).substr(11, 5));
   }
@@ -291,6 +301,104 @@ INSTANTIATE_TEST_SUITE_P(EpubBooks, EpubWriterBook, testing::ValuesIn(Books()),
                          [](const testing::TestParamInfo<BookCase>& row) {
                            return row.param.Name;
                          });
+
+// Chapters under their volumes in both navigations, each chapter once and in
+// order, the volume leading to its first chapter.
+TEST(EpubWriter, VolumesNestInTheNavigationAndPassEpubcheck) {
+  test::TempDir dir;
+  const EpubMetadata meta = {
+      "三国演义", "", "", "", "zh-CN", "urn:uuid:5e1f0000-0000-8000-8000-000000000004", kModified};
+  EpubWriter writer;
+  ASSERT_TRUE(writer.Begin(dir / "book.epub", meta, {}));
+  for (const char* title :
+       {"序", "上卷 第一回 宴桃园", "上卷 第二回 怒鞭督邮", "下卷 第三回 议温明"})
+    ASSERT_TRUE(writer.AddChapter(title, "正文"));
+  ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+  test::Files files = test::ZipFiles(dir / "book.epub");
+  EXPECT_NE(files["OEBPS/nav.xhtml"].find(
+                "<ol>\n"
+                "<li><a href=\"text/c0001.xhtml\">序</a></li>\n"
+                "<li><a href=\"text/c0002.xhtml\">上卷</a>\n<ol>\n"
+                "<li><a href=\"text/c0002.xhtml\">第一回 宴桃园</a></li>\n"
+                "<li><a href=\"text/c0003.xhtml\">第二回 怒鞭督邮</a></li>\n</ol>\n</li>\n"
+                "<li><a href=\"text/c0004.xhtml\">下卷</a>\n<ol>\n"
+                "<li><a href=\"text/c0004.xhtml\">第三回 议温明</a></li>\n</ol>\n</li>\n"
+                "</ol>\n"),
+            std::string::npos)
+      << files["OEBPS/nav.xhtml"];
+  const std::string& ncx = files["OEBPS/toc.ncx"];
+  EXPECT_EQ(Matches(ncx, "<meta name=\"dtb:depth\" content=\"(\\d)\"/>"),
+            std::vector<std::string>{"2"});
+  EXPECT_EQ(Matches(ncx,
+                    "<navPoint id=\"([^\"]*)\" playOrder=\"(\\d+)\"><navLabel><text>([^<]*)<"
+                    "/text></navLabel><content src=\"([^\"]*)\"/>(</navPoint>)?"),
+            (std::vector<std::string>{
+                "nav-1 | 1 | 序 | text/c0001.xhtml | </navPoint>",
+                "vol-1 | 2 | 上卷 | text/c0002.xhtml | ",
+                "nav-2 | 2 | 第一回 宴桃园 | text/c0002.xhtml | </navPoint>",
+                "nav-3 | 3 | 第二回 怒鞭督邮 | text/c0003.xhtml | </navPoint>",
+                "vol-2 | 4 | 下卷 | text/c0004.xhtml | ",
+                "nav-4 | 4 | 第三回 议温明 | text/c0004.xhtml | </navPoint>",
+            }));
+  // The chapter itself keeps its whole title.
+  EXPECT_EQ(Matches(files["OEBPS/text/c0002.xhtml"], "<h2>([^<]*)</h2>"),
+            std::vector<std::string>{"上卷 第一回 宴桃园"});
+  ExpectEpubcheckPasses(dir / "book.epub", dir.Path());
+}
+
+EpubMetadata PictureBookMeta();
+
+// Vertical writing: columns from right to left in every document, pages
+// turned to the left, curly quotes as corner brackets; the same text and
+// navigation as written across.
+TEST(EpubWriter, VerticalWritingPassesEpubcheck) {
+  test::TempDir dir;
+  EpubMetadata meta = {"紅樓夢", "曹雪芹", "",
+                       "",       "zh-TW",  "urn:uuid:5e1f0000-0000-8000-8000-000000000005",
+                       kModified};
+  const auto write = [&](const std::string& path) {
+    EpubWriter writer;
+    ASSERT_TRUE(writer.Begin(path, meta, AsBytes(Png())));
+    ASSERT_TRUE(writer.AddChapter("第一回 “甄士隐”", "　　他说：“好‘了’。”\r\n第二段"));
+    ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+  };
+  write(dir / "across.epub");
+  meta.Vertical = true;
+  write(dir / "vertical.epub");
+
+  test::Files across = test::ZipFiles(dir / "across.epub");
+  test::Files vertical = test::ZipFiles(dir / "vertical.epub");
+  EXPECT_EQ(across["OEBPS/style.css"].find("vertical-rl"), std::string::npos);
+  for (const char* property :
+       {"-epub-writing-mode: vertical-rl;", "-webkit-writing-mode: vertical-rl;",
+        "\n  writing-mode: vertical-rl;"})
+    EXPECT_NE(vertical["OEBPS/style.css"].find(property), std::string::npos) << property;
+  EXPECT_EQ(Matches(across["OEBPS/content.opf"], "<spine ([^>]*)>"),
+            std::vector<std::string>{"toc=\"ncx\""});
+  EXPECT_EQ(Matches(vertical["OEBPS/content.opf"], "<spine ([^>]*)>"),
+            std::vector<std::string>{"toc=\"ncx\" page-progression-direction=\"rtl\""});
+  EXPECT_EQ(Matches(across["OEBPS/text/c0001.xhtml"], "<(?:h2|p)>([^<]*)<"),
+            (std::vector<std::string>{"第一回 “甄士隐”", "他说：“好‘了’。”", "第二段"}));
+  EXPECT_EQ(Matches(vertical["OEBPS/text/c0001.xhtml"], "<(?:h2|p)>([^<]*)<"),
+            (std::vector<std::string>{"第一回 「甄士隐」", "他说：「好『了』。」", "第二段"}));
+  // The cover page and the navigation take the same style sheet.
+  for (const char* document : {"OEBPS/text/cover.xhtml", "OEBPS/nav.xhtml"}) {
+    EXPECT_EQ(vertical[document], across[document]) << document;
+    EXPECT_NE(vertical[document].find("style.css"), std::string::npos) << document;
+  }
+  ExpectEpubcheckPasses(dir / "vertical.epub", dir.Path());
+
+  // A picture book keeps its pages as drawn.
+  EpubMetadata comic = PictureBookMeta();
+  comic.Vertical = true;
+  EpubWriter writer;
+  ASSERT_TRUE(writer.Begin(dir / "comic.epub", comic, {}));
+  ASSERT_TRUE(writer.AddPicturePage(AsBytes(Png())));
+  ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+  test::Files pictures = test::ZipFiles(dir / "comic.epub");
+  EXPECT_EQ(pictures["OEBPS/content.opf"].find("page-progression-direction"), std::string::npos);
+  EXPECT_EQ(pictures["OEBPS/style.css"].find("vertical-rl"), std::string::npos);
+}
 
 // Sets TZ for a while, for the writer must not depend on the local time.
 class TimeZone {
@@ -335,11 +443,13 @@ TEST(EpubWriter, CoverOnlyForPicturesReadersShow) {
     std::string Cover;
     std::string Entry;  // "": none
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"png", Png(), "OEBPS/images/cover.png"}, {"jpeg", Jpeg(), "OEBPS/images/cover.jpg"},
       {"gif", Gif(), "OEBPS/images/cover.gif"}, {"bmp", Bmp(), ""},
       {"not a picture", "cover.jpg", ""},       {"none", "", ""},
   };
+  for (const test::DamagedPicture& damaged : test::DamagedPictures())
+    cases.push_back({damaged.Name, damaged.Bytes, ""});
   const EpubMetadata meta = {"书", "", "", "", "zh-CN", "urn:uuid:x", kModified};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -353,6 +463,9 @@ TEST(EpubWriter, CoverOnlyForPicturesReadersShow) {
     for (const auto& [name, bytes] : files)
       if (name.starts_with("OEBPS/images/")) pictures.push_back(name);
     const bool hasCover = !c.Entry.empty();
+    // A cover given and left out is said so, with the test's reason.
+    EXPECT_EQ(writer.CoverLeftOut(),
+              c.Cover.empty() || hasCover ? "" : CheckShownPicture(AsBytes(c.Cover)).Problem);
     EXPECT_EQ(pictures, OneIf(hasCover, c.Entry));
     if (hasCover) {
       EXPECT_EQ(files[c.Entry], c.Cover);
@@ -511,13 +624,15 @@ TEST(EpubWriter, PicturePagesOnlyOfPicturesWithASize) {
     const char* Name;
     std::string Picture;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"bmp", Bmp()},
       {"not a picture", "page1.jpg"},
       {"empty", ""},
       {"png cut in its header", Png().substr(0, 20)},
       {"jpeg without a frame", "\xFF\xD8\xFF\xD9"s},
   };
+  for (const test::DamagedPicture& damaged : test::DamagedPictures())
+    cases.push_back({damaged.Name, damaged.Bytes});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     test::TempDir dir;
@@ -539,16 +654,19 @@ TEST(EpubWriter, FixedLayoutCoverOnlyOfAPictureWithASize) {
     std::string Cover;
     std::string Entry;  // "": none
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"jpeg", Jpeg(), "OEBPS/images/cover.jpg"},
       {"png cut in its header", Png().substr(0, 20), ""},
       {"jpeg without a frame", "\xFF\xD8\xFF\xD9"s, ""},
   };
+  for (const test::DamagedPicture& damaged : test::DamagedPictures())
+    cases.push_back({damaged.Name, damaged.Bytes, ""});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     test::TempDir dir;
     EpubWriter writer;
     ASSERT_TRUE(writer.Begin(dir / "comic.epub", PictureBookMeta(), AsBytes(c.Cover)));
+    EXPECT_EQ(writer.CoverLeftOut().empty(), !c.Entry.empty());
     ASSERT_TRUE(writer.AddPicturePage(AsBytes(Png())));
     ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
     std::vector<std::string> expected;
@@ -558,6 +676,36 @@ TEST(EpubWriter, FixedLayoutCoverOnlyOfAPictureWithASize) {
     test::Files files = test::ZipFiles(dir / "comic.epub");
     EXPECT_EQ(files.count("OEBPS/text/cover.xhtml"), c.Entry.empty() ? 0u : 1u);
   }
+}
+
+// The covers and pages that made books invalid are left out, and what is
+// written passes epubcheck: a book of text, and a fixed-layout one whose
+// damaged page is refused while the others make the book.
+TEST(EpubWriter, DamagedCoversAndPagesLeftOutPassEpubcheck) {
+  const std::vector<test::DamagedPicture> damaged = test::DamagedPictures();
+  for (const test::DamagedPicture& picture : damaged) {
+    SCOPED_TRACE(picture.Name);
+    test::TempDir dir;
+    const EpubMetadata meta = {
+        "书", "", "", "", "zh-CN", "urn:uuid:5e1f0000-0000-8000-8000-000000000002", kModified};
+    EpubWriter text;
+    ASSERT_TRUE(text.Begin(dir / "text.epub", meta, AsBytes(picture.Bytes)));
+    EXPECT_FALSE(text.CoverLeftOut().empty());
+    ASSERT_TRUE(text.AddChapter("一", "文字"));
+    ASSERT_TRUE(text.Finish()) << text.ErrorText();
+    ExpectEpubcheckPasses(dir / "text.epub", dir.Path());
+  }
+  test::TempDir dir;
+  EpubWriter comic;
+  ASSERT_TRUE(comic.Begin(dir / "comic.epub", PictureBookMeta(), AsBytes(damaged[0].Bytes)));
+  EXPECT_FALSE(comic.CoverLeftOut().empty());
+  ASSERT_TRUE(comic.AddPicturePage(AsBytes(Png())));
+  for (const test::DamagedPicture& picture : damaged)
+    EXPECT_FALSE(comic.AddPicturePage(AsBytes(picture.Bytes))) << picture.Name;
+  ASSERT_TRUE(comic.AddPicturePage(AsBytes(Jpeg())));
+  ASSERT_TRUE(comic.Finish()) << comic.ErrorText();
+  EXPECT_EQ(PictureEntries(dir / "comic.epub").size(), 2u);
+  ExpectEpubcheckPasses(dir / "comic.epub", dir.Path());
 }
 
 TEST(EpubWriter, ChaptersAndPicturePagesDoNotMix) {

@@ -159,6 +159,14 @@ std::vector<OptionSet> ConvertSets() {
     }
     sets.push_back(std::move(set));
   }
+  // A setting the covering design leaves at its default, after the design's
+  // rows so that their numbers stay.
+  sets.push_back({"epub-vertical",
+                  Tool::Convert,
+                  {"--set", "OutputFormat=1", "--set", "EpubWriting=1", "--set", "PictureBooks=1"},
+                  kEverySlice,
+                  {},
+                  "EPUB written vertically, picture books as fixed-layout EPUB, over every book"});
   return sets;
 }
 

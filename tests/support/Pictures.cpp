@@ -58,4 +58,20 @@ std::string Jpeg() {
 // "BM" and a Windows information header: a picture, but not one for a cover.
 std::string Bmp() { return "BM"s + std::string(12, '\0') + "\x28\0\0\0"s + std::string(36, '\0'); }
 
+std::vector<DamagedPicture> DamagedPictures() {
+  const std::string png = Png();
+  // The signature and the header chunk alone, claiming 65535 x 65535.
+  std::string huge = png.substr(0, 33);
+  huge.replace(16, 8, BigEndian32(0xFFFF) + BigEndian32(0xFFFF));
+  return {
+      {"jpeg signature then garbage", "\xFF\xD8\xFF"s + std::string(200, '\x5A')},
+      {"jpeg signature alone", "\xFF\xD8\xFF"s},
+      {"jpeg frame header without a scan",
+       "\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00\xFF\xD9"s},
+      {"png signature alone", png.substr(0, 8)},
+      {"png header claiming 65535 x 65535", huge},
+      {"gif signature alone", "GIF89a"s},
+  };
+}
+
 }  // namespace velisto::test

@@ -23,8 +23,14 @@ std::string NameOf(const std::string& variable) { return variable.substr(0, vari
 
 std::vector<std::string> ChildEnvironment(const std::string& workDir,
                                           const std::vector<std::string>& extra) {
-  std::vector<std::string> wanted = {"XDG_CONFIG_HOME=" + workDir + "/.config"};
-  wanted.insert(wanted.end(), extra.begin(), extra.end());
+  // Outputs' times are their sources' unless a test sets SOURCE_DATE_EPOCH
+  // itself: empty, the program's caller's is not used.
+  std::vector<std::string> wanted = {"XDG_CONFIG_HOME=" + workDir + "/.config",
+                                     "SOURCE_DATE_EPOCH="};
+  for (const std::string& e : extra) {
+    std::erase_if(wanted, [&](const std::string& w) { return NameOf(w) == NameOf(e); });
+    wanted.push_back(e);
+  }
   std::vector<std::string> variables;
   for (char** e = environ; *e; ++e) {
     bool replaced = false;

@@ -35,7 +35,8 @@ inline constexpr unsigned kNobody = 65534;
 
 // A program started in workDir (no shell), its output read through pipes (so
 // a file size limit does not cut it). Programs under test keep their
-// settings in workDir/.config, never the user's.
+// settings in workDir/.config, never the user's, and take no SOURCE_DATE_EPOCH
+// but one the options give.
 class RunningProgram {
  public:
   RunningProgram(const std::string& program, const std::vector<std::string>& args,
