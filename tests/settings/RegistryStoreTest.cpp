@@ -202,6 +202,7 @@ TEST_F(RegistryStoreTest, ASaveWritesTheStoredLayoutExactly) {
             "\"BookFormat\"=dword:00000000\n"
             "\"CodePageIn\"=\"default\"\n"
             "\"CodePageOut\"=\"default\"\n"
+            "\"ExistingBooks\"=dword:00000000\n"
             "\"Jobs\"=dword:00000000\n"
             "\"OutputFormat\"=dword:00000000\n"
             "\"PictureBooks\"=dword:00000000\n"
