@@ -91,8 +91,9 @@ CConvertDlg::CConvertDlg(RegistryStore& store, ReaderTable readers, QWidget* par
       folderOpener_([](const QUrl& folder) { return QDesktopServices::openUrl(folder); }),
       stopAndQuit_([this] { return AskStopAndQuit(this); }) {
   // What the window converts from and into, as the tables name them.
-  const QString readerNames = QString::fromStdString(ReaderNames(readers_, "，"));
-  const QString formatNames = TextFormatNames(StandardOutputFormats(), QStringLiteral("，"));
+  const QString between = tr("，", "between the formats' names");
+  const QString readerNames = QString::fromStdString(ReaderNames(readers_, between.toStdString()));
+  const QString formatNames = TextFormatNames(StandardOutputFormats(), between);
   setWindowTitle(tr("青禾E书-批量%1反转%2").arg(readerNames, formatNames));
   setWindowIcon(AppIcon());
   setAcceptDrops(true);

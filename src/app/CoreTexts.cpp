@@ -155,7 +155,9 @@ CoreTexts::CoreTexts(const ReaderTable& readers, OutputFormatTable formats) {
   phrases_.push_back(
       {PatternOf(QString::fromStdString("not a " + ReaderNames(readers, " or ") + " e-book")),
        QT_TRANSLATE_NOOP("CoreTexts", "不是%1电子书"), 0,
-       QString::fromStdString(ReaderNames(readers, "或"))});
+       QString::fromStdString(ReaderNames(
+           readers, QCoreApplication::translate(kContext, "或", "between the formats' names")
+                        .toStdString()))});
   // The picture books' refusal names the choice that converts them.
   phrases_.push_back(
       {PatternOf(QStringLiteral("a UMD picture book: only text books are converted")),

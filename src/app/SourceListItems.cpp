@@ -88,7 +88,10 @@ AddedSources AddSources(QListWidget& list, const std::vector<std::string>& paths
 QString SkippedFilesLine(int skipped, const ReaderTable& readers) {
   return Tr(QT_TRANSLATE_NOOP("SourceListItems", "跳过%1个不是%2的文件"))
       .arg(skipped)
-      .arg(QString::fromStdString(ReaderNames(readers, "或")));
+      .arg(QString::fromStdString(ReaderNames(
+          readers,
+          QCoreApplication::translate("SourceListItems", "或", "between the formats' names")
+              .toStdString())));
 }
 
 QString AddFilesTitle(const ReaderTable& readers) {
@@ -104,9 +107,13 @@ QString BookFileFilter(const ReaderTable& readers) {
     alone << Tr(QT_TRANSLATE_NOOP("SourceListItems", "%1 文件(%2)"))
                  .arg(QString::fromStdString(entry.Shown), pattern);
   }
-  const QString all = Tr(QT_TRANSLATE_NOOP("SourceListItems", "%1 文件(%2)"))
-                          .arg(QString::fromStdString(ReaderNames(readers, " 及 ")),
-                               patterns.join(QLatin1Char(' ')));
+  const QString all =
+      Tr(QT_TRANSLATE_NOOP("SourceListItems", "%1 文件(%2)"))
+          .arg(QString::fromStdString(
+                   ReaderNames(readers, QCoreApplication::translate("SourceListItems", " 及 ",
+                                                                    "between the formats' names")
+                                            .toStdString())),
+               patterns.join(QLatin1Char(' ')));
   return (QStringList{all} + alone).join(QStringLiteral(";;"));
 }
 

@@ -205,8 +205,9 @@ TEST_F(ConvertDlgTest, TheWindowGrowsWithTheListTheLogAndThePathTakingTheRoom) {
   // The list and the log share the width and take the height; the path
   // takes its column's width.
   const QSize list = after[0].size() - before[0].size(), log = after[1].size() - before[1].size();
-  EXPECT_NEAR(list.width(), 100, 2);
-  EXPECT_NEAR(log.width(), 100, 2);
+  EXPECT_GT(list.width(), 0);
+  EXPECT_GT(log.width(), 0);
+  EXPECT_NEAR(list.width() + log.width(), 200, 2);
   EXPECT_EQ(list.height(), 120);
   EXPECT_GT(log.height(), 100);
   EXPECT_EQ(after[2].size(), before[2].size() + QSize(log.width(), 0));

@@ -313,22 +313,79 @@ TEST_F(PageConfigTxtTest, BooksAtATimeShowTheStoredNumberAndOkStoresWhatTheBoxSh
   EXPECT_EQ(record.Jobs, 12);
 }
 
-// The books at a time and then the text choices are the last stops of the
-// keyboard order; the controls before them keep theirs, ending with the
-// 文本整理 button.
-TEST_F(PageConfigTxtTest, NewerControlsComeAfterTheOtherControls) {
+// The keyboard goes through the TXT page in the order of its groups, then
+// the books page, then the row below the pages, which is always in sight.
+TEST_F(PageConfigTxtTest, TheKeyboardOrderFollowsThePagesAndEndsBelowThem) {
   ConversionSettings record;
   auto dialog = Open(record);
-  std::vector<QWidget*> stops;
-  for (QWidget* w = dialog->nextInFocusChain(); w != dialog.get(); w = w->nextInFocusChain()) {
-    if (w->parentWidget() == dialog.get() && (w->focusPolicy() & Qt::TabFocus)) stops.push_back(w);
+  const auto stopsOf = [&] {
+    std::vector<QWidget*> stops;
+    for (QWidget* w = dialog->nextInFocusChain(); w != dialog.get(); w = w->nextInFocusChain())
+      if (w->isVisibleTo(dialog.get()) && (w->focusPolicy() & Qt::TabFocus)) stops.push_back(w);
+    return stops;
+  };
+  const auto at = [](const std::vector<QWidget*>& stops, QWidget* w) {
+    return std::find(stops.begin(), stops.end(), w) - stops.begin();
+  };
+  std::vector<QWidget*> stops = stopsOf();
+  std::vector<QWidget*> txtPage = {dialog->FormatGroup().button(0),
+                                   dialog->NameWayGroup().button(0),
+                                   dialog->MergeGroup().button(0),
+                                   dialog->CompressGroup().button(0),
+                                   &dialog->NoAskBox(),
+                                   &dialog->FixButton()};
+  for (size_t i = 1; i < txtPage.size(); ++i)
+    EXPECT_LT(at(stops, txtPage[i - 1]), at(stops, txtPage[i])) << i;
+
+  dialog->Tabs().setCurrentIndex(1);
+  stops = stopsOf();
+  std::vector<QWidget*> booksPage = {dialog->BookFormatGroup().buttons().value(0),
+                                     &dialog->JobsBox(),
+                                     dialog->ExistingGroup().button(kExistingSkip),
+                                     &dialog->SourceScriptBox(),
+                                     &dialog->WantedScriptBox(),
+                                     &dialog->Htm2TxtBox(),
+                                     &dialog->WriteJadBox(),
+                                     &dialog->NoAskBox(),
+                                     &dialog->FixButton()};
+  for (size_t i = 1; i < booksPage.size(); ++i)
+    EXPECT_LT(at(stops, booksPage[i - 1]), at(stops, booksPage[i])) << i;
+  EXPECT_LT(at(stops, &dialog->FixButton()), static_cast<std::ptrdiff_t>(stops.size()));
+}
+
+// 已转换的书: 跳过, 另存为新名 and 替换, in that order, each standing for its
+// stored value; what is stored shows, and OK stores what is checked.
+TEST_F(PageConfigTxtTest, BooksAlreadyConvertedShowAndStoreTheirChoice) {
+  const struct {
+    const char* text;
+    int value;
+  } choices[] = {
+      {"跳过", kExistingSkip}, {"另存为新名", kExistingNewName}, {"替换", kExistingReplace}};
+  ConversionSettings record;
+  EXPECT_EQ(record.ExistingBooks, kExistingNewName);
+  {
+    auto dialog = Open(record);
+    const QList<QAbstractButton*> buttons = dialog->ExistingGroup().buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(buttons[i]->text(), U(choices[i].text));
+      EXPECT_EQ(dialog->ExistingGroup().id(buttons[i]), choices[i].value);
+    }
+    EXPECT_TRUE(dialog->ExistingGroup().button(kExistingNewName)->isChecked());
   }
-  const std::vector<QWidget*> last = {&dialog->FixButton(),       &dialog->JobsBox(),
-                                      &dialog->SourceScriptBox(), &dialog->WantedScriptBox(),
-                                      &dialog->Htm2TxtBox(),      &dialog->WriteJadBox()};
-  ASSERT_GT(stops.size(), last.size());
-  EXPECT_EQ(std::vector<QWidget*>(stops.end() - last.size(), stops.end()), last);
-  EXPECT_EQ(stops.front(), dialog->FormatGroup().button(0));
+  for (const auto& c : choices) {
+    auto dialog = Open(record);
+    dialog->ExistingGroup().button(c.value)->click();
+    dialog->accept();
+    EXPECT_EQ(record.ExistingBooks, c.value) << c.text;
+    auto again = Open(record);
+    EXPECT_TRUE(again->ExistingGroup().button(c.value)->isChecked()) << c.text;
+  }
+  ConversionSettings kept = record;
+  auto dialog = Open(record);
+  dialog->ExistingGroup().button(kExistingSkip)->click();
+  dialog->reject();
+  EXPECT_EQ(record.ExistingBooks, kept.ExistingBooks);
 }
 
 // --- Main window ----------------------------------------------------------
