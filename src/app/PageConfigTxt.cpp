@@ -174,7 +174,10 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
 
   // Always in sight below the pages.
   noAskBox_ = new QCheckBox(tr("运行前不弹出此窗口"));
-  fixButton_ = new QPushButton(tr("文本整理(&F)..."));
+  auto* fix = new QPushButton(tr("文本整理(&F)..."));
+  // Enter presses 确定, whichever button has the focus.
+  fix->setAutoDefault(false);
+  fixButton_ = fix;
   auto* buttons = new QDialogButtonBox;
   QPushButton* ok = buttons->addButton(tr("确定(&O)"), QDialogButtonBox::AcceptRole);
   ok->setDefault(true);
@@ -211,11 +214,17 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   connect(pictureBooksBox_, &QCheckBox::toggled, this,
           [this](bool on) { pictureBooks = on ? 1 : 0; });
   connect(textCoverBox_, &QCheckBox::toggled, this, [this](bool on) { textCover = on ? 1 : 0; });
-  SizeToScreen();
 }
 
 void CPageConfigTxt::SizeToScreen() {
-  QSize wanted = sizeHint();
+  // Room for the largest page's whole content: a scroll area alone asks
+  // for less than its content needs.
+  QSize content;
+  for (int i = 0; i < tabs_->count(); ++i)
+    if (const auto* page = qobject_cast<QScrollArea*>(tabs_->widget(i)))
+      content = content.expandedTo(page->widget()->sizeHint());
+  const QSize page = tabs_->currentWidget()->sizeHint();
+  QSize wanted = sizeHint() + (content - page).expandedTo(QSize(0, 0));
   if (const QScreen* shown = screen()) {
     // The frame and the title bar take their share of the screen too.
     const int frame = fontMetrics().height() * kFrameLines;
@@ -284,6 +293,7 @@ void CPageConfigTxt::showEvent(QShowEvent* event) {
   if (!initialised_) {
     initialised_ = true;
     InitDialog();
+    SizeToScreen();
   }
   QDialog::showEvent(event);
 }
