@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 namespace velisto {
 
-// The About box: the icon, the version and one line on what the program does.
+// The About box: the icon, the version of the build, one line on what the
+// program does, and its licence.
 class CAboutDlg : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr);
+  explicit CAboutDlg(const QString& version, QWidget* parent = nullptr);
 };
 
 }  // namespace velisto

@@ -5,8 +5,9 @@
 
 namespace velisto {
 
-// Starts the program: opens the settings store and shows the main window
-// until it is closed.
+// Starts the program: hands the files to the window of an earlier start,
+// or opens the settings store and shows the main window until it is closed,
+// taking the files of later starts into its list.
 class CConvertApp {
  public:
   // sources: the files and folders the program was started with (the file

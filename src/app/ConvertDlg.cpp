@@ -1,12 +1,15 @@
 #include "app/ConvertDlg.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +20,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTimer>
@@ -28,10 +33,9 @@
 #include "app/AboutDlg.h"
 #include "app/AppIcon.h"
 #include "app/DesktopRun.h"
-#include "app/DialogFont.h"
-#include "app/DialogUnits.h"
+#include "app/FormatChoices.h"
+#include "app/MessageBoxes.h"
 #include "app/PageConfigTxt.h"
-#include "app/PxHoverButton.h"
 #include "app/PxLogo.h"
 #include "app/PxStaticBanner.h"
 #include "app/SourceListItems.h"
@@ -44,14 +48,12 @@
 namespace velisto {
 namespace {
 
-constexpr int kWidthUnits = 336;
-constexpr int kHeightUnits = 276;
+#ifndef VELISTO_VERSION
+#define VELISTO_VERSION "0"
+#endif
+
 constexpr int kBannerTickMillis = 1000;
 constexpr int kBannerTimeoutMillis = 15000;
-
-const char kCaption[] = "青禾E书-批量JAR，UMD反转TXT";
-const char kLogoText[] = "青禾E书-JAR，UMD反转TXT V1.0";
-const char kStillRunning[] = " 正在运行！请停止后才能退出程序！";
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -78,26 +80,35 @@ CConvertDlg::CConvertDlg(RegistryStore& store, ReaderTable readers, QWidget* par
     : QDialog(parent),
       store_(store),
       readers_(readers),
-      messageBox_([this](const QString& text) {
-        QMessageBox::information(this, QStringLiteral("Velisto"), text);
-      }),
+      texts_(readers_, StandardOutputFormats()),
+      messageBox_([this](const QString& text) { ShowMessage(this, text); }),
       fileChooser_([](QWidget* owner, const QString& title, const QString& startPath,
                       const QString& filter) {
         return QFileDialog::getOpenFileNames(owner, title, startPath, filter);
       }),
       modalRunner_([](QDialog& dialog) { return dialog.exec(); }),
       menuRunner_([](QMenu& menu, const QPoint& at) { return menu.exec(at); }),
-      folderOpener_([](const QUrl& folder) { return QDesktopServices::openUrl(folder); }) {
-  setWindowTitle(QString::fromUtf8(kCaption));
+      folderOpener_([](const QUrl& folder) { return QDesktopServices::openUrl(folder); }),
+      stopAndQuit_([this] { return AskStopAndQuit(this); }) {
+  // What the window converts from and into, as the tables name them.
+  const QString between = tr("，", "between the formats' names");
+  const QString readerNames = QString::fromStdString(ReaderNames(readers_, between.toStdString()));
+  const QString formatNames = TextFormatNames(StandardOutputFormats(), between);
+  setWindowTitle(tr("青禾E书-批量%1反转%2").arg(readerNames, formatNames));
   setWindowIcon(AppIcon());
-  setFont(DialogFont());
   setAcceptDrops(true);
   CreateControls();
 
   run_ = std::make_unique<DesktopRun>(
       std::move(readers),
       RunWidgets{sourceList_, logList_, overallBar_, fileBar_, runButton_, stopButton_},
-      [this](const QString& text) { messageBox_(text); });
+      [this](const QString& text) {
+        // Quitting once the run has stopped: nothing more to tell.
+        if (!quitWhenIdle_) messageBox_(text);
+      },
+      [this] {
+        if (quitWhenIdle_) Quit();
+      });
 
   auto* bannerTimer = new QTimer(this);
   connect(bannerTimer, &QTimer::timeout, banner_, &CPxStaticBanner::Tick);
@@ -113,84 +124,44 @@ CConvertDlg::CConvertDlg(RegistryStore& store, ReaderTable readers, QWidget* par
   saveFolderEdit_->setText(saveFolder_);
   saveFolderEdit_->setReadOnly(true);
 
-  logo_->setText(QString::fromUtf8(kLogoText));
+  logo_->setText(
+      tr("青禾E书-%1反转%2 V%3").arg(readerNames, formatNames, QStringLiteral(VELISTO_VERSION)));
   LoadBanner();
+  SizeToScreen();
 }
 
 // The run goes (stopped, and waited for) while the controls it was shown on
 // are still there.
 CConvertDlg::~CConvertDlg() { run_.reset(); }
 
-namespace {
-
-// How a control follows the window as it grows past its first size: the
-// shares of the extra width and height by which it moves and grows. The
-// source column and the target column share the extra width; the list, the
-// log and the path edit take the room, and buttons stay where they are in
-// their group.
-struct Follow {
-  double MoveX = 0, GrowX = 0, MoveY = 0, GrowY = 0;
-};
-constexpr Follow kStays{};
-constexpr Follow kBanner{0, 1, 0, 0};
-constexpr Follow kSourceGroup{0, 0.5, 0, 1};
-constexpr Follow kSourceGroupRight{0.5, 0, 0, 0};  // buttons at the group's right edge
-constexpr Follow kTargetColumn{0.5, 0, 0, 0};
-constexpr Follow kTargetColumnRight{1, 0, 0, 0};
-constexpr Follow kTargetColumnWide{0.5, 0.5, 0, 0};
-constexpr Follow kLogGroup{0.5, 0.5, 0, 1};
-constexpr Follow kLogBottom{0.5, 0.5, 1, 0};
-constexpr Follow kBottomRow{0, 0, 1, 0};
-constexpr Follow kBottomRowTarget{0.5, 0, 1, 0};
-constexpr Follow kBottomRowRight{1, 0, 1, 0};
-
-}  // namespace
-
-struct CConvertDlg::Placed {
-  QWidget* Widget;
-  QRect Rect;  // at the first size
-  Follow How;
-};
-
 void CConvertDlg::CreateControls() {
-  const DialogUnits du(fontMetrics());
-  firstSize_ = QSize(du.X(kWidthUnits), du.Y(kHeightUnits));
-  setMinimumSize(firstSize_);
-  resize(firstSize_);
-  setSizeGripEnabled(true);
-
-  // Made in the order of the layout table, which is also the keyboard order.
-  auto place = [&](QWidget* widget, const char* name, QRect rect, Follow how) {
-    if (name) widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(rect);
-    placed_.push_back({widget, rect, how});
-  };
-  auto button = [&](const char* text, const char* name, QRect rect, Follow how) {
-    auto* b = new CPxHoverButton(QString::fromUtf8(text), this);
-    place(b, name, rect, how);
+  auto button = [&](const QString& text, const char* name) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QString::fromLatin1(name));
     // Enter presses the default button, 运行, never the button that has the focus.
     b->setAutoDefault(false);
     return b;
   };
-  auto box = [&](const char* text, QRect rect, Follow how) {
-    place(new QGroupBox(QString::fromUtf8(text), this), nullptr, rect, how);
-  };
-  auto label = [&](const char* text, QRect rect, Follow how) {
-    place(new QLabel(QString::fromUtf8(text), this), nullptr, rect, how);
-  };
-  auto bar = [&](const char* name, QRect rect, Follow how) {
+  auto bar = [&](const char* name, const QString& accessibleName) {
     auto* b = new QProgressBar(this);
-    place(b, name, rect, how);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(accessibleName);
     b->setRange(0, 1);
     b->setValue(0);
     b->setTextVisible(false);
     return b;
   };
+  auto label = [&](const QString& text, QWidget* buddy) {
+    auto* l = new QLabel(text, this);
+    l->setBuddy(buddy);
+    return l;
+  };
 
+  // Made in the order of the window, which is also the keyboard order.
   banner_ = new CPxStaticBanner(this);
-  place(banner_, "banner", du.Rect(2, 4, 331, 36), kBanner);
+  banner_->setObjectName(QStringLiteral("banner"));
   webBanner_ = new QTextBrowser(this);
-  place(webBanner_, "webBanner", du.Rect(2, 4, 331, 36), kBanner);
+  webBanner_->setObjectName(QStringLiteral("webBanner"));
   webBanner_->setFrameShape(QFrame::NoFrame);
   webBanner_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   webBanner_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -198,47 +169,89 @@ void CConvertDlg::CreateControls() {
   webBanner_->setOpenLinks(false);
   webBanner_->setAcceptDrops(false);
   webBanner_->hide();
+  webBanner_->setFixedHeight(banner_->sizeHint().height());
 
-  box("源文件列表", du.Rect(2, 46, 170, 200), kSourceGroup);
-  addButton_ = button("增加", "addButton", du.Rect(59, 57, 50, 14), kSourceGroupRight);
-  deleteButton_ = button("删除", "deleteButton", du.Rect(116, 57, 50, 14), kSourceGroupRight);
-  clearButton_ = button("清空", "clearButton", du.Rect(116, 76, 50, 14), kSourceGroupRight);
-  label("源文件清单:", du.Rect(9, 79, 104, 8), kStays);
+  auto* sourceGroup = new QGroupBox(tr("源文件列表"), this);
+  addButton_ = button(tr("增加(&A)"), "addButton");
+  deleteButton_ = button(tr("删除(&D)"), "deleteButton");
+  clearButton_ = button(tr("清空(&C)"), "clearButton");
   sourceList_ = new QListWidget(this);
-  place(sourceList_, "sourceList", du.Rect(9, 94, 158, 147), kSourceGroup);
-  sourceList_->setSelectionMode(QAbstractItemView::MultiSelection);
+  sourceList_->setObjectName(QStringLiteral("sourceList"));
+  sourceList_->setAccessibleName(tr("源文件清单"));
+  sourceList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  auto* sourceGrid = new QGridLayout(sourceGroup);
+  sourceGrid->addWidget(addButton_, 0, 1);
+  sourceGrid->addWidget(deleteButton_, 0, 2);
+  sourceGrid->addWidget(label(tr("源文件清单:"), sourceList_), 1, 0);
+  sourceGrid->addWidget(clearButton_, 1, 2);
+  sourceGrid->addWidget(sourceList_, 2, 0, 1, 3);
+  sourceGrid->setColumnStretch(0, 1);
+  sourceGrid->setRowStretch(2, 1);
 
-  box("目标设置", du.Rect(175, 46, 158, 71), kTargetColumnWide);
-  optionsButton_ = button("选项", "optionsButton", du.Rect(184, 60, 50, 14), kTargetColumn);
-  viewFolderButton_ =
-      button("查看目录", "viewFolderButton", du.Rect(279, 60, 50, 14), kTargetColumnRight);
-  label("保存目录", du.Rect(182, 86, 88, 9), kTargetColumn);
-  folderButton_ = button("目录", "folderButton", du.Rect(279, 81, 50, 14), kTargetColumnRight);
+  auto* targetGroup = new QGroupBox(tr("目标设置"), this);
+  optionsButton_ = button(tr("选项(&O)"), "optionsButton");
+  viewFolderButton_ = button(tr("查看目录(&V)"), "viewFolderButton");
+  folderButton_ = button(tr("目录(&B)"), "folderButton");
   saveFolderEdit_ = new QLineEdit(this);
-  place(saveFolderEdit_, "saveFolderEdit", du.Rect(182, 100, 147, 12), kTargetColumnWide);
+  saveFolderEdit_->setObjectName(QStringLiteral("saveFolderEdit"));
+  saveFolderEdit_->setAccessibleName(tr("保存目录"));
   saveFolderEdit_->setAcceptDrops(false);
+  auto* targetGrid = new QGridLayout(targetGroup);
+  targetGrid->addWidget(optionsButton_, 0, 0);
+  targetGrid->addWidget(viewFolderButton_, 0, 2);
+  targetGrid->addWidget(label(tr("保存目录"), saveFolderEdit_), 1, 0);
+  targetGrid->addWidget(folderButton_, 1, 2);
+  targetGrid->addWidget(saveFolderEdit_, 2, 0, 1, 3);
+  targetGrid->setColumnStretch(1, 1);
 
-  box("目标观察", du.Rect(175, 120, 158, 127), kLogGroup);
+  auto* logGroup = new QGroupBox(tr("目标观察"), this);
   logList_ = new QListWidget(this);
-  place(logList_, "logList", du.Rect(182, 132, 147, 69), kLogGroup);
+  logList_->setObjectName(QStringLiteral("logList"));
+  logList_->setAccessibleName(tr("转换日志"));
   logList_->setSelectionMode(QAbstractItemView::SingleSelection);
-  fileBar_ = bar("fileBar", du.Rect(182, 207, 147, 10), kLogBottom);
-  label("总体进度", du.Rect(182, 219, 147, 8), kLogBottom);
-  overallBar_ = bar("overallBar", du.Rect(182, 230, 147, 10), kLogBottom);
+  // Long lines (a reason with its path) can be read to their end.
+  logList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  fileBar_ = bar("fileBar", tr("当前文件进度"));
+  overallBar_ = bar("overallBar", tr("总体进度"));
+  auto* logBox = new QVBoxLayout(logGroup);
+  logBox->addWidget(logList_, 1);
+  logBox->addWidget(label(tr("当前文件"), fileBar_));
+  logBox->addWidget(fileBar_);
+  logBox->addWidget(label(tr("总体进度"), overallBar_));
+  logBox->addWidget(overallBar_);
 
   logo_ = new CPxLogo(this);
-  place(logo_, "logo", du.Rect(2, 252, 178, 19), kBottomRow);
-  runButton_ = button("运行", "runButton", du.Rect(195, 255, 50, 16), kBottomRowTarget);
+  logo_->setObjectName(QStringLiteral("logo"));
+  runButton_ = button(tr("运行(&R)"), "runButton");
   runButton_->setDefault(true);
-  stopButton_ = button("停止(&S)", "stopButton", du.Rect(195, 255, 50, 16), kBottomRowTarget);
-  stopButton_->stackUnder(runButton_);
+  stopButton_ = button(tr("停止(&S)"), "stopButton");
   stopButton_->setEnabled(false);
   stopButton_->hide();
-  exitButton_ = button("退出", "exitButton", du.Rect(283, 255, 50, 16), kBottomRowRight);
-
+  exitButton_ = button(tr("退出(&X)"), "exitButton");
   // The place of Run and Stop shows a cursor of its own, whichever of the two is there.
   runButton_->setCursor(Qt::PointingHandCursor);
   stopButton_->setCursor(Qt::PointingHandCursor);
+
+  // The source column and the target column share the width; the list and
+  // the log take the height.
+  auto* targetColumn = new QVBoxLayout;
+  targetColumn->addWidget(targetGroup);
+  targetColumn->addWidget(logGroup, 1);
+  auto* columns = new QHBoxLayout;
+  columns->addWidget(sourceGroup, 1);
+  columns->addLayout(targetColumn, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(logo_, 1);
+  bottom->addSpacing(fontMetrics().height());
+  // 运行 and 停止 take turns at one place: only one of them is ever shown.
+  bottom->addWidget(runButton_);
+  bottom->addWidget(stopButton_);
+  bottom->addWidget(exitButton_);
+  auto* window = new QVBoxLayout(this);
+  window->addWidget(banner_);
+  window->addWidget(webBanner_);
+  window->addLayout(columns, 1);
+  window->addLayout(bottom);
 
   connect(addButton_, &QPushButton::clicked, this, &CConvertDlg::OnAddMenu);
   connect(deleteButton_, &QPushButton::clicked, this, &CConvertDlg::OnDeleteFiles);
@@ -252,12 +265,12 @@ void CConvertDlg::CreateControls() {
   connect(stopButton_, &QPushButton::clicked, this, [this] { run_->RequestStop(); });
   connect(exitButton_, &QPushButton::clicked, this, &CConvertDlg::OnExit);
   connect(webBanner_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
-    if (!folderOpener_(link)) messageBox_(QStringLiteral("无法打开链接：%1").arg(link.toString()));
+    if (!folderOpener_(link)) messageBox_(tr("无法打开链接：%1").arg(link.toString()));
   });
 
   // A desktop window has no system menu to extend; the window's context menu
   // and F1 lead to the About box instead.
-  auto* about = new QAction(QStringLiteral("关于 Velisto(&A)..."), this);
+  auto* about = new QAction(tr("关于 Velisto(&A)..."), this);
   about->setObjectName(QStringLiteral("aboutAction"));
   about->setShortcut(QKeySequence(Qt::Key_F1));
   connect(about, &QAction::triggered, this, &CConvertDlg::OnAbout);
@@ -265,19 +278,19 @@ void CConvertDlg::CreateControls() {
   setContextMenuPolicy(Qt::ActionsContextMenu);
 
   // The source list's own menu: its entries, then About.
-  const auto action = [&](const char* text, const char* name, auto slot) {
-    auto* a = new QAction(QString::fromUtf8(text), sourceList_);
+  const auto action = [&](const QString& text, const char* name, auto slot) {
+    auto* a = new QAction(text, sourceList_);
     a->setObjectName(QString::fromLatin1(name));
     connect(a, &QAction::triggered, this, slot);
     sourceList_->addAction(a);
     return a;
   };
-  deleteAction_ = action("删除(&D)", "deleteAction", &CConvertDlg::OnDeleteFiles);
+  deleteAction_ = action(tr("删除(&D)"), "deleteAction", &CConvertDlg::OnDeleteFiles);
   deleteAction_->setShortcut(QKeySequence::Delete);
   deleteAction_->setShortcutContext(Qt::WidgetShortcut);
-  clearAction_ = action("清空(&C)", "clearAction", &CConvertDlg::OnClearList);
-  openContainingAction_ =
-      action("打开所在文件夹(&O)", "openContainingAction", &CConvertDlg::OnOpenContainingFolder);
+  clearAction_ = action(tr("清空(&C)"), "clearAction", &CConvertDlg::OnClearList);
+  openContainingAction_ = action(tr("打开所在文件夹(&O)"), "openContainingAction",
+                                 &CConvertDlg::OnOpenContainingFolder);
   auto* separator = new QAction(sourceList_);
   separator->setSeparator(true);
   sourceList_->addAction(separator);
@@ -285,21 +298,26 @@ void CConvertDlg::CreateControls() {
   sourceList_->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-void CConvertDlg::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  const int dx = std::max(0, width() - firstSize_.width());
-  const int dy = std::max(0, height() - firstSize_.height());
-  // In whole halves of the extra room, so that what moves with a group's
-  // edge stays on it.
-  const auto share = [](double part, int extra) {
-    return static_cast<int>(part * 2) * (extra / 2);
-  };
-  for (const Placed& p : placed_) {
-    const Follow& f = p.How;
-    p.Widget->setGeometry(p.Rect.x() + share(f.MoveX, dx), p.Rect.y() + share(f.MoveY, dy),
-                          p.Rect.width() + share(f.GrowX, dx),
-                          p.Rect.height() + share(f.GrowY, dy));
+void CConvertDlg::SizeToScreen() {
+  // Room for the list and the log to be read at a glance, as far as the
+  // screen has it.
+  const int line = fontMetrics().height();
+  QSize wanted = sizeHint().expandedTo(QSize(line * 56, line * 34));
+  if (const QScreen* shown = screen()) {
+    const QSize room = shown->availableGeometry().size();
+    wanted = wanted.expandedTo(QSize(room.width() * 3 / 5, room.height() * 7 / 10))
+                 .boundedTo(room * 9 / 10);
   }
+  resize(wanted.expandedTo(minimumSizeHint()));
+}
+
+void CConvertDlg::keyPressEvent(QKeyEvent* event) {
+  // Escape would reject the dialog, which ends the program with its list.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void CConvertDlg::LoadBanner() {
@@ -329,8 +347,9 @@ void CConvertDlg::OnBannerReply(QNetworkReply* reply) {
 }
 
 void CConvertDlg::AddSources(const std::vector<std::string>& paths, bool onlyBooks) {
-  const AddedSources added = velisto::AddSources(*sourceList_, paths, readers_, onlyBooks);
-  for (const std::string& problem : added.Problems) logList_->addItem(Utf8(problem));
+  const AddedSources added = velisto::AddSources(*sourceList_, paths, readers_, texts_, onlyBooks);
+  for (const std::string& problem : added.Problems) logList_->addItem(texts_.Shown(problem));
+  for (const QString& unreadable : added.Unreadable) logList_->addItem(unreadable);
   if (added.Skipped > 0) logList_->addItem(SkippedFilesLine(added.Skipped, readers_));
   EnableRunForList();
 }
@@ -343,8 +362,8 @@ void CConvertDlg::EnableDeleteForSelection() {
 
 void CConvertDlg::OnAddMenu() {
   QMenu menu(this);
-  QAction* files = menu.addAction(QStringLiteral("增加文件(&F)..."));
-  QAction* folder = menu.addAction(QStringLiteral("增加文件夹(&D)..."));
+  QAction* files = menu.addAction(tr("增加文件(&F)..."));
+  QAction* folder = menu.addAction(tr("增加文件夹(&D)..."));
   const QPoint below = addButton_->mapToGlobal(QPoint(0, addButton_->height()));
   const QAction* chosen = menuRunner_(menu, below);
   if (chosen == files) OnAddFiles();
@@ -370,8 +389,12 @@ void CConvertDlg::OnAddFolder() {
   store_.CurrentKey = store_.BaseKey;
   FolderPicker picker;
   if (folderChooser_) picker.SetChooser(folderChooser_);
-  picker.SetStartFolder(Utf8(store_.ReadPath("", "OpenPath", CurrentDirectory())));
-  if (picker.Show(this, AddFolderTitle(readers_)) != FolderPicker::kChosen) return;
+  // The last path added may be a file's: the folder dialog starts in its
+  // folder, not inside the file.
+  std::string start = store_.ReadPath("", "OpenPath", CurrentDirectory());
+  if (ProbePath(start) != -1) start = ParentPath(start);
+  picker.SetStartFolder(Utf8(start));
+  if (picker.Show(this, tr("选择要转换的文件夹")) != FolderPicker::kChosen) return;
   AddSources({PathBytes(picker.Path())});
   store_.CurrentKey = store_.BaseKey;
   store_.WritePath("", "OpenPath", picker.Path().toStdString() + "/");
@@ -387,7 +410,7 @@ void CConvertDlg::OnOpenContainingFolder() {
 void CConvertDlg::OpenFolder(const std::string& folder) {
   const QString shown = QString::fromStdString(Utf8FromFileName(folder));
   if (!folderOpener_(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder)))))
-    messageBox_(QStringLiteral("无法打开文件夹：%1\n（桌面没有能打开文件夹的程序）").arg(shown));
+    messageBox_(tr("无法打开文件夹：%1\n（桌面没有能打开文件夹的程序）").arg(shown));
 }
 
 void CConvertDlg::OnDeleteFiles() {
@@ -425,7 +448,7 @@ void CConvertDlg::OnChooseFolder() {
   FolderPicker picker;
   if (folderChooser_) picker.SetChooser(folderChooser_);
   picker.SetStartFolder(saveFolder_);
-  if (picker.Show(this) != FolderPicker::kChosen) return;
+  if (picker.Show(this, tr("选择保存目录")) != FolderPicker::kChosen) return;
   saveFolder_ = picker.Path();
   saveFolderEdit_->setText(saveFolder_);
   settings_.SavePath = saveFolder_.toStdString();
@@ -434,8 +457,8 @@ void CConvertDlg::OnChooseFolder() {
 void CConvertDlg::OnViewFolder() {
   // The folder the next run writes to, made now if it is not there yet.
   if (!CreateDirectoryTree(settings_.SavePath)) {
-    messageBox_(QStringLiteral("无法创建文件夹：%1\n%2")
-                    .arg(Utf8(settings_.SavePath), QString::fromUtf8(std::strerror(errno))));
+    messageBox_(tr("无法创建文件夹：%1\n%2")
+                    .arg(Utf8(settings_.SavePath), texts_.Shown(std::strerror(errno))));
     return;
   }
   OpenFolder(settings_.SavePath);
@@ -450,10 +473,18 @@ void CConvertDlg::OnRun() {
 }
 
 void CConvertDlg::OnExit() {
-  if (run_->IsBusy()) {
-    messageBox_(QString::fromUtf8(kStillRunning));
+  if (!run_->IsBusy()) {
+    Quit();
     return;
   }
+  if (quitWhenIdle_ || !stopAndQuit_()) return;
+  // The run's end, once it has stopped, closes the window.
+  quitWhenIdle_ = true;
+  if (!run_->IsStopRequested()) run_->RequestStop();
+}
+
+void CConvertDlg::Quit() {
+  run_->Wait();
   SaveSettings(settings_, store_);
   QDialog::reject();
 }
@@ -461,7 +492,7 @@ void CConvertDlg::OnExit() {
 void CConvertDlg::reject() { OnExit(); }
 
 void CConvertDlg::OnAbout() {
-  CAboutDlg about(this);
+  CAboutDlg about(QStringLiteral(VELISTO_VERSION), this);
   modalRunner_(about);
 }
 

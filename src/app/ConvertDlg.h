@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CoreTexts.h"
 #include "app/FolderPicker.h"
 #include "reader/ReaderTable.h"
 #include "settings/ConversionSettings.h"
@@ -21,12 +22,12 @@ class QListWidget;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QProgressBar;
+class QPushButton;
 class QTextBrowser;
 class QUrl;
 
 namespace velisto {
 
-class CPxHoverButton;
 class CPxLogo;
 class CPxStaticBanner;
 class DesktopRun;
@@ -51,6 +52,8 @@ class CConvertDlg : public QDialog {
   // Opens a folder or a link in the desktop's program for it; false when
   // there is none.
   using FolderOpener = std::function<bool(const QUrl& folder)>;
+  // Asks whether to stop the run and quit; true for yes.
+  using StopAndQuitQuestion = std::function<bool()>;
 
   explicit CConvertDlg(RegistryStore& store, QWidget* parent = nullptr);
   // readers: the reader table its runs use instead of the standard one.
@@ -65,6 +68,7 @@ class CConvertDlg : public QDialog {
   void SetMenuRunner(MenuRunner runner) { menuRunner_ = std::move(runner); }
   void SetFolderChooser(FolderPicker::Chooser chooser) { folderChooser_ = std::move(chooser); }
   void SetFolderOpener(FolderOpener opener) { folderOpener_ = std::move(opener); }
+  void SetStopAndQuitQuestion(StopAndQuitQuestion ask) { stopAndQuit_ = std::move(ask); }
 
   // Adds files and folders (the file system's bytes), as given on the
   // command line or dropped: a folder gives the books below it, and the
@@ -89,16 +93,22 @@ class CConvertDlg : public QDialog {
   void OnRun();
   void OnExit();
   void OnAbout();
-  // Esc and the close box end the program the way Exit does.
+  // The close box ends the program the way Exit does: during a run, once
+  // the user has agreed to stop it and it has stopped.
   void reject() override;
 
  protected:
+  // Escape never closes the window.
+  void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateControls();
+  // The first size: room for the list and the log, within the screen.
+  void SizeToScreen();
+  // Saves the settings and closes the window, once the run has ended.
+  void Quit();
   void LoadBanner();
   void OnBannerReply(QNetworkReply* reply);
   // Shows the TXT options for the record; on OK saves the record. True on OK.
@@ -108,10 +118,9 @@ class CConvertDlg : public QDialog {
   // Opens folder (the file system's bytes), or says why it cannot.
   void OpenFolder(const std::string& folder);
 
-  struct Placed;
-
   RegistryStore& store_;
   const ReaderTable readers_;  // which files are books, for the list
+  const CoreTexts texts_;
   ConversionSettings settings_;
   QString saveFolder_;
   bool bannerNavigateFailed_ = false;
@@ -122,30 +131,30 @@ class CConvertDlg : public QDialog {
   MenuRunner menuRunner_;
   FolderPicker::Chooser folderChooser_;
   FolderOpener folderOpener_;
+  StopAndQuitQuestion stopAndQuit_;
+  bool quitWhenIdle_ = false;  // the user chose to stop the run and quit
 
   CPxStaticBanner* banner_ = nullptr;
   QTextBrowser* webBanner_ = nullptr;
-  CPxHoverButton* addButton_ = nullptr;
-  CPxHoverButton* deleteButton_ = nullptr;
-  CPxHoverButton* clearButton_ = nullptr;
+  QPushButton* addButton_ = nullptr;
+  QPushButton* deleteButton_ = nullptr;
+  QPushButton* clearButton_ = nullptr;
   QListWidget* sourceList_ = nullptr;
-  CPxHoverButton* optionsButton_ = nullptr;
-  CPxHoverButton* viewFolderButton_ = nullptr;
-  CPxHoverButton* folderButton_ = nullptr;
+  QPushButton* optionsButton_ = nullptr;
+  QPushButton* viewFolderButton_ = nullptr;
+  QPushButton* folderButton_ = nullptr;
   QLineEdit* saveFolderEdit_ = nullptr;
   QListWidget* logList_ = nullptr;
   QProgressBar* fileBar_ = nullptr;
   QProgressBar* overallBar_ = nullptr;
   CPxLogo* logo_ = nullptr;
-  CPxHoverButton* runButton_ = nullptr;
-  CPxHoverButton* stopButton_ = nullptr;
-  CPxHoverButton* exitButton_ = nullptr;
+  QPushButton* runButton_ = nullptr;
+  QPushButton* stopButton_ = nullptr;
+  QPushButton* exitButton_ = nullptr;
   QNetworkAccessManager* network_ = nullptr;
   QAction* deleteAction_ = nullptr;
   QAction* clearAction_ = nullptr;
   QAction* openContainingAction_ = nullptr;
-  QSize firstSize_;
-  std::vector<Placed> placed_;
 
   // Goes before the controls it shows the run on.
   std::unique_ptr<DesktopRun> run_;

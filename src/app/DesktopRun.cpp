@@ -4,8 +4,11 @@
 
 namespace velisto {
 
-DesktopRun::DesktopRun(ReaderTable readers, RunWidgets widgets, QtRunView::MessageBox showMessage)
-    : run_(std::move(readers), &writer_), view_(widgets, std::move(showMessage)) {}
+DesktopRun::DesktopRun(ReaderTable readers, RunWidgets widgets, QtRunView::MessageBox showMessage,
+                       std::function<void()> ended)
+    : run_(readers, &writer_),
+      view_(widgets, std::move(showMessage), CoreTexts(readers, StandardOutputFormats()),
+            std::move(ended)) {}
 
 DesktopRun::~DesktopRun() {
   stop_.request_stop();
@@ -24,6 +27,10 @@ bool DesktopRun::Start(const std::string& saveFolder, const ConversionSettings& 
   }));
   thread_->start();
   return true;
+}
+
+void DesktopRun::Wait() {
+  if (thread_) thread_->wait();
 }
 
 void DesktopRun::RequestStop() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QThread>
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -19,7 +20,9 @@ namespace velisto {
 // window's thread.
 class DesktopRun {
  public:
-  DesktopRun(ReaderTable readers, RunWidgets widgets, QtRunView::MessageBox showMessage);
+  // ended: called on the window's thread once a run's end has been shown.
+  DesktopRun(ReaderTable readers, RunWidgets widgets, QtRunView::MessageBox showMessage,
+             std::function<void()> ended = {});
   DesktopRun(const DesktopRun&) = delete;
   DesktopRun& operator=(const DesktopRun&) = delete;
   // Asks a run still going to stop and waits for it; the window is shown
@@ -33,6 +36,9 @@ class DesktopRun {
   // 停止: the buttons as a stop leaves them and, while a run is busy, the
   // run asked to stop.
   void RequestStop();
+  // Waits for the run's thread to end; called once the run's end has been
+  // shown, that is a short wait.
+  void Wait();
 
   // From Start until the run's thread has ended and its end has been shown.
   bool IsBusy() const;

@@ -15,8 +15,7 @@ void FolderPicker::SetChooser(Chooser chooser) { chooser_ = std::move(chooser); 
 
 int FolderPicker::Show(QWidget* owner, const QString& title) {
   const QString start = path_.isEmpty() ? QDir::currentPath() : path_;
-  const QString chosen =
-      chooser_(owner, title.isEmpty() ? QStringLiteral("Load Dir") : title, start);
+  const QString chosen = chooser_(owner, title, start);
   if (chosen.isEmpty()) return kNotChosen;
   path_ = chosen;
   return kChosen;

@@ -21,8 +21,7 @@ class FolderPicker {
 
   void SetStartFolder(const QString& folder) { path_ = folder; }
   // kChosen with Path() holding the folder, or kNotChosen with Path() unchanged.
-  // title: the dialog's, "Load Dir" (the save folder's) when empty.
-  int Show(QWidget* owner, const QString& title = {});
+  int Show(QWidget* owner, const QString& title);
   const QString& Path() const { return path_; }
 
   // Replaces the folder dialog, e.g. by a scripted answer.

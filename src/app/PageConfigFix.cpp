@@ -1,22 +1,19 @@
 #include "app/PageConfigFix.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/DialogFont.h"
-#include "app/DialogUnits.h"
 #include "app/PageConfigTxt.h"
 #include "fix/FixRuleText.h"
 
 namespace velisto {
 namespace {
-
-constexpr int kWidthUnits = 250;
-constexpr int kHeightUnits = 196;
 
 // The indent kinds, in the order of the list: a rule's kind bits.
 constexpr int kIndentKinds[] = {2, 1, 4};
@@ -24,65 +21,71 @@ constexpr int kIndentKinds[] = {2, 1, 4};
 }  // namespace
 
 CPageConfigFix::CPageConfigFix(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("文本整理选项"));
-  setFont(DialogFont());
-  const DialogUnits du(fontMetrics());
-  setFixedSize(du.X(kWidthUnits), du.Y(kHeightUnits));
+  setWindowTitle(tr("文本整理选项"));
 
-  auto label = [&](const QString& text, QRect place) {
-    auto* l = new QLabel(text, this);
-    l->setGeometry(place);
-    return l;
-  };
-  auto edit = [&](QRect place) {
-    auto* e = new QLineEdit(this);
-    e->setGeometry(place);
-    return e;
-  };
-  auto box = [&](bool FixChoices::*choice, const QString& text, QRect place) {
-    auto* b = new QCheckBox(text, this);
-    b->setGeometry(place);
+  auto box = [&](bool FixChoices::*choice, const QString& text) {
+    auto* b = new QCheckBox(text);
     if (choice) boxes_.emplace_back(choice, b);
     return b;
   };
+  auto number = [&] {
+    auto* e = new QLineEdit;
+    e->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) * 2);
+    return e;
+  };
+  auto line = [](std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : widgets) row->addWidget(w);
+    row->addStretch(1);
+    return row;
+  };
 
-  fixTextBox_ = box(nullptr, QStringLiteral("转换时整理每一章的文本"), du.Rect(7, 5, 200, 10));
-  (new QGroupBox(QStringLiteral("整理规则（按下列次序进行）"), this))
-      ->setGeometry(du.Rect(5, 18, 240, 152));
-  box(&FixChoices::Replace, QStringLiteral("查找"), du.Rect(13, 32, 32, 10));
-  findEdit_ = edit(du.Rect(46, 30, 78, 13));
-  label(QStringLiteral("替换为"), du.Rect(129, 32, 26, 8));
-  replaceEdit_ = edit(du.Rect(157, 30, 80, 13));
-  label(QStringLiteral("多项以“|”分隔，一一对应"), du.Rect(46, 45, 190, 8));
-  box(&FixChoices::TrimLines, QStringLiteral("去掉每行首尾的空格和制表符"),
-      du.Rect(13, 57, 220, 10));
-  box(&FixChoices::JoinParagraphs, QStringLiteral("合并被硬换行断开的段落"),
-      du.Rect(13, 70, 220, 10));
-  box(&FixChoices::AtMostOneBlank, QStringLiteral("最多保留一个空行"), du.Rect(13, 83, 220, 10));
-  box(&FixChoices::NoBlankLines, QStringLiteral("删除所有空行"), du.Rect(13, 96, 220, 10));
-  box(&FixChoices::Indent, QStringLiteral("每行缩进"), du.Rect(13, 110, 44, 10));
-  indentCount_ = edit(du.Rect(60, 108, 20, 13));
-  label(QStringLiteral("个"), du.Rect(83, 110, 10, 8));
-  indentKind_ = new QComboBox(this);
-  indentKind_->addItems(
-      {QStringLiteral("全角空格"), QStringLiteral("空格"), QStringLiteral("制表符")});
-  indentKind_->setGeometry(du.Rect(95, 108, 60, 13));
-  box(&FixChoices::Wrap, QStringLiteral("每行最多"), du.Rect(13, 124, 44, 10));
-  wrapWidth_ = edit(du.Rect(60, 122, 24, 13));
-  label(QStringLiteral("字节，超出即折行"), du.Rect(87, 124, 100, 8));
-  box(&FixChoices::FullWidthPunctuation, QStringLiteral("半角标点 , ; : ? ! ( ) 转为全角"),
-      du.Rect(13, 138, 220, 10));
-  box(&FixChoices::ChineseQuotes, QStringLiteral("直引号转为中文引号 “” ‘’"),
-      du.Rect(13, 151, 220, 10));
-  othersLabel_ = label(QString(), du.Rect(7, 181, 108, 8));
+  fixTextBox_ = box(nullptr, tr("转换时整理每一章的文本"));
+  auto* rules = new QVBoxLayout;
+  QCheckBox* replace = box(&FixChoices::Replace, tr("查找"));
+  findEdit_ = new QLineEdit;
+  replaceEdit_ = new QLineEdit;
+  auto* replaceLabel = new QLabel(tr("替换为"));
+  replaceLabel->setBuddy(replaceEdit_);
+  auto* replaceRow = new QHBoxLayout;
+  replaceRow->addWidget(replace);
+  replaceRow->addWidget(findEdit_, 1);
+  replaceRow->addWidget(replaceLabel);
+  replaceRow->addWidget(replaceEdit_, 1);
+  rules->addLayout(replaceRow);
+  rules->addWidget(new QLabel(tr("多项以“|”分隔，一一对应")));
+  rules->addWidget(box(&FixChoices::TrimLines, tr("去掉每行首尾的空格和制表符")));
+  rules->addWidget(box(&FixChoices::JoinParagraphs, tr("合并被硬换行断开的段落")));
+  rules->addWidget(box(&FixChoices::AtMostOneBlank, tr("最多保留一个空行")));
+  rules->addWidget(box(&FixChoices::NoBlankLines, tr("删除所有空行")));
+  QCheckBox* indent = box(&FixChoices::Indent, tr("每行缩进"));
+  indentCount_ = number();
+  indentKind_ = new QComboBox;
+  indentKind_->addItems({tr("全角空格"), tr("空格"), tr("制表符")});
+  rules->addLayout(line({indent, indentCount_, new QLabel(tr("个")), indentKind_}));
+  QCheckBox* wrap = box(&FixChoices::Wrap, tr("每行最多"));
+  wrapWidth_ = number();
+  rules->addLayout(line({wrap, wrapWidth_, new QLabel(tr("字节，超出即折行"))}));
+  rules->addWidget(box(&FixChoices::FullWidthPunctuation, tr("半角标点 , ; : ? ! ( ) 转为全角")));
+  rules->addWidget(box(&FixChoices::ChineseQuotes, tr("直引号转为中文引号 “” ‘’")));
+  auto* rulesGroup = new QGroupBox(tr("整理规则（按下列次序进行）"));
+  rulesGroup->setLayout(rules);
 
-  auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-  ok->setGeometry(du.Rect(119, 178, 50, 14));
+  othersLabel_ = new QLabel;
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* ok = buttons->addButton(tr("确定(&O)"), QDialogButtonBox::AcceptRole);
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-  cancel->setGeometry(du.Rect(194, 178, 50, 14));
-  connect(ok, &QPushButton::clicked, this, &CPageConfigFix::accept);
-  connect(cancel, &QPushButton::clicked, this, &CPageConfigFix::reject);
+  buttons->addButton(tr("取消(&C)"), QDialogButtonBox::RejectRole);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(othersLabel_, 1);
+  bottom->addWidget(buttons);
+
+  auto* window = new QVBoxLayout(this);
+  window->addWidget(fixTextBox_);
+  window->addWidget(rulesGroup, 1);
+  window->addLayout(bottom);
+  connect(buttons, &QDialogButtonBox::accepted, this, &CPageConfigFix::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &CPageConfigFix::reject);
 }
 
 QCheckBox& CPageConfigFix::Box(bool FixChoices::*choice) {
@@ -113,8 +116,8 @@ void CPageConfigFix::InitDialog() {
   indentCount_->setText(QString::number(choices.IndentCount));
   wrapWidth_->setText(QString::number(choices.WrapWidth));
   others_ = choices.Others;
-  othersLabel_->setText(
-      others_.empty() ? QString() : QStringLiteral("另有 %1 条规则，随后进行").arg(others_.size()));
+  othersLabel_->setText(others_.empty() ? QString()
+                                        : tr("另有 %1 条规则，随后进行").arg(others_.size()));
 }
 
 void CPageConfigFix::accept() {

@@ -10,6 +10,8 @@
 #include "settings/SettingsTable.h"
 
 class QAbstractButton;
+class QBoxLayout;
+class QTabWidget;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -20,11 +22,14 @@ namespace velisto {
 
 class RegistryStore;
 
-// The output options: TXT encoding, naming rule, merge scheme with its two
-// limits, ZIP or loose files, TXT or EPUB, line breaks, how many books a run
-// converts at a time, the simplified/traditional mapping, HTML chapters as
-// plain text, JAD descriptors beside JAR books, and whether Run asks for them
-// first; its 文本整理 button opens the clean-up page (CPageConfigFix). The
+// The output options, on two tabs that scroll when the screen is small: TXT
+// encoding, naming rule, merge scheme with its two limits, ZIP or loose
+// files; the book format (the output-format table's choices), line breaks,
+// picture books, covers, how many books a run converts at a time, what it
+// does with books already converted, the simplified/traditional mapping,
+// HTML chapters as plain text and JAD descriptors beside JAR books. Below
+// the tabs, always in sight: whether Run asks for them first, the 文本整理
+// button that opens the clean-up page (CPageConfigFix), OK and Cancel. The
 // caller fills the fields from its record before showing the dialog; OK
 // writes them back into `settings`, the clean-up choice included (saving the
 // record stays the caller's job).
@@ -54,6 +59,9 @@ class CPageConfigTxt : public QDialog {
   // Books at a time (0: one per processor): taken from `settings` when the
   // dialog shows; OK writes what the box shows.
   int jobs = NumberDefault(&ConversionSettings::Jobs);
+  // Books already converted: skipped, under a new name or replaced. Taken
+  // from `settings` when the dialog shows.
+  int existingBooks = NumberDefault(&ConversionSettings::ExistingBooks);
   // Runs the clean-up page; its exec() unless set (tests answer it).
   std::function<int(QDialog&)> modalRunner;
 
@@ -69,7 +77,11 @@ class CPageConfigTxt : public QDialog {
   QButtonGroup& NameWayGroup() { return *nameWayGroup_; }
   QButtonGroup& CompressGroup() { return *compressGroup_; }
   QButtonGroup& MergeGroup() { return *mergeGroup_; }
+  // Its buttons' ids are the values of OutputFormat they stand for.
   QButtonGroup& BookFormatGroup() { return *bookFormatGroup_; }
+  // Its buttons' ids are the values of ExistingBooks they stand for.
+  QButtonGroup& ExistingGroup() { return *existingGroup_; }
+  QTabWidget& Tabs() { return *tabs_; }
   QCheckBox& LfBox() { return *lfBox_; }
   QCheckBox& PictureBooksBox() { return *pictureBooksBox_; }
   QCheckBox& TextCoverBox() { return *textCoverBox_; }
@@ -95,7 +107,9 @@ class CPageConfigTxt : public QDialog {
   void InitDialog();
   void EnableChoices();
   void OpenFixPage();
-  void MakeTextChoices();
+  void MakeTextChoices(QBoxLayout& page);
+  // The size it asks for, within the screen.
+  void SizeToScreen();
 
   RegistryStore& store_;
   QButtonGroup* formatGroup_;
@@ -103,6 +117,8 @@ class CPageConfigTxt : public QDialog {
   QButtonGroup* compressGroup_;
   QButtonGroup* mergeGroup_;
   QButtonGroup* bookFormatGroup_;
+  QButtonGroup* existingGroup_;
+  QTabWidget* tabs_;
   QCheckBox* lfBox_;
   QCheckBox* pictureBooksBox_;
   QCheckBox* textCoverBox_;

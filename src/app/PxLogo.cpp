@@ -7,13 +7,11 @@ namespace velisto {
 CPxLogo::CPxLogo(QWidget* parent) : QWidget(parent) {
   // Every pixel is painted, so the background need not be cleared first.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The desktop's font, a little larger.
   QFont logoFont;
-  // 黑体 is rarely installed on Linux; fall back to a CJK font that usually is.
-  logoFont.setFamilies({QStringLiteral("黑体"), QStringLiteral("SimHei"),
-                        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
-  logoFont.setPixelSize(16);
-  logoFont.setWeight(QFont::Normal);
+  logoFont.setPointSizeF(logoFont.pointSizeF() * 1.25);
   setFont(logoFont);
+  setMinimumHeight(QFontMetrics(logoFont).height() + 6);
 }
 
 void CPxLogo::setText(const QString& text) {
@@ -31,18 +29,20 @@ void CPxLogo::paintEvent(QPaintEvent*) {
   // taking both far corners.
   const int w = area.width();
   const int h = area.height();
-  painter.fillRect(QRect(0, 0, w - 1, 1), kLight);
-  painter.fillRect(QRect(0, 0, 1, h - 1), kLight);
-  painter.fillRect(QRect(w - 1, 0, 1, h), kShadow);
-  painter.fillRect(QRect(0, h - 1, w, 1), kShadow);
+  const QColor light = palette().color(QPalette::Light);
+  const QColor shadow = palette().color(QPalette::Dark);
+  painter.fillRect(QRect(0, 0, w - 1, 1), light);
+  painter.fillRect(QRect(0, 0, 1, h - 1), light);
+  painter.fillRect(QRect(w - 1, 0, 1, h), shadow);
+  painter.fillRect(QRect(0, h - 1, w, 1), shadow);
 
-  // White first, then the shadow colour one pixel up and left: the white
-  // edge left showing makes the caption look pressed into the face.
+  // The light colour first, then the text's one pixel up and left: the
+  // light edge left showing makes the caption look pressed into the face.
   const int flags = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextExpandTabs;
   painter.setFont(font());
-  painter.setPen(Qt::white);
+  painter.setPen(light);
   painter.drawText(area, flags, text_);
-  painter.setPen(kShadow);
+  painter.setPen(palette().color(QPalette::ButtonText));
   painter.drawText(area.translated(-1, -1), flags, text_);
 }
 

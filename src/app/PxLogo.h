@@ -7,14 +7,11 @@
 namespace velisto {
 
 // The caption logo of the main dialog: one line of text embossed on the
-// button face inside a thin 3D frame.
+// button face inside a thin 3D frame, in the palette's colours.
 class CPxLogo : public QWidget {
   Q_OBJECT
 
  public:
-  static inline const QColor kLight{226, 226, 226};
-  static inline const QColor kShadow{98, 98, 98};
-
   explicit CPxLogo(QWidget* parent = nullptr);
 
   void setText(const QString& text);

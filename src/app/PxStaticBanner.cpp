@@ -1,5 +1,6 @@
 #include "app/PxStaticBanner.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLinearGradient>
 #include <QMessageBox>
@@ -17,22 +18,19 @@ namespace {
 
 int tickCount = 0;
 
-const QColor kTitleColour(0, 8, 255);
-const QColor kDescriptionColour(0, 0, 9);
 constexpr int kTextInset = 2;
 constexpr int kTextTop = 3;
 constexpr int kDescriptionGap = 2;
+constexpr int kDescriptionLines = 2;
 
-QFont SongFont(int pixelSize, bool underline) {
+// The desktop's font; the titles underlined, as links are.
+QFont BannerFont(bool underline) {
   QFont font;
-  // 宋体 is rarely installed on Linux; fall back to a CJK font that usually is.
-  font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
-  font.setPixelSize(pixelSize);
-  font.setWeight(QFont::Normal);
   font.setUnderline(underline);
   return font;
 }
+
+QString Tr(const char* text) { return QCoreApplication::translate("CPxStaticBanner", text); }
 
 QPixmap MakeVelistoPicture() {
   QPixmap picture(140, 48);
@@ -41,7 +39,8 @@ QPixmap MakeVelistoPicture() {
   gradient.setColorAt(0, QColor(40, 96, 200));
   gradient.setColorAt(1, QColor(16, 48, 120));
   painter.fillRect(picture.rect(), gradient);
-  QFont font = SongFont(20, false);
+  QFont font;
+  font.setPixelSize(20);
   font.setBold(true);
   painter.setFont(font);
   painter.setPen(Qt::white);
@@ -59,8 +58,8 @@ int Advance(int position, std::size_t count) {
 
 CPxStaticBanner::CPxStaticBanner(QWidget* parent)
     : QWidget(parent),
-      titleFont_(SongFont(12, true)),
-      descriptionFont_(SongFont(11, false)),
+      titleFont_(BannerFont(true)),
+      descriptionFont_(BannerFont(false)),
       opener_([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       helpShower_([this](const QString& title, const QString& help) {
         QMessageBox::information(this, title, help);
@@ -72,38 +71,65 @@ CPxStaticBanner::CPxStaticBanner(QWidget* parent)
 
   // Short tips on what the program does; a click tells more.
   const auto tip = [](const char* title, const char* description, const char* help) {
-    return Entry{
-        QString::fromUtf8(title), QString::fromUtf8(description), {}, {}, QString::fromUtf8(help)};
+    return Entry{Tr(title), Tr(description), {}, {}, Tr(help)};
   };
   texts_ = {
-      tip("整个文件夹一次转换", "增加→增加文件夹，或把文件夹拖进清单：其下的 UMD、JAR 一起转换。",
-          "点「增加」，选「增加文件夹」，或把文件夹拖到源文件清单上：文件夹里（包括各层子文件夹）"
-          "所有 UMD 和 JAR 电子书按名称顺序加入清单。\n\n"
-          "转换时，子文件夹在保存目录里照样建好，每本书的输出放在对应的位置。"
-          "其他类型的文件不会加入，日志里说明跳过了几个。"),
-      tip("EPUB 与 UTF-8", "选项里可选 EPUB 3 电子书，或 UTF-8、UNICODE 文本，每个字都保留。",
-          "在「选项」里：\n"
-          "· TXT 编码选 UTF-8 或 UNICODE，书里的每个字符都原样保留；ANSI 为 GBK（或 Big5）。\n"
-          "· 书的格式选 EPUB，每本书转成一个 EPUB 3 电子书，每章一页，带目录。"),
-      tip("繁简互换", "选项→繁简转换：繁体转简体、简体转繁体，GBK 与 Big5 随意选择。",
-          "在「选项」的「繁简转换」里选原文的编码和要转为的字体：\n"
-          "· 转为简体：繁体字换成简体字；\n"
-          "· 转为繁体：简体字换成繁体字，ANSI 输出可选 Big5 编码。"),
-      tip("文本整理", "选项→文本整理：去掉多余空行和空格，统一标点，网页章节变纯文本。",
-          "在「选项」里点「文本整理」，可以选择转换时整理每一章：去掉多余的空行和空格、"
-          "统一标点、合并断行等，规则可以自己增删。\n\n"
-          "HTML 网页章节在转换时变成纯文本。"),
-      tip("图片集 UMD", "选项里勾选图片集转为漫画，图片集 UMD 就成了 CBZ 漫画书。",
-          "图片集 UMD 平常不转换。在「选项」里勾选「图片集UMD转为漫画（CBZ）」后，"
-          "每本图片集转成一个 CBZ 漫画书（图片原样保存），书的格式选 EPUB 时转成 EPUB。"),
+      tip(QT_TRANSLATE_NOOP("CPxStaticBanner", "整个文件夹一次转换"),
+          QT_TRANSLATE_NOOP("CPxStaticBanner",
+                            "增加→增加文件夹，或把文件夹拖进清单：其下的 UMD、JAR 一起转换。"),
+          QT_TRANSLATE_NOOP("CPxStaticBanner",
+                            "点「增加」，选「增加文件夹」，或把文件夹拖到源文件清单上：文件夹里（包"
+                            "括各层子文件夹）"
+                            "所有 UMD 和 JAR 电子书按名称顺序加入清单。\n\n"
+                            "转换时，子文件夹在保存目录里照样建好，每本书的输出放在对应的位置。"
+                            "其他类型的文件不会加入，日志里说明跳过了几个。")),
+      tip(QT_TRANSLATE_NOOP("CPxStaticBanner", "EPUB 与 UTF-8"),
+          QT_TRANSLATE_NOOP("CPxStaticBanner",
+                            "选项里可选 EPUB 3 电子书，或 UTF-8、UNICODE 文本，每个字都保留。"),
+          QT_TRANSLATE_NOOP(
+              "CPxStaticBanner",
+              "在「选项」里：\n"
+              "· TXT 编码选 UTF-8 或 UNICODE，书里的每个字符都原样保留；ANSI 为 GBK（或 Big5）。\n"
+              "· 书的格式选 EPUB，每本书转成一个 EPUB 3 电子书，每章一页，带目录。")),
+      tip(QT_TRANSLATE_NOOP("CPxStaticBanner", "繁简互换"),
+          QT_TRANSLATE_NOOP("CPxStaticBanner",
+                            "选项→繁简转换：繁体转简体、简体转繁体，GBK 与 Big5 随意选择。"),
+          QT_TRANSLATE_NOOP("CPxStaticBanner",
+                            "在「选项」的「繁简转换」里选原文的编码和要转为的字体：\n"
+                            "· 转为简体：繁体字换成简体字；\n"
+                            "· 转为繁体：简体字换成繁体字，ANSI 输出可选 Big5 编码。")),
+      tip(QT_TRANSLATE_NOOP("CPxStaticBanner", "文本整理"),
+          QT_TRANSLATE_NOOP("CPxStaticBanner",
+                            "选项→文本整理：去掉多余空行和空格，统一标点，网页章节变纯文本。"),
+          QT_TRANSLATE_NOOP(
+              "CPxStaticBanner",
+              "在「选项」里点「文本整理」，可以选择转换时整理每一章：去掉多余的空行和空格、"
+              "统一标点、合并断行等，规则可以自己增删。\n\n"
+              "HTML 网页章节在转换时变成纯文本。")),
+      tip(QT_TRANSLATE_NOOP("CPxStaticBanner", "图片集 UMD"),
+          QT_TRANSLATE_NOOP("CPxStaticBanner",
+                            "选项里勾选图片集转为漫画，图片集 UMD 就成了 CBZ 漫画书。"),
+          QT_TRANSLATE_NOOP(
+              "CPxStaticBanner",
+              "图片集 UMD 平常不转换。在「选项」里勾选「图片集转为漫画（CBZ）」后，"
+              "每本图片集转成一个 CBZ 漫画书（图片原样保存），书的格式选 EPUB 时转成 EPUB。")),
   };
   pictures_ = {{QStringLiteral("Velisto"),
                 {},
                 {},
                 MakeVelistoPicture(),
-                QStringLiteral("Velisto 把老手机上的 UMD 和 JAR 电子书批量转成今天能读的书："
-                               "TXT、EPUB 和 CBZ 漫画。\n\n按 F1 看版本和版权。")}};
+                Tr(QT_TRANSLATE_NOOP("CPxStaticBanner",
+                                     "Velisto 把老手机上的 UMD 和 JAR 电子书批量转成今天能读的书："
+                                     "TXT、EPUB 和 CBZ 漫画。\n\n按 F1 看版本和版权。"))}};
 }
+
+QSize CPxStaticBanner::sizeHint() const {
+  const int height = kTextTop * 2 + QFontMetrics(titleFont_).height() + kDescriptionGap +
+                     QFontMetrics(descriptionFont_).lineSpacing() * kDescriptionLines;
+  return {kPictureWidth * 3, std::max(height, MakeVelistoPicture().height() + 2)};
+}
+
+QSize CPxStaticBanner::minimumSizeHint() const { return {kPictureWidth * 2, sizeHint().height()}; }
 
 void CPxStaticBanner::SetEntries(std::vector<Entry> texts, std::vector<Entry> pictures) {
   texts_ = std::move(texts);
@@ -178,8 +204,9 @@ const CPxStaticBanner::Entry* CPxStaticBanner::HitTest(const QPoint& point) cons
 
 void CPxStaticBanner::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::black);
-  painter.fillRect(rect().adjusted(1, 1, -1, -1), Qt::white);
+  // In the palette's colours, so that a dark theme shows a dark strip.
+  painter.fillRect(rect(), palette().color(QPalette::Mid));
+  painter.fillRect(rect().adjusted(1, 1, -1, -1), palette().color(QPalette::Base));
 
   const int picture = ShownPictureEntry();
   if (picture >= 0 && !pictures_[picture].picture.isNull()) {
@@ -201,7 +228,7 @@ void CPxStaticBanner::paintEvent(QPaintEvent*) {
 
     const QRect band = TitleBand(part);
     painter.setFont(titleFont_);
-    painter.setPen(kTitleColour);
+    painter.setPen(palette().color(QPalette::Link));
     painter.drawText(band, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextExpandTabs, entry.title);
 
     const int descriptionTop = band.bottom() + 1 + kDescriptionGap;
@@ -209,7 +236,7 @@ void CPxStaticBanner::paintEvent(QPaintEvent*) {
                             area.bottom() + 1 - descriptionTop);
     if (description.height() <= 0) continue;
     painter.setFont(descriptionFont_);
-    painter.setPen(kDescriptionColour);
+    painter.setPen(palette().color(QPalette::Text));
     painter.drawText(description,
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
                      entry.description);

@@ -12,7 +12,8 @@ class QUrl;
 namespace velisto {
 
 // The strip at the top of the main dialog: a picture on the left and two
-// text entries side by side, both rotating every ten ticks. The built-in
+// text entries side by side, both rotating every ten ticks, drawn in the
+// palette's colours and the desktop's font. The built-in
 // entries are tips about the program; clicking a title or the picture shows
 // the entry's help, or opens its web page when it has a link instead.
 class CPxStaticBanner : public QWidget {
@@ -36,6 +37,10 @@ class CPxStaticBanner : public QWidget {
   static constexpr int kTicksPerTurn = 10;
 
   explicit CPxStaticBanner(QWidget* parent = nullptr);
+
+  // As high as a title and two lines of description in the desktop's font.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
   // Replaces the entries and shows the first of each from the next paint on.
   void SetEntries(std::vector<Entry> texts, std::vector<Entry> pictures);

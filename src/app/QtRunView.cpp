@@ -1,15 +1,22 @@
 #include "app/QtRunView.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <algorithm>
 
 #include "app/SourceListItems.h"
+#include "platform/PathNames.h"
+#include "text/FileNameText.h"
 
 namespace velisto {
 namespace {
+
+// Marks the log's reason lines, which stand below the line of their book.
+constexpr int kReasonRole = Qt::UserRole + 1;
+const QString kReasonIndent = QStringLiteral("    ");
 
 // The bars are 16-bit, as the program's always were: a range keeps its low
 // 16 bits. Qt turns a 0..0 bar into a busy indicator, which the run never
@@ -30,20 +37,24 @@ void SetButton(QAbstractButton* button, bool enabled, bool visible) {
 
 }  // namespace
 
-QtRunView::QtRunView(RunWidgets widgets, MessageBox showMessage)
-    : widgets_(widgets), showMessage_(std::move(showMessage)) {}
+QtRunView::QtRunView(RunWidgets widgets, MessageBox showMessage, CoreTexts texts,
+                     std::function<void()> ended)
+    : widgets_(widgets),
+      showMessage_(std::move(showMessage)),
+      texts_(std::move(texts)),
+      ended_(std::move(ended)) {}
 
 void QtRunView::Post(std::function<void()> show) {
   QMetaObject::invokeMethod(&receiver_, std::move(show), Qt::QueuedConnection);
 }
 
-std::vector<FoundBook> QtRunView::TakeSources() const {
-  std::vector<FoundBook> sources;
+std::vector<FoundBook> QtRunView::TakeSources() {
+  sources_.clear();
   for (int i = 0; i < widgets_.Sources->count(); ++i) {
     const QListWidgetItem& item = *widgets_.Sources->item(i);
-    sources.push_back({ListedPath(item), ListedSubfolder(item)});
+    sources_.push_back({ListedPath(item), ListedSubfolder(item)});
   }
-  return sources;
+  return sources_;
 }
 
 void QtRunView::ShowStarting() {
@@ -74,22 +85,34 @@ void QtRunView::RunStarted(int books) {
     SetRange(widgets_.OverallBar, overallRange_, books);
     SetPos(widgets_.OverallBar, overallRange_, 0);
     widgets_.Log->clear();
+    tally_ = RunTally{books};
   });
 }
 
 void QtRunView::LogLine(const std::string& text) {
-  Post([this, line = QString::fromStdString(text)] {
-    widgets_.Log->addItem(line);
+  Post([this, text] {
+    widgets_.Log->addItem(texts_.Shown(text));
     widgets_.Log->scrollToBottom();
   });
 }
 
 void QtRunView::Problem(const std::string& path, const std::string& text) {
-  Post([this, problem = QString::fromStdString(path.empty() ? text : path + ": " + text)] {
-    QListWidgetItem* line = widgets_.Log->item(widgets_.Log->count() - 1);
-    if (!line) return;
-    const QString tip = line->toolTip();
-    line->setToolTip(tip.isEmpty() ? problem : tip + "\n" + problem);
+  Post([this, path, text] {
+    const QString reason = texts_.Shown(text);
+    // The book's own line, above the reasons already shown below it.
+    QListWidgetItem* line = nullptr;
+    for (int i = widgets_.Log->count() - 1; i >= 0 && !line; --i)
+      if (!widgets_.Log->item(i)->data(kReasonRole).toBool()) line = widgets_.Log->item(i);
+    if (line && !path.empty()) {
+      const QString tip = line->toolTip();
+      const QString problem = QString::fromStdString(Utf8FromFileName(path)) + ": " + reason;
+      line->setToolTip(tip.isEmpty() ? problem : tip + "\n" + problem);
+    }
+    auto* below = new QListWidgetItem(kReasonIndent + reason);
+    below->setData(kReasonRole, true);
+    below->setToolTip(reason);
+    widgets_.Log->addItem(below);
+    widgets_.Log->scrollToBottom();
   });
 }
 
@@ -105,16 +128,27 @@ void QtRunView::OverallPos(int books) {
   Post([this, books] { SetPos(widgets_.OverallBar, overallRange_, books); });
 }
 
-void QtRunView::BookEnded(int, const BookReport& report) {
-  if (report.How != BookReport::Status::Converted) return;
-  Post([this] { SetPos(widgets_.FileBar, fileRange_, fileRange_); });
+void QtRunView::BookEnded(int i, const BookReport& report) {
+  Post([this, i, report] {
+    tally_.Count(report);
+    if (report.How == BookReport::Status::Converted)
+      SetPos(widgets_.FileBar, fileRange_, fileRange_);
+    if (report.How != BookReport::Status::Skipped || i >= static_cast<int>(sources_.size())) return;
+    const auto name = [](const std::string& path) {
+      return QString::fromStdString(Utf8FromFileName(FileNameOf(path)));
+    };
+    widgets_.Log->addItem(QCoreApplication::translate("QtRunView", "跳过 %1：已有转换结果 %2")
+                              .arg(name(sources_[i].Path), name(report.Output)));
+    widgets_.Log->scrollToBottom();
+  });
 }
 
-void QtRunView::RunEnded(const RunOutcome&, const std::string& words) {
-  Post([this, text = QString::fromStdString(words)] {
-    showMessage_(text);
+void QtRunView::RunEnded(const RunOutcome& outcome, const std::string&) {
+  Post([this, outcome] {
+    showMessage_(RunSummaryText(tally_, outcome, texts_.Shown(outcome.FolderReason)));
     ShowIdle();
     endShown_ = true;
+    if (ended_) ended_();
   });
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/CoreTexts.h"
+#include "app/RunSummary.h"
 #include "convert/RunEvents.h"
 #include "convert/SourceScan.h"
 
@@ -33,11 +35,14 @@ class QtRunView : public RunEvents {
  public:
   using MessageBox = std::function<void(const QString&)>;
 
-  QtRunView(RunWidgets widgets, MessageBox showMessage);
+  // texts: how the core's words are shown.
+  // ended: called once a run's end has been shown.
+  QtRunView(RunWidgets widgets, MessageBox showMessage, CoreTexts texts,
+            std::function<void()> ended = {});
 
   // The source list as it stands, for the next run, so that entries added or
   // removed meanwhile change nothing the run converts or counts.
-  std::vector<FoundBook> TakeSources() const;
+  std::vector<FoundBook> TakeSources();
 
   // The buttons as 运行 leaves them until the run has started; a new run's
   // end is not yet shown.
@@ -49,15 +54,17 @@ class QtRunView : public RunEvents {
 
   void RunStarted(int books) override;
   void LogLine(const std::string& text) override;
-  // Shown as the tip of the file's last log line.
+  // Shown on a line of its own below the file's last log line, and as that
+  // line's tip.
   void Problem(const std::string& path, const std::string& text) override;
   void FileRange(int chapters) override;
   void FilePos(int chapter) override;
   void OverallPos(int books) override;
-  // A converted book fills the file bar: its reader's last step stops one
-  // short of the range.
+  // Counted for the summary. A converted book fills the file bar: its
+  // reader's last step stops one short of the range. A skipped book, which
+  // the run logs nothing of, gets a line that says so.
   void BookEnded(int i, const BookReport& report) override;
-  // The words in a message box, then the buttons as they are between runs.
+  // The summary in a message box, then the buttons as they are between runs.
   void RunEnded(const RunOutcome& outcome, const std::string& words) override;
 
  private:
@@ -66,6 +73,11 @@ class QtRunView : public RunEvents {
 
   RunWidgets widgets_;
   MessageBox showMessage_;
+  const CoreTexts texts_;
+  std::function<void()> ended_;
+  // The run's sources and how its books ended, on the window's thread.
+  std::vector<FoundBook> sources_;
+  RunTally tally_;
   // What the run's threads post to; it lives on the window's thread, and
   // what is posted to it goes with it.
   QObject receiver_;

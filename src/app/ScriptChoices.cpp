@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <vector>
 
 #include "settings/SettingsTable.h"
@@ -13,23 +14,23 @@ namespace {
 // and CodePageOut. "default" is the ANSI code page, GBK for the desktop
 // program; mapping to it turns traditional characters into simplified ones.
 constexpr ScriptChoice kSourceWords[] = {
-    {"default", "默认（GBK编码）"},
-    {"gbk", "GBK编码"},
-    {"big5", "Big5编码"},
-    {"utf-8", "UTF-8编码"},
-    {"taiwan", "台湾正体原文"},
-    {"hongkong", "香港繁体原文"},
+    {"default", QT_TRANSLATE_NOOP("ScriptChoices", "默认（GBK编码）")},
+    {"gbk", QT_TRANSLATE_NOOP("ScriptChoices", "GBK编码")},
+    {"big5", QT_TRANSLATE_NOOP("ScriptChoices", "Big5编码")},
+    {"utf-8", QT_TRANSLATE_NOOP("ScriptChoices", "UTF-8编码")},
+    {"taiwan", QT_TRANSLATE_NOOP("ScriptChoices", "台湾正体原文")},
+    {"hongkong", QT_TRANSLATE_NOOP("ScriptChoices", "香港繁体原文")},
 };
 
 constexpr ScriptChoice kWantedWords[] = {
-    {"default", "默认（简体）"},
-    {"gbk", "简体（GBK）"},
-    {"big5", "繁体（ANSI输出为Big5）"},
-    {"traditional", "繁体（ANSI仍为GBK）"},
-    {"taiwan", "台湾正体"},
-    {"taiwan idioms", "台湾正体（台湾用词）"},
-    {"hongkong", "香港繁体"},
-    {"keep", "保持原文"},
+    {"default", QT_TRANSLATE_NOOP("ScriptChoices", "默认（简体）")},
+    {"gbk", QT_TRANSLATE_NOOP("ScriptChoices", "简体（GBK）")},
+    {"big5", QT_TRANSLATE_NOOP("ScriptChoices", "繁体（ANSI输出为Big5）")},
+    {"traditional", QT_TRANSLATE_NOOP("ScriptChoices", "繁体（ANSI仍为GBK）")},
+    {"taiwan", QT_TRANSLATE_NOOP("ScriptChoices", "台湾正体")},
+    {"taiwan idioms", QT_TRANSLATE_NOOP("ScriptChoices", "台湾正体（台湾用词）")},
+    {"hongkong", QT_TRANSLATE_NOOP("ScriptChoices", "香港繁体")},
+    {"keep", QT_TRANSLATE_NOOP("ScriptChoices", "保持原文")},
 };
 
 // The setting's documented texts in the table's order, each with its words
@@ -67,7 +68,8 @@ void ShowScriptChoice(QComboBox& box, std::span<const ScriptChoice> choices,
   int selected = -1;
   for (const ScriptChoice& choice : choices) {
     if (stored == choice.Value) selected = box.count();
-    box.addItem(QString::fromUtf8(choice.Text), QByteArray(choice.Value));
+    box.addItem(QCoreApplication::translate("ScriptChoices", choice.Text),
+                QByteArray(choice.Value));
   }
   if (selected < 0) {
     selected = box.count();

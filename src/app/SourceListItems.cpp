@@ -1,9 +1,12 @@
 #include "app/SourceListItems.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QListWidget>
+#include <QStyle>
 #include <filesystem>
 
+#include "platform/FileSystem.h"
 #include "text/FileNameText.h"
 
 namespace velisto {
@@ -11,6 +14,9 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kSubfolderRole = Qt::UserRole + 1;
+constexpr int kProblemRole = Qt::UserRole + 2;
+
+QString Tr(const char* text) { return QCoreApplication::translate("SourceListItems", text); }
 
 QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
@@ -25,17 +31,27 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-bool AddListedBook(QListWidget& list, const FoundBook& book) {
+bool AddListedBook(QListWidget& list, const FoundBook& book, const QString& unreadable) {
   const QByteArray path = Bytes(book.Path);
   for (int i = 0; i < list.count(); ++i) {
     if (list.item(i)->data(kPathRole).toByteArray() == path) return false;
   }
-  auto* item = new QListWidgetItem(QString::fromStdString(Utf8FromFileName(book.Path)));
+  const QString shown = QString::fromStdString(Utf8FromFileName(book.Path));
+  auto* item = new QListWidgetItem(shown);
   item->setData(kPathRole, path);
   item->setData(kSubfolderRole, Bytes(book.Subfolder));
+  if (!unreadable.isEmpty()) {
+    item->setData(kProblemRole, unreadable);
+    item->setIcon(list.style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    item->setToolTip(unreadable);
+    // What a screen reader says of the entry beside its name.
+    item->setData(Qt::AccessibleDescriptionRole, unreadable);
+  }
   list.addItem(item);
   return true;
 }
+
+QString ListedProblem(const QListWidgetItem& item) { return item.data(kProblemRole).toString(); }
 
 std::string ListedPath(const QListWidgetItem& item) {
   const QVariant path = item.data(kPathRole);
@@ -47,7 +63,7 @@ std::string ListedSubfolder(const QListWidgetItem& item) {
 }
 
 AddedSources AddSources(QListWidget& list, const std::vector<std::string>& paths,
-                        const ReaderTable& readers, bool onlyBooks) {
+                        const ReaderTable& readers, const CoreTexts& texts, bool onlyBooks) {
   AddedSources added;
   for (const std::string& path : paths) {
     if (IsFolder(path)) {
@@ -55,7 +71,13 @@ AddedSources AddSources(QListWidget& list, const std::vector<std::string>& paths
       for (const FoundBook& book : scan.Books) added.Added += AddListedBook(list, book) ? 1 : 0;
       for (std::string& problem : scan.Problems) added.Problems.push_back(std::move(problem));
     } else if (!onlyBooks || FindReader(readers, ReaderExtension(path))) {
-      added.Added += AddListedBook(list, {path}) ? 1 : 0;
+      const std::string why = UnreadableFileReason(path);
+      const QString reason = why.empty() ? QString() : texts.Shown(why);
+      if (!AddListedBook(list, {path}, reason)) continue;
+      ++added.Added;
+      if (!reason.isEmpty())
+        added.Unreadable << Tr(QT_TRANSLATE_NOOP("SourceListItems", "无法读取 %1：%2"))
+                                .arg(QString::fromStdString(Utf8FromFileName(path)), reason);
     } else {
       ++added.Skipped;
     }
@@ -64,19 +86,17 @@ AddedSources AddSources(QListWidget& list, const std::vector<std::string>& paths
 }
 
 QString SkippedFilesLine(int skipped, const ReaderTable& readers) {
-  return QStringLiteral("跳过%1个不是%2的文件")
+  return Tr(QT_TRANSLATE_NOOP("SourceListItems", "跳过%1个不是%2的文件"))
       .arg(skipped)
-      .arg(QString::fromStdString(ReaderNames(readers, "或")));
+      .arg(QString::fromStdString(ReaderNames(
+          readers,
+          QCoreApplication::translate("SourceListItems", "或", "between the formats' names")
+              .toStdString())));
 }
 
 QString AddFilesTitle(const ReaderTable& readers) {
-  return QStringLiteral("选择要加入批量处理的文件(%1)")
+  return Tr(QT_TRANSLATE_NOOP("SourceListItems", "选择要加入批量处理的文件(%1)"))
       .arg(QString::fromStdString(ReaderNames(readers, ",")));
-}
-
-QString AddFolderTitle(const ReaderTable& readers) {
-  return QStringLiteral("选择要加入批量处理的文件夹（其下所有%1）")
-      .arg(QString::fromStdString(ReaderNames(readers, "、")));
 }
 
 QString BookFileFilter(const ReaderTable& readers) {
@@ -84,11 +104,16 @@ QString BookFileFilter(const ReaderTable& readers) {
   for (const ReaderEntry& entry : readers) {
     const QString pattern = QString::fromStdString(entry.Pattern());
     patterns << pattern;
-    alone << QStringLiteral("%1 文件(%2)").arg(QString::fromStdString(entry.Shown), pattern);
+    alone << Tr(QT_TRANSLATE_NOOP("SourceListItems", "%1 文件(%2)"))
+                 .arg(QString::fromStdString(entry.Shown), pattern);
   }
-  const QString all = QStringLiteral("%1 文件(%2)")
-                          .arg(QString::fromStdString(ReaderNames(readers, " 及 ")),
-                               patterns.join(QLatin1Char(' ')));
+  const QString all =
+      Tr(QT_TRANSLATE_NOOP("SourceListItems", "%1 文件(%2)"))
+          .arg(QString::fromStdString(
+                   ReaderNames(readers, QCoreApplication::translate("SourceListItems", " 及 ",
+                                                                    "between the formats' names")
+                                            .toStdString())),
+               patterns.join(QLatin1Char(' ')));
   return (QStringList{all} + alone).join(QStringLiteral(";;"));
 }
 

@@ -9,7 +9,8 @@
 
 #include "app/AppIcon.h"
 #include "app/ConvertApp.h"
-#include "app/QtTranslations.h"
+#include "app/Translations.h"
+#include "formats/StandardFormats.h"
 
 #ifndef VELISTO_VERSION
 #define VELISTO_VERSION "0"
@@ -17,20 +18,31 @@
 
 namespace {
 
-constexpr char kUsage[] =
-    "Usage: velisto [FILE|FOLDER]...\n"
-    "Opens the converter window, with the given UMD and JAR e-books in its list;\n"
-    "a FOLDER gives every .umd and .jar file below it.\n"
-    "\n"
-    "      --help     shows this help\n"
-    "      --version  shows the version\n";
+// The formats from the reader table: "UMD and JAR e-books", "every .umd and .jar file".
+std::string Usage() {
+  const velisto::ReaderTable readers = velisto::StandardReaders();
+  std::string extensions;
+  for (const velisto::ReaderEntry& reader : readers)
+    extensions += (extensions.empty() ? "" : " and ") + reader.Extension;
+  return "Usage: velisto [FILE|FOLDER]...\n"
+         "Opens the converter window, with the given " +
+         velisto::ReaderNames(readers, " and ") +
+         " e-books in its list;\n"
+         "a FOLDER gives every " +
+         extensions +
+         " file below it. When the window is open\n"
+         "already, the files go into its list.\n"
+         "\n"
+         "      --help     shows this help\n"
+         "      --version  shows the version\n";
+}
 
 // --help and --version are answered before Qt starts, so that they work
 // without a display.
 bool AnsweredOnConsole(int argc, char** argv) {
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kUsage, stdout);
+      std::fputs(Usage().c_str(), stdout);
       return true;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
@@ -65,7 +77,7 @@ int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   // Qt takes its own options (-platform, -style …) out of argv here.
   QApplication app(argc, argv);
-  velisto::InstallQtTranslations(app);
+  velisto::InstallTranslations(app);
   QApplication::setApplicationName(QStringLiteral("Velisto"));
   // Lets Wayland desktops match the window to io.github.velisto.velisto.desktop
   // and its icon.

@@ -119,8 +119,12 @@ WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
   const OutputFormat& format = *found;
   const OutputCandidates names =
       OutputNamesIn(context.SaveFolder, outputTitle, OutputSuffix(format, sourcePath));
-  const int chosen =
-      names.FirstFree([&](const std::string& p) { return EntryExists(p) || claimed(p); });
+  // Replacing takes the first name whatever is there, unless a book of this
+  // run has it: no book replaces another.
+  const bool replacing = context.ReplaceExisting && !claimed(names.At(0));
+  const int chosen = replacing ? 0 : names.FirstFree([&](const std::string& p) {
+    return EntryExists(p) || claimed(p);
+  });
   if (chosen < 0) {
     if (claims) claims->Pass(context.Order);
     return WriteResult::Failed(
@@ -131,11 +135,13 @@ WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
     claims->Claim(place);
     claims->Pass(context.Order);
   }
+  // A name the output took stays claimed for the rest of the run.
   struct Release {
     OutputClaims* Claims;
     const std::string& Place;
+    bool Placed = false;
     ~Release() {
-      if (Claims) Claims->Release(Place);
+      if (Claims && !Placed) Claims->Release(Place);
     }
   } release{claims, place};
 
@@ -159,9 +165,10 @@ WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
   }
   JudgeDamage(book, chapters, context, result);
   // Only a whole output ever takes a name: a stopped or failed book's goes.
-  std::string placed;
+  std::string placed = place;
   if (result.How == WriteResult::End::Written &&
-      !PlaceOutput(staged, names, chosen, claimed, placed))
+      !(replacing ? ReplaceWithStaged(staged, place)
+                  : PlaceOutput(staged, names, chosen, claimed, placed)))
     result =
         WriteResult::Failed(OutputFailure(WithSystemError("cannot name the output " + placed)));
   if (result.How != WriteResult::End::Written) {
@@ -169,6 +176,8 @@ WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
     result.Output.clear();
     return result;
   }
+  release.Placed = true;
+  if (claims && placed != place) claims->Claim(placed);
   result.Output = placed;
   return result;
 }

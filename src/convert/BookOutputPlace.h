@@ -11,8 +11,9 @@ namespace velisto {
 // Where a book's output goes, for the batch run: the book's format from the
 // output-format table, a name claimed in the save folder after the source
 // file ("_1" to "_99" when the name is taken), the output written there under
-// a staging name by the format's writer and named only when whole, and
-// whether a damaged book is kept.
+// a staging name by the format's writer and named only when whole (or put
+// in place of the output an earlier run left under the first name, when the
+// run replaces existing output), and whether a damaged book is kept.
 class BookOutputPlace : public BookWriter {
  public:
   // formats: the table the books' formats are chosen from; it outlives the

@@ -88,7 +88,8 @@ RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events, std:
   saveFolder_ = request.SaveFolder;
   settings_ = request.Settings;
   jobs_ = std::max(1, request.Jobs);
-  skipExisting_ = request.SkipExisting;
+  skipExisting_ = request.SkipExisting || settings_.ExistingBooks == kExistingSkip;
+  replaceExisting_ = !skipExisting_ && settings_.ExistingBooks == kExistingReplace;
   noPartial_ = request.NoPartial;
   foldersMade_.clear();
 
@@ -161,7 +162,8 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   }
   const std::string folder = subfolder.empty() ? saveFolder_ : saveFolder_ + "/" + subfolder;
   const int writerThreads = WriterThreads(writer_, settings_, threads);
-  const WriteContext context{settings_, folder, stop_, claims, order, writerThreads, noPartial_};
+  const WriteContext context{settings_, folder,        stop_,      claims,
+                             order,     writerThreads, noPartial_, replaceExisting_};
   if (skipExisting_ && writer_) {
     report.Output = writer_->ExistingOutput(path, context);
     if (!report.Output.empty()) {
@@ -174,7 +176,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   log.Line(messages::kProcessing + name);
   // One by one, the file bar starts over with each book; in parallel the
   // worker's services do that for the book the bar follows.
-  if (!claims) events_->FilePos(0);
+  if (jobs_ == 1) events_->FilePos(0);
   report.BytesRead = SizeOfReadable(path);
 
   bool stopped = false;
@@ -249,13 +251,16 @@ void ConversionRun::Warn(const std::string& text) {
 
 ConversionRun::Tally ConversionRun::ConvertOneByOne() {
   Tally tally;
+  // The names this run's books have taken, which no later book replaces.
+  OutputClaims claims;
   for (int i = 0; i < static_cast<int>(sources_.size()); ++i) {
     if (stop_.stop_requested()) break;
     const std::string& path = sources_[i].Path;
     const BookLog log{[this](const std::string& line) { events_->LogLine(Shown(line)); },
                       [this, &path](const std::string& text) { events_->Problem(path, text); }};
     currentLog_ = &log;
-    const BookReport report = ConvertBook(path, sources_[i].Subfolder, i, 1, *this, nullptr, log);
+    const BookReport report = ConvertBook(path, sources_[i].Subfolder, i, 1, *this, &claims, log);
+    claims.Pass(i);
     currentLog_ = nullptr;
     events_->BookEnded(i, report);
     if (report.How == BookReport::Status::Stopped) break;

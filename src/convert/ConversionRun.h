@@ -92,6 +92,7 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   int jobs_ = 1;
   bool skipExisting_ = false;
   bool noPartial_ = false;
+  bool replaceExisting_ = false;
   std::mutex foldersMutex_;
   std::set<std::string> foldersMade_;    // sub-folders of the save folder made this run
   const BookLog* currentLog_ = nullptr;  // the book being converted one by one

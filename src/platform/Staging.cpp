@@ -12,6 +12,8 @@
 #include <memory>
 #include <random>
 
+#include "platform/FileSystem.h"
+
 namespace velisto {
 namespace {
 
@@ -94,63 +96,6 @@ void RemoveAt(int dirFd, const char* name, int depth = 0) {
 bool IsRealFolder(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// True when the folder open at toFd has a folder named like an entry of the
-// folder `from`: a file could not replace it.
-bool FolderInTheWay(const std::string& from, int toFd) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(from.c_str()), closedir);
-  if (!dir) return false;
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    struct stat info;
-    if (name != "." && name != ".." &&
-        fstatat(toFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode))
-      return true;
-  }
-  return false;
-}
-
-// Moves every entry of the folder `from` into the folder `to`, replacing
-// entries of the same names, then removes `from`. A folder of one of those
-// names in `to` fails it before anything is moved.
-bool MoveFilesInto(const std::string& from, const std::string& to) {
-  const int toFd = open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (toFd < 0) return false;
-  if (FolderInTheWay(from, toFd)) {
-    close(toFd);
-    errno = EISDIR;
-    return false;
-  }
-  const int fromFd = open(from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fromFd < 0) {
-    const int error = errno;
-    close(toFd);
-    errno = error;
-    return false;
-  }
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(fromFd), closedir);
-  bool ok = dir != nullptr;
-  int error = ok ? 0 : errno;
-  if (!dir) close(fromFd);
-  while (ok) {
-    errno = 0;
-    const dirent* entry = readdir(dir.get());
-    if (!entry) break;
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (renameat(dirfd(dir.get()), name.c_str(), toFd, name.c_str()) != 0) {
-      error = errno;
-      ok = false;
-    }
-  }
-  close(toFd);
-  if (ok && rmdir(from.c_str()) != 0) {
-    error = errno;
-    ok = false;
-  }
-  errno = error;
-  return ok;
 }
 
 }  // namespace
@@ -242,22 +187,33 @@ PlaceResult PlaceStaged(const std::string& staged, const std::string& target) {
 }
 
 bool ReplaceWithStaged(const std::string& staged, const std::string& target) {
-  const bool stagedFolder = IsRealFolder(staged);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    struct stat info;
-    if (lstat(target.c_str(), &info) != 0) {
-      if (errno != ENOENT) return false;
+    // Whole for whole in one step: the old output then has the staging name
+    // and goes as a staged one does.
+    if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+      RemoveStaged(staged);
+      return true;
+    }
+    if (errno == ENOENT) {
       const PlaceResult placed = PlaceStaged(staged, target);
       if (placed != PlaceResult::Taken) return placed == PlaceResult::Placed;
-      continue;  // made meanwhile: look again
+      continue;  // made meanwhile: swap again
     }
-    if (!stagedFolder) return rename(staged.c_str(), target.c_str()) == 0;
-    if (S_ISDIR(info.st_mode)) return MoveFilesInto(staged, target);
-    // A file or a symlink where the folder goes: swapped for the folder in
-    // one step, then removed as itself.
-    if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot swap: the old output is moved aside under a
+    // staging name first, and put back when the new one cannot take its place.
+    const std::string aside = NewStagingName(ParentPath(target));
+    if (rename(target.c_str(), aside.c_str()) != 0) {
+      if (errno == ENOENT) continue;
       return false;
-    RemoveStaged(staged);
+    }
+    if (rename(staged.c_str(), target.c_str()) != 0) {
+      const int error = errno;
+      rename(aside.c_str(), target.c_str());
+      errno = error;
+      return false;
+    }
+    RemoveStaged(aside);
     return true;
   }
   errno = EAGAIN;

@@ -46,11 +46,10 @@ enum class PlaceResult { Placed, Taken, Failed };
 // Gives the staged file or folder the name target, if nothing has that name
 // yet: the claim of a free name is one atomic step. Failed: errno tells why.
 PlaceResult PlaceStaged(const std::string& staged, const std::string& target);
-// Puts the staged file or folder at target whatever is there. A real folder
-// at target receives the staged folder's files (replacing those of the same
-// names); anything else at target (a file, a symlink) is replaced itself,
-// never followed. False when that fails (errno tells why); then target is
-// as it was and staged still there.
+// Puts the staged file or folder at target in one step, whatever is there:
+// what was at target (a file, a folder with everything in it, a symlink,
+// never followed) goes. False when that fails (errno tells why); then target
+// is as it was and staged still there.
 bool ReplaceWithStaged(const std::string& staged, const std::string& target);
 
 }  // namespace velisto

@@ -59,6 +59,7 @@ class ConversionSettings {
   int TextCover = 0;         // 1: a book's cover goes beside its TXT files
   int WriteJad = 0;          // 1: a JAR book's descriptor (.jad) is written beside it
   int Jobs = 0;              // books converted at the same time; 0: one per processor
+  int ExistingBooks = 0;     // a book whose output exists: 0 new name, 1 skipped, 2 replaced
   int TextNameWay = 0;       // naming rule 0..3
   int TextCompress = 0;      // 0: one ZIP per book; otherwise loose files
   int TextMerge = 0;         // 0 none, 1 by chapters, 2 by size, 3 all in one
@@ -82,6 +83,12 @@ inline constexpr int kOutputEpub = 1;
 // EpubWriting values.
 inline constexpr int kWritingHorizontal = 0;
 inline constexpr int kWritingVertical = 1;
+
+// ExistingBooks values: what a run does with a book whose output exists
+// under the first name it would take.
+inline constexpr int kExistingNewName = 0;
+inline constexpr int kExistingSkip = 1;
+inline constexpr int kExistingReplace = 2;
 
 inline bool WritesEpub(const ConversionSettings& s) { return s.OutputFormat == kOutputEpub; }
 // Output in Unicode keeps every character of the source; ANSI output holds

@@ -132,6 +132,10 @@ constexpr std::array kSettings = {
         .Range(0, 256)
         .Means("books converted at the same time; 0: one per processor")
         .In("General"),
+    Num("ExistingBooks", &S::ExistingBooks, kExistingNewName)
+        .Range(0, 2)
+        .Means("a book whose output exists: 0 written under a new name, 1 skipped, 2 replaced")
+        .In("General"),
     Num("TextNameWay", &S::TextNameWay, 0)
         .Range(0, 3)
         .Means("TXT file names: 0 title, 1 number and title, 2 number, 3 book name and number")

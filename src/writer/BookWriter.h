@@ -26,6 +26,9 @@ struct WriteContext {
   int Threads = 1;
   // A damaged book fails instead of being written with its whole chapters.
   bool NoPartial = false;
+  // An output under the first name the book takes, made before this run,
+  // is replaced once the new one is whole (rather than a new name taken).
+  bool ReplaceExisting = false;
 };
 
 // How the writing of one book ended.

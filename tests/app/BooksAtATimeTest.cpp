@@ -28,12 +28,6 @@ namespace {
 
 using Files = std::vector<std::string>;
 
-QString Summary(int total, int failed) {
-  char text[256];
-  std::snprintf(text, sizeof text, messages::kSummaryFormat, total, total - failed, failed);
-  return U(text);
-}
-
 TEST_F(ConvertDlgTest, OptionsStoreTheBooksAtATimeAndTheNextWindowShowsThem) {
   StoreJobs(3);
   int jobsShown = -1;
@@ -77,10 +71,11 @@ TEST_F(ConvertDlgTest, BooksConvertedTwoAtATimeAreLoggedInListOrderAndFillBothBa
   ASSERT_TRUE(WaitUntilIdle(*d));
 
   QStringList lines = ConvertedLines("a.umd");
-  lines << U(messages::kProcessing) + "bad.umd" << U(messages::kNotSupported);
+  lines << U(messages::kProcessing) + "bad.umd" << U(messages::kNotSupported)
+        << U("    不是UMD电子书");
   lines += ConvertedLines("b.umd");
   EXPECT_EQ(Items(log), lines);
-  // A failed book's reason is the tip of its own second line.
+  // A failed book's reason is below its line, and the tip of its own second line.
   for (int i = 0; i < log->count(); ++i)
     EXPECT_EQ(log->item(i)->toolTip().contains(Q(bad)), i == 3) << i;
 
@@ -91,7 +86,7 @@ TEST_F(ConvertDlgTest, BooksConvertedTwoAtATimeAreLoggedInListOrderAndFillBothBa
   EXPECT_EQ(file->maximum(), 2);
   EXPECT_EQ(file->value(), 2);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, Summary(3, 1));
+  EXPECT_EQ(shown[0].text, U("完成，总文件数：3。\n成功完成：2\n格式不支持、已损坏或为图片集：1"));
   EXPECT_EQ(SavedFiles(), (Files{"a.umd.zip", "b.umd.zip"}));
   EXPECT_EQ(State(Button(*d, "runButton")), "enabled visible");
   EXPECT_EQ(State(Button(*d, "stopButton")), "disabled hidden");
@@ -122,7 +117,7 @@ TEST_F(ConvertDlgTest, TheRunConvertsTheListAsItStoodWhenRunWasPressed) {
 
     EXPECT_EQ(Items(List(*d, "logList")), ConvertedLines("a.umd") + ConvertedLines("b.umd"));
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, Summary(2, 0));
+    EXPECT_EQ(shown[0].text, U("完成，总文件数：2。\n成功完成：2"));
     EXPECT_EQ(SavedFiles(), (Files{"a.umd.zip", "b.umd.zip"}));
     const auto* overall = d->findChild<QProgressBar*>(QStringLiteral("overallBar"));
     EXPECT_EQ(overall->maximum(), 2);

@@ -1,17 +1,13 @@
-// The main dialog's self-drawn controls: hover button, banner, logo and folder picker.
+// The main dialog's self-drawn controls, banner and logo, and the folder picker.
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QEnterEvent>
-#include <QHoverEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QUrl>
-#include <cmath>
 #include <vector>
 
 #include "app/FolderPicker.h"
-#include "app/PxHoverButton.h"
 #include "app/PxLogo.h"
 #include "app/PxStaticBanner.h"
 
@@ -28,16 +24,6 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPoint pos, Qt::MouseButton b
   Deliver(widget, event);
 }
 
-void SendHover(QWidget& widget, QEvent::Type type) {
-  QHoverEvent event(type, QPointF(5, 5), QPointF(5, 5), QPointF(4, 4));
-  Deliver(widget, event);
-}
-
-void SendLeave(QWidget& widget) {
-  QEvent event(QEvent::Leave);
-  Deliver(widget, event);
-}
-
 bool HasPixel(const QImage& image, const QRect& area, QColor colour) {
   for (int y = area.top(); y <= area.bottom(); ++y) {
     for (int x = area.left(); x <= area.right(); ++x) {
@@ -47,140 +33,20 @@ bool HasPixel(const QImage& image, const QRect& area, QColor colour) {
   return false;
 }
 
-// --- Hover button ---------------------------------------------------------
-
-// The relative luminance of a colour, as the contrast rule of WCAG has it.
-double Luminance(QColor c) {
-  const auto channel = [](double v) {
-    v /= 255;
-    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-TEST(HoverButton, ADisabledButtonsTextReadsAndItShowsNoHoverFrame) {
-  CPxHoverButton hovered(QStringLiteral("运行"));
-  CPxHoverButton plain(QStringLiteral("运行"));
-  for (CPxHoverButton* button : {&hovered, &plain}) button->resize(100, 32);
-  // Hovered while enabled, then disabled under the pointer (as 运行 is by a run).
-  SendMouse(hovered, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
-  SendHover(hovered, QEvent::HoverMove);
-  ASSERT_TRUE(hovered.IsHovered());
-  const QImage lit = hovered.grab().toImage();
-  hovered.setEnabled(false);
-  plain.setEnabled(false);
-  const QImage disabled = hovered.grab().toImage();
-  EXPECT_NE(lit, disabled);
-  EXPECT_EQ(disabled, plain.grab().toImage()) << "no trace of the hover";
-
-  // The darkest pixel of the text against the face beside it.
-  double darkest = 1, face = 0;
-  const int middle = disabled.height() / 2;
-  for (int y = 4; y < disabled.height() - 4; ++y) {
-    for (int x = 8; x < disabled.width() - 8; ++x)
-      darkest = std::min(darkest, Luminance(disabled.pixelColor(x, y)));
-  }
-  face = Luminance(disabled.pixelColor(5, middle));
-  EXPECT_GE((face + 0.05) / (darkest + 0.05), 4.5);
-}
-
-TEST(HoverButton, FirstMoveOnlyTracksAndTheHoverReportLightsTheButton) {
-  CPxHoverButton button(QStringLiteral("&Run"));
-  EXPECT_FALSE(button.IsTracking());
-
-  SendMouse(button, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
-  EXPECT_TRUE(button.IsTracking());
-  EXPECT_FALSE(button.IsHovered());
-
-  SendHover(button, QEvent::HoverMove);
-  EXPECT_TRUE(button.IsHovered());
-
-  SendLeave(button);
-  EXPECT_FALSE(button.IsHovered());
-  EXPECT_FALSE(button.IsTracking());
-
-  // Once left, a stray hover report without a new move is not believed.
-  SendHover(button, QEvent::HoverEnter);
-  EXPECT_FALSE(button.IsHovered());
-}
-
-TEST(HoverButton, EnteringStartsTracking) {
-  CPxHoverButton button(QStringLiteral("Run"));
-  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-  Deliver(button, enter);
-  EXPECT_TRUE(button.IsTracking());
-  EXPECT_FALSE(button.IsHovered());
-  SendHover(button, QEvent::HoverEnter);
-  EXPECT_TRUE(button.IsHovered());
-}
-
-struct FaceCase {
-  int i;
-  bool hovered;
-  bool accent;
-  QColor expected;
-};
-
-TEST(HoverButton, FaceColourFollowsHoverAndAccent) {
-  const FaceCase cases[] = {
-      {0, true, true, QColor(255, 255, 255)},   {0, false, false, QColor(255, 255, 255)},
-      {10, true, true, QColor(253, 253, 252)},  {10, true, false, QColor(253, 253, 253)},
-      {10, false, true, QColor(252, 252, 253)}, {10, false, false, QColor(252, 252, 253)},
-      {63, true, true, QColor(240, 240, 234)},  {63, true, false, QColor(240, 240, 243)},
-      {63, false, true, QColor(234, 234, 240)}, {63, false, false, QColor(234, 234, 243)},
-  };
-  for (const FaceCase& c : cases) {
-    EXPECT_EQ(CPxHoverButton::FaceColor(c.i, c.hovered, c.accent).rgb(), c.expected.rgb())
-        << "i=" << c.i << " hovered=" << c.hovered << " accent=" << c.accent;
-  }
-}
-
-TEST(HoverButton, FaceStepStaysWithinTheSteps) {
-  const struct {
-    int y, height, step;
-  } cases[] = {{0, 20, 0}, {10, 20, 31}, {20, 20, 63}, {21, 20, 63}, {5, 0, 0}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(CPxHoverButton::FaceStep(c.y, c.height), c.step) << "y=" << c.y << " h=" << c.height;
-  }
-}
-
-TEST(HoverButton, ClipCutsTheCornersOnly) {
-  const QRegion clip = CPxHoverButton::RoundedClip(QSize(80, 24));
-  EXPECT_FALSE(clip.contains(QPoint(0, 0)));
-  EXPECT_FALSE(clip.contains(QPoint(79, 23)));
-  EXPECT_TRUE(clip.contains(QPoint(40, 0)));
-  EXPECT_TRUE(clip.contains(QPoint(0, 12)));
-  EXPECT_TRUE(clip.contains(QPoint(40, 12)));
-}
-
-TEST(HoverButton, PaintsGradientFaceAndHoverFrame) {
-  const struct {
-    bool hover;
-    bool down;
-  } cases[] = {{false, false}, {false, true}, {true, false}};
-  for (const auto& c : cases) {
-    CPxHoverButton button(QStringLiteral("Go"));
-    button.resize(120, 30);
-    if (c.hover) {
-      SendMouse(button, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
-      SendHover(button, QEvent::HoverMove);
-    }
-    button.setDown(c.down);
-    const QImage image = button.grab().toImage();
-    SCOPED_TRACE(testing::Message() << "hover=" << c.hover << " down=" << c.down);
-    EXPECT_EQ(button.IsAccent(), c.down);
-
-    const int y = 15;
-    const QColor face = CPxHoverButton::FaceColor(CPxHoverButton::FaceStep(y, 26), c.hover, c.down);
-    EXPECT_EQ(image.pixelColor(6, y).rgb(), face.rgb());
-    const QColor edge = c.hover ? CPxHoverButton::HoverPens()[0].color : face;
-    EXPECT_EQ(image.pixelColor(3, y).rgb(), edge.rgb());
-    if (c.hover) {
-      EXPECT_EQ(image.pixelColor(116, y).rgb(), CPxHoverButton::HoverPens()[1].color.rgb());
-      EXPECT_EQ(image.pixelColor(60, 2).rgb(), CPxHoverButton::HoverPens()[2].color.rgb());
-      EXPECT_EQ(image.pixelColor(60, 27).rgb(), CPxHoverButton::HoverPens()[3].color.rgb());
-    }
-  }
+// A dark palette as a dark theme gives one: light text on dark faces.
+QPalette DarkPalette() {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(45, 45, 45));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Button, QColor(53, 53, 53));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  dark.setColor(QPalette::ButtonText, QColor(240, 240, 240));
+  dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+  dark.setColor(QPalette::Link, QColor(120, 170, 255));
+  dark.setColor(QPalette::Light, QColor(90, 90, 90));
+  dark.setColor(QPalette::Dark, QColor(20, 20, 20));
+  dark.setColor(QPalette::Mid, QColor(70, 70, 70));
+  return dark;
 }
 
 // --- Static banner ----------------------------------------------------------
@@ -351,14 +217,20 @@ TEST_F(StaticBannerTest, LinkRuleComparesTheSchemeWithoutCase) {
   }
 }
 
-TEST_F(StaticBannerTest, PaintsFramePictureAndTitle) {
-  const QImage image = banner_.grab().toImage();
-  EXPECT_EQ(image.pixelColor(0, 0).rgb(), QColor(Qt::black).rgb());
-  EXPECT_EQ(image.pixelColor(469, 59).rgb(), QColor(Qt::black).rgb());
-  EXPECT_EQ(image.pixelColor(5, 5).rgb(), QColor(Qt::white).rgb());
-  EXPECT_EQ(image.pixelColor(76, 30).rgb(), QColor(Qt::red).rgb());
-  EXPECT_TRUE(HasPixel(image, QRect(153, 3, 155, 18), QColor(0, 8, 255)));
-  EXPECT_TRUE(HasPixel(image, QRect(312, 3, 155, 18), QColor(0, 8, 255)));
+// In the palette's colours, a light one or a dark theme's.
+TEST_F(StaticBannerTest, PaintsFramePictureAndTitleInThePalettesColours) {
+  for (const QPalette& palette : {QPalette(), DarkPalette()}) {
+    banner_.setPalette(palette);
+    const QImage image = banner_.grab().toImage();
+    SCOPED_TRACE(palette.color(QPalette::Base).name().toStdString());
+    EXPECT_EQ(image.pixelColor(0, 0).rgb(), palette.color(QPalette::Mid).rgb());
+    EXPECT_EQ(image.pixelColor(469, 59).rgb(), palette.color(QPalette::Mid).rgb());
+    EXPECT_EQ(image.pixelColor(5, 5).rgb(), palette.color(QPalette::Base).rgb());
+    EXPECT_EQ(image.pixelColor(76, 30).rgb(), QColor(Qt::red).rgb());
+    const QColor link = palette.color(QPalette::Link);
+    EXPECT_TRUE(HasPixel(image, QRect(153, 3, 155, 18), link));
+    EXPECT_TRUE(HasPixel(image, QRect(312, 3, 155, 18), link));
+  }
 }
 
 // --- Logo -------------------------------------------------------------------
@@ -368,19 +240,24 @@ TEST(Logo, EmbossesTheTextInsideA3DFrame) {
     const char* text;
     bool hasCaption;
   } cases[] = {{"批量转换 Velisto", true}, {"", false}};
-  for (const auto& c : cases) {
-    CPxLogo logo;
-    logo.resize(200, 30);
-    logo.setText(QString::fromUtf8(c.text));
-    const QImage image = logo.grab().toImage();
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(image.pixelColor(0, 0).rgb(), CPxLogo::kLight.rgb());
-    EXPECT_EQ(image.pixelColor(0, 28).rgb(), CPxLogo::kLight.rgb());
-    EXPECT_EQ(image.pixelColor(199, 0).rgb(), CPxLogo::kShadow.rgb());
-    EXPECT_EQ(image.pixelColor(0, 29).rgb(), CPxLogo::kShadow.rgb());
-    const QRect inside(1, 1, 198, 28);
-    EXPECT_EQ(HasPixel(image, inside, Qt::white), c.hasCaption);
-    EXPECT_EQ(HasPixel(image, inside, CPxLogo::kShadow), c.hasCaption);
+  for (const QPalette& palette : {QPalette(), DarkPalette()}) {
+    for (const auto& c : cases) {
+      CPxLogo logo;
+      logo.setPalette(palette);
+      logo.resize(200, 30);
+      logo.setText(QString::fromUtf8(c.text));
+      const QImage image = logo.grab().toImage();
+      SCOPED_TRACE(c.text);
+      const QColor light = palette.color(QPalette::Light), shadow = palette.color(QPalette::Dark);
+      EXPECT_EQ(image.pixelColor(0, 0).rgb(), light.rgb());
+      EXPECT_EQ(image.pixelColor(0, 28).rgb(), light.rgb());
+      EXPECT_EQ(image.pixelColor(199, 0).rgb(), shadow.rgb());
+      EXPECT_EQ(image.pixelColor(0, 29).rgb(), shadow.rgb());
+      EXPECT_EQ(image.pixelColor(100, 2).rgb(), palette.color(QPalette::Button).rgb());
+      const QRect inside(1, 1, 198, 28);
+      EXPECT_EQ(HasPixel(image, inside, light), c.hasCaption);
+      EXPECT_EQ(HasPixel(image, inside, palette.color(QPalette::ButtonText)), c.hasCaption);
+    }
   }
 }
 
@@ -405,9 +282,9 @@ TEST(FolderPicker, ReturnsChosenFolderOrKeepsThePath) {
       start = s;
       return QString::fromUtf8(c.answer);
     });
-    EXPECT_EQ(picker.Show(nullptr), c.result) << c.answer;
+    EXPECT_EQ(picker.Show(nullptr, QStringLiteral("选择保存目录")), c.result) << c.answer;
     EXPECT_EQ(picker.Path(), QString::fromUtf8(c.path));
-    EXPECT_EQ(title, QStringLiteral("Load Dir"));
+    EXPECT_EQ(title, QStringLiteral("选择保存目录"));
     EXPECT_EQ(start, *c.start ? QString::fromUtf8(c.start) : QDir::currentPath());
   }
 }

@@ -20,7 +20,8 @@
 
 #include "WindowTest.h"
 #include "app/ConvertDlg.h"
-#include "app/QtTranslations.h"
+#include "app/CoreTexts.h"
+#include "app/Translations.h"
 #include "support/TempDir.h"
 
 namespace velisto {
@@ -187,9 +188,11 @@ TEST_F(ConvertDlgTest, DeleteKeyAndTheListMenuRemoveClearAndOpenTheContainingFol
 TEST_F(ConvertDlgTest, TheWindowGrowsWithTheListTheLogAndThePathTakingTheRoom) {
   auto d = Open();
   const QSize first = d->size();
-  EXPECT_EQ(d->minimumSize(), first);
+  EXPECT_TRUE(first.expandedTo(d->minimumSizeHint()) == first);
+  // In the window's coordinates: the controls sit in their groups.
   const auto rect = [&](const char* name) {
-    return d->findChild<QWidget*>(QString::fromLatin1(name))->geometry();
+    const QWidget* w = d->findChild<QWidget*>(QString::fromLatin1(name));
+    return QRect(w->mapTo(d.get(), QPoint(0, 0)), w->size());
   };
   const char* names[] = {"sourceList",       "logList",   "saveFolderEdit", "addButton",
                          "viewFolderButton", "runButton", "exitButton"};
@@ -199,30 +202,29 @@ TEST_F(ConvertDlgTest, TheWindowGrowsWithTheListTheLogAndThePathTakingTheRoom) {
   QCoreApplication::processEvents();
   std::vector<QRect> after;
   for (const char* name : names) after.push_back(rect(name));
-  // The list and the log grow both ways, the path in width.
-  EXPECT_EQ(after[0].size(), before[0].size() + QSize(100, 120));
-  EXPECT_EQ(after[1].size(), before[1].size() + QSize(100, 120));
-  EXPECT_EQ(after[2].size(), before[2].size() + QSize(100, 0));
-  // Buttons keep their size and their place in their group.
+  // The list and the log share the width and take the height; the path
+  // takes its column's width.
+  const QSize list = after[0].size() - before[0].size(), log = after[1].size() - before[1].size();
+  EXPECT_GT(list.width(), 0);
+  EXPECT_GT(log.width(), 0);
+  EXPECT_NEAR(list.width() + log.width(), 200, 2);
+  EXPECT_EQ(list.height(), 120);
+  EXPECT_GT(log.height(), 100);
+  EXPECT_EQ(after[2].size(), before[2].size() + QSize(log.width(), 0));
+  // Buttons keep their size and their place at their group's edge.
   for (size_t i = 3; i < before.size(); ++i)
     EXPECT_EQ(after[i].size(), before[i].size()) << names[i];
-  EXPECT_EQ(after[3].topLeft(), before[3].topLeft() + QPoint(100, 0));
   EXPECT_EQ(after[4].topLeft(), before[4].topLeft() + QPoint(200, 0));
-  EXPECT_EQ(after[5].topLeft(), before[5].topLeft() + QPoint(100, 120));
   EXPECT_EQ(after[6].topLeft(), before[6].topLeft() + QPoint(200, 120));
   // The bars stay below the log, as wide as it.
   EXPECT_EQ(rect("fileBar").width(), after[1].width());
   EXPECT_GT(rect("fileBar").top(), after[1].bottom());
-  // Every control stays inside the window and inside the group it sits in.
-  const QList<QGroupBox*> groups = d->findChildren<QGroupBox*>();
-  for (const char* name : names) {
-    const QRect r = rect(name);
-    EXPECT_TRUE(d->rect().contains(r)) << name;
-    int inside = 0;
-    for (const QGroupBox* group : groups) inside += group->geometry().contains(r) ? 1 : 0;
-    EXPECT_LE(inside, 1) << name;
+  // Every control stays inside the window, and no two overlap.
+  for (size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_TRUE(d->rect().contains(rect(names[i]))) << names[i];
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(rect(names[i]).intersects(rect(names[j]))) << names[i] << " " << names[j];
   }
-  EXPECT_TRUE(rect("sourceList").intersected(rect("logList")).isEmpty());
 }
 
 TEST(ScaleFactorTest, TheWindowsGeometryHoldsAtScaleFactorsOneAndAHalfAndTwo) {
@@ -237,14 +239,65 @@ TEST(ScaleFactorTest, TheWindowsGeometryHoldsAtScaleFactorsOneAndAHalfAndTwo) {
   }
 }
 
-TEST(QtTranslationsTest, QtsOwnButtonsSpeakTheUsersLanguage) {
+TEST(TranslationsTest, EnglishForAnEnglishLocaleAndChineseForAnyOther) {
+  const struct {
+    QLocale locale;
+    UiLanguage language;
+  } cases[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), UiLanguage::English},
+      {QLocale(QLocale::English, QLocale::UnitedKingdom), UiLanguage::English},
+      {QLocale(QLocale::Chinese, QLocale::China), UiLanguage::Chinese},
+      {QLocale(QLocale::Chinese, QLocale::Taiwan), UiLanguage::Chinese},
+      {QLocale(QLocale::German, QLocale::Germany), UiLanguage::Chinese},
+      {QLocale::c(), UiLanguage::Chinese},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LanguageOf(c.locale), c.language) << c.locale.name().toStdString();
+}
+
+// A Chinese window, whatever the locale that chose it, has Qt's own texts
+// in Chinese too.
+TEST(TranslationsTest, QtsOwnButtonsSpeakTheWindowsLanguage) {
   auto& app = *QCoreApplication::instance();
-  ASSERT_GE(InstallQtTranslations(app, QLocale(QLocale::Chinese, QLocale::China)), 1)
-      << "qt6-translations-l10n is installed by scripts/install-deps";
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), U("取消"));
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), U("确定"));
-  for (QTranslator* t : app.findChildren<QTranslator*>()) QCoreApplication::removeTranslator(t);
+  for (const QLocale& locale : {QLocale(QLocale::Chinese, QLocale::China), QLocale::c()}) {
+    ASSERT_GE(InstallTranslations(app, locale), 1)
+        << "qt6-translations-l10n is installed by scripts/install-deps";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), U("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), U("确定"));
+    for (QTranslator* t : app.findChildren<QTranslator*>()) QCoreApplication::removeTranslator(t);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  }
+}
+
+// Run in a process of its own under LANG=en_US.UTF-8, as a user with an
+// English desktop starts the program.
+TEST_F(ConvertDlgTest, UnderAnEnglishLocaleTheWindowSpeaksEnglish) {
+  const char* lang = std::getenv("LANG");
+  if (!lang || std::string(lang).rfind("en", 0) != 0) {
+    const std::string command =
+        "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=en_US.UTF-8 QT_QPA_PLATFORM=offscreen " +
+        std::filesystem::read_symlink("/proc/self/exe").string() +
+        " --gtest_filter='ConvertDlgTest.UnderAnEnglishLocale*' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return;
+  }
+  auto& app = *QCoreApplication::instance();
+  ASSERT_EQ(InstallTranslations(app), 1);
+  auto d = Open();
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("Qinghe E-books: UMD, JAR to TXT, EPUB in a batch"));
+  const struct {
+    const char* name;
+    const char* text;
+  } buttons[] = {
+      {"addButton", "&Add"},         {"deleteButton", "&Delete"},   {"clearButton", "&Clear"},
+      {"optionsButton", "&Options"}, {"viewFolderButton", "&View"}, {"folderButton", "&Browse..."},
+      {"runButton", "&Run"},         {"stopButton", "&Stop"},       {"exitButton", "E&xit"}};
+  for (const auto& b : buttons) EXPECT_EQ(Button(*d, b.name)->text(), U(b.text)) << b.name;
+  // The core's reasons, and Qt's own buttons, in English as well.
+  EXPECT_EQ(CoreTexts(StandardReaders(), StandardOutputFormats()).Shown(" NO!写入失败!"),
+            QStringLiteral(" NO! could not be written!"));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  for (QTranslator* t : app.findChildren<QTranslator*>()) QCoreApplication::removeTranslator(t);
 }
 
 }  // namespace

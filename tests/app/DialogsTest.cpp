@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -31,6 +32,7 @@
 
 #include "WindowTest.h"
 #include "app/ConvertDlg.h"
+#include "app/CoreTexts.h"
 #include "app/DesktopRun.h"
 #include "app/PageConfigTxt.h"
 #include "app/PxLogo.h"
@@ -311,22 +313,79 @@ TEST_F(PageConfigTxtTest, BooksAtATimeShowTheStoredNumberAndOkStoresWhatTheBoxSh
   EXPECT_EQ(record.Jobs, 12);
 }
 
-// The books at a time and then the text choices are the last stops of the
-// keyboard order; the controls before them keep theirs, ending with the
-// 文本整理 button.
-TEST_F(PageConfigTxtTest, NewerControlsComeAfterTheOtherControls) {
+// The keyboard goes through the TXT page in the order of its groups, then
+// the books page, then the row below the pages, which is always in sight.
+TEST_F(PageConfigTxtTest, TheKeyboardOrderFollowsThePagesAndEndsBelowThem) {
   ConversionSettings record;
   auto dialog = Open(record);
-  std::vector<QWidget*> stops;
-  for (QWidget* w = dialog->nextInFocusChain(); w != dialog.get(); w = w->nextInFocusChain()) {
-    if (w->parentWidget() == dialog.get() && (w->focusPolicy() & Qt::TabFocus)) stops.push_back(w);
+  const auto stopsOf = [&] {
+    std::vector<QWidget*> stops;
+    for (QWidget* w = dialog->nextInFocusChain(); w != dialog.get(); w = w->nextInFocusChain())
+      if (w->isVisibleTo(dialog.get()) && (w->focusPolicy() & Qt::TabFocus)) stops.push_back(w);
+    return stops;
+  };
+  const auto at = [](const std::vector<QWidget*>& stops, QWidget* w) {
+    return std::find(stops.begin(), stops.end(), w) - stops.begin();
+  };
+  std::vector<QWidget*> stops = stopsOf();
+  std::vector<QWidget*> txtPage = {dialog->FormatGroup().button(0),
+                                   dialog->NameWayGroup().button(0),
+                                   dialog->MergeGroup().button(0),
+                                   dialog->CompressGroup().button(0),
+                                   &dialog->NoAskBox(),
+                                   &dialog->FixButton()};
+  for (size_t i = 1; i < txtPage.size(); ++i)
+    EXPECT_LT(at(stops, txtPage[i - 1]), at(stops, txtPage[i])) << i;
+
+  dialog->Tabs().setCurrentIndex(1);
+  stops = stopsOf();
+  std::vector<QWidget*> booksPage = {dialog->BookFormatGroup().buttons().value(0),
+                                     &dialog->JobsBox(),
+                                     dialog->ExistingGroup().button(kExistingSkip),
+                                     &dialog->SourceScriptBox(),
+                                     &dialog->WantedScriptBox(),
+                                     &dialog->Htm2TxtBox(),
+                                     &dialog->WriteJadBox(),
+                                     &dialog->NoAskBox(),
+                                     &dialog->FixButton()};
+  for (size_t i = 1; i < booksPage.size(); ++i)
+    EXPECT_LT(at(stops, booksPage[i - 1]), at(stops, booksPage[i])) << i;
+  EXPECT_LT(at(stops, &dialog->FixButton()), static_cast<std::ptrdiff_t>(stops.size()));
+}
+
+// 已转换的书: 跳过, 另存为新名 and 替换, in that order, each standing for its
+// stored value; what is stored shows, and OK stores what is checked.
+TEST_F(PageConfigTxtTest, BooksAlreadyConvertedShowAndStoreTheirChoice) {
+  const struct {
+    const char* text;
+    int value;
+  } choices[] = {
+      {"跳过", kExistingSkip}, {"另存为新名", kExistingNewName}, {"替换", kExistingReplace}};
+  ConversionSettings record;
+  EXPECT_EQ(record.ExistingBooks, kExistingNewName);
+  {
+    auto dialog = Open(record);
+    const QList<QAbstractButton*> buttons = dialog->ExistingGroup().buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(buttons[i]->text(), U(choices[i].text));
+      EXPECT_EQ(dialog->ExistingGroup().id(buttons[i]), choices[i].value);
+    }
+    EXPECT_TRUE(dialog->ExistingGroup().button(kExistingNewName)->isChecked());
   }
-  const std::vector<QWidget*> last = {&dialog->FixButton(),       &dialog->JobsBox(),
-                                      &dialog->SourceScriptBox(), &dialog->WantedScriptBox(),
-                                      &dialog->Htm2TxtBox(),      &dialog->WriteJadBox()};
-  ASSERT_GT(stops.size(), last.size());
-  EXPECT_EQ(std::vector<QWidget*>(stops.end() - last.size(), stops.end()), last);
-  EXPECT_EQ(stops.front(), dialog->FormatGroup().button(0));
+  for (const auto& c : choices) {
+    auto dialog = Open(record);
+    dialog->ExistingGroup().button(c.value)->click();
+    dialog->accept();
+    EXPECT_EQ(record.ExistingBooks, c.value) << c.text;
+    auto again = Open(record);
+    EXPECT_TRUE(again->ExistingGroup().button(c.value)->isChecked()) << c.text;
+  }
+  ConversionSettings kept = record;
+  auto dialog = Open(record);
+  dialog->ExistingGroup().button(kExistingSkip)->click();
+  dialog->reject();
+  EXPECT_EQ(record.ExistingBooks, kept.ExistingBooks);
 }
 
 // --- Main window ----------------------------------------------------------
@@ -350,8 +409,15 @@ TEST_F(ConvertDlgTest, OpensIdleWithTheFolderFromTheStoreOrDarnixInTheHomeFolder
     EXPECT_EQ(State(Button(d, "runButton")), "disabled visible");
     EXPECT_EQ(State(Button(d, "stopButton")), "disabled hidden");
     EXPECT_FALSE(Button(d, "deleteButton")->isEnabled());
-    EXPECT_EQ(d.findChild<CPxLogo*>()->text(), U("青禾E书-JAR，UMD反转TXT V1.0"));
-    EXPECT_EQ(Button(d, "runButton")->geometry(), Button(d, "stopButton")->geometry());
+    EXPECT_EQ(d.findChild<CPxLogo*>()->text(),
+              U("青禾E书-UMD，JAR反转TXT，EPUB V") + QStringLiteral(VELISTO_VERSION));
+    // 停止 takes the place of 运行 while a run goes.
+    d.show();
+    const QRect runPlace = Button(d, "runButton")->geometry();
+    Button(d, "runButton")->hide();
+    Button(d, "stopButton")->show();
+    d.layout()->activate();
+    EXPECT_EQ(Button(d, "stopButton")->geometry(), runPlace);
     EXPECT_EQ(Button(d, "stopButton")->cursor().shape(), Button(d, "runButton")->cursor().shape());
     EXPECT_NE(Button(d, "runButton")->cursor().shape(), d.cursor().shape());
   }
@@ -368,20 +434,21 @@ TEST_F(ConvertDlgTest, TheFileDialogOffersTheFormatsOfTheReaderTable) {
     const char* filter;
     const char* skipped;
     const char* filesTitle;
-    const char* folderTitle;
+    const char* caption;
   } cases[] = {
       {StandardReaders(), "UMD 及 JAR 文件(*.umd *.jar);;UMD 文件(*.umd);;JAR 文件(*.jar)",
        "跳过1个不是UMD或JAR的文件", "选择要加入批量处理的文件(UMD,JAR)",
-       "选择要加入批量处理的文件夹（其下所有UMD、JAR）"},
+       "青禾E书-批量UMD，JAR反转TXT，EPUB"},
       {{{".fb2", "FB2", read}},
        "FB2 文件(*.fb2);;FB2 文件(*.fb2)",
        "跳过1个不是FB2的文件",
        "选择要加入批量处理的文件(FB2)",
-       "选择要加入批量处理的文件夹（其下所有FB2）"},
+       "青禾E书-批量FB2反转TXT，EPUB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.filter);
     auto d = Open(c.readers);
+    EXPECT_EQ(d->windowTitle(), U(c.caption));
     QString filter, filesTitle, folderTitle;
     d->SetFileChooser([&](QWidget*, const QString& title, const QString&, const QString& f) {
       filesTitle = title;
@@ -396,7 +463,7 @@ TEST_F(ConvertDlgTest, TheFileDialogOffersTheFormatsOfTheReaderTable) {
       return QString();
     });
     ClickAdd(*d, U("增加文件夹("));
-    EXPECT_EQ(folderTitle, U(c.folderTitle));
+    EXPECT_EQ(folderTitle, U("选择要转换的文件夹"));
     test::WriteFileBytes(dir / "notes.txt", "not a book");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Q(dir / "notes.txt"))});
@@ -542,9 +609,7 @@ TEST_F(ConvertDlgTest, ButtonsFollowTheRunFromIdleThroughRunningAndBack) {
   // Running while the summary is up.
   EXPECT_EQ(shown[0].run, "disabled hidden");
   EXPECT_EQ(shown[0].stop, "enabled visible");
-  char summary[256];
-  std::snprintf(summary, sizeof summary, messages::kSummaryFormat, 1, 1, 0);
-  EXPECT_EQ(shown[0].text, U(summary));
+  EXPECT_EQ(shown[0].text, U("完成，总文件数：1。\n成功完成：1"));
 
   ASSERT_TRUE(WaitUntilIdle(*d));
   EXPECT_EQ(State(run), "enabled visible");
@@ -591,7 +656,11 @@ TEST_F(ConvertDlgTest, StopWhileTheReadersAreBusyEndsEveryWorkerWithoutSummary) 
     // The readers come back only after the stop has been seen.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d->BatchRun().IsRunning(); }, kWaitMillis));
     gate.Release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return HasMessage(messages::kInterrupted); }, kWaitMillis));
+    // The books never started count as stopped, beside those that were.
+    const QString stopped =
+        U("用户中止！总文件数：%1。\n成功完成：0\n中止，未转换：%1").arg(c.books);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return HasMessage(stopped.toUtf8().constData()); }, kWaitMillis));
     ASSERT_TRUE(WaitUntilIdle(*d));
     EXPECT_EQ(gate.EnteredCount(), c.jobs);
     QStringList log;
@@ -606,30 +675,52 @@ TEST_F(ConvertDlgTest, StopWhileTheReadersAreBusyEndsEveryWorkerWithoutSummary) 
   }
 }
 
-TEST_F(ConvertDlgTest, ExitIsRefusedWhileTheRunIsBusyAndSavesAfterwards) {
+// Exit and the close box ask whether to stop and quit; no leaves the run
+// going, Escape asks nothing; yes stops the run and closes the window once
+// it has stopped, with the settings saved and no summary shown.
+TEST_F(ConvertDlgTest, QuittingMidRunAsksToStopAndClosesOnceTheRunHasStopped) {
   StoreOpenDialog(1);
   ReaderGate gate;
   auto d = Open(gate.Readers());
   const auto release = qScopeGuard([&] { gate.Release(); });
-  AddFiles(*d, {Q(WriteBook("book.umd"))});
+  AddFiles(*d, {Q(WriteBook("book.umd")), Q(WriteBook("next.umd"))});
   Button(*d, "runButton")->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Entered(); }, kWaitMillis));
 
   Button(*d, "exitButton")->click();
   d->close();
   QTest::keyClick(d.get(), Qt::Key_Escape);
-  ASSERT_EQ(shown.size(), 3u);
-  for (const Shown& s : shown) EXPECT_EQ(s.text, U(" 正在运行！请停止后才能退出程序！"));
+  EXPECT_EQ(stopAndQuitAsked, 2);
+  EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(d->isVisible());
+  EXPECT_TRUE(d->BatchRun().IsRunning());
   store.CurrentKey = store.BaseKey + "\\Config";
   EXPECT_EQ(store.ReadInt("TxtInfo", "TextMergeSize", -1), -1);
 
+  stopAndQuit = true;
+  d->close();
+  EXPECT_EQ(stopAndQuitAsked, 3);
+  EXPECT_TRUE(d->BatchRun().IsStopRequested());
   gate.Release();
-  ASSERT_TRUE(WaitUntilIdle(*d));
-  Button(*d, "exitButton")->click();
-  EXPECT_FALSE(d->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !d->isVisible(); }, kWaitMillis));
+  EXPECT_FALSE(d->BatchRun().IsBusy());
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(SavedFiles().empty() || SavedFiles() == std::vector<std::string>{"book.umd.zip"});
   store.CurrentKey = store.BaseKey + "\\Config";
   EXPECT_EQ(store.ReadInt("TxtInfo", "TextMergeSize", -1), d->Settings().TextMergeSize);
+}
+
+// Escape in the idle window keeps it open with its list; Exit closes it.
+TEST_F(ConvertDlgTest, EscapeNeverClosesTheWindow) {
+  auto d = Open();
+  AddFiles(*d, {QStringLiteral("/books/a.umd")});
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  QTest::keyClick(List(*d, "sourceList"), Qt::Key_Escape);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(List(*d, "sourceList")->count(), 1);
+  EXPECT_EQ(stopAndQuitAsked, 0);
+  Button(*d, "exitButton")->click();
+  EXPECT_FALSE(d->isVisible());
 }
 
 TEST_F(ConvertDlgTest, ChosenFolderBecomesSaveFolderAndTheFolderToView) {
@@ -709,19 +800,22 @@ TEST(ConvertDlgRunView, CarriesEventsToTheWindowInOrderAndKeepsBarsNativeLike) {
   QPushButton run(&window), stop(&window);
   sources.addItems({QStringLiteral("/books/一.umd"), QStringLiteral("/books/two.jar")});
   QStringList messages;
-  QtRunView view({&sources, &log, &overall, &file, &run, &stop},
-                 [&](const QString& text) { messages << text; });
+  QtRunView view(
+      {&sources, &log, &overall, &file, &run, &stop},
+      [&](const QString& text) { messages << text; },
+      CoreTexts(StandardReaders(), StandardOutputFormats()));
   const std::vector<FoundBook> taken = view.TakeSources();
   sources.addItem(QStringLiteral("/books/later.umd"));
 
   std::thread worker([&] {
     view.RunStarted(0);
     view.LogLine("处理 一.umd");
-    view.LogLine(" OK!");
+    view.LogLine(" NO!不支持格式或为图片集!");
+    view.Problem("/books/一.umd", "not a UMD e-book");
     view.OverallPos(3);
     view.FileRange(0x10000 + 5);
     view.FilePos(9);
-    view.RunEnded({}, "用户中断！");
+    view.RunEnded({}, "stopped");
   });
   // The run's thread never waits for the window: it is through before the
   // window has shown anything.
@@ -733,13 +827,16 @@ TEST(ConvertDlgRunView, CarriesEventsToTheWindowInOrderAndKeepsBarsNativeLike) {
   ASSERT_EQ(taken.size(), 2u);
   EXPECT_EQ(Q(taken[0].Path), QStringLiteral("/books/一.umd"));
   EXPECT_EQ(Q(taken[1].Path), QStringLiteral("/books/two.jar"));
-  EXPECT_EQ(Items(&log), QStringList({U("处理 一.umd"), U(" OK!")}));
+  // The reason on a line of its own below the book's, and as its tip.
+  EXPECT_EQ(Items(&log), QStringList({U("处理 一.umd"), U(" NO!不支持格式或为图片集!"),
+                                      U("    不是UMD电子书")}));
+  EXPECT_EQ(log.item(1)->toolTip(), U("/books/一.umd: 不是UMD电子书"));
   // An empty range shows an empty bar, not a busy one; positions stop at the ends.
   EXPECT_GT(overall.maximum(), overall.minimum());
   EXPECT_EQ(overall.value(), 0);
   EXPECT_EQ(file.maximum(), 5);
   EXPECT_EQ(file.value(), 5);
-  EXPECT_EQ(messages, QStringList({U("用户中断！")}));
+  EXPECT_EQ(messages, QStringList({U("用户中止！总文件数：0。\n成功完成：0")}));
   EXPECT_EQ(State(&stop), "disabled hidden");
   EXPECT_EQ(State(&run), "enabled visible");
   EXPECT_TRUE(view.EndShown());
@@ -761,7 +858,9 @@ TEST(ConvertDlgRunView, ABookThatConvertedFillsTheFileBar) {
     QListWidget sources(&window), log(&window);
     QProgressBar overall(&window), file(&window);
     QPushButton run(&window), stop(&window);
-    QtRunView view({&sources, &log, &overall, &file, &run, &stop}, [](const QString&) {});
+    QtRunView view(
+        {&sources, &log, &overall, &file, &run, &stop}, [](const QString&) {},
+        CoreTexts(StandardReaders(), StandardOutputFormats()));
     std::thread worker([&] {
       view.FileRange(7);
       view.FilePos(6);

@@ -190,6 +190,10 @@ class ConvertDlgTest : public DialogTestBase {
       }
       return modal.result();
     });
+    d->SetStopAndQuitQuestion([this] {
+      ++stopAndQuitAsked;
+      return stopAndQuit;
+    });
     d->show();
     return dialog;
   }
@@ -262,6 +266,9 @@ class ConvertDlgTest : public DialogTestBase {
   std::vector<Shown> shown;
   QStringList modals;
   bool acceptOptions = true;
+  // How the question whether to stop and quit is answered, and how often it was asked.
+  bool stopAndQuit = false;
+  int stopAndQuitAsked = 0;
   int optionsMerge = -1;
   // Called on the options dialog before it is accepted.
   std::function<void(CPageConfigTxt&)> editOptions;

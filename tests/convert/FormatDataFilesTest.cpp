@@ -53,6 +53,11 @@ TEST(FormatDataFilesTest, TheDesktopEntryOpensWhatTheReadersRead) {
       Split(*Matches(entry, "\\nKeywords=([^\\n]*)").begin(), ';');
   for (const ReaderEntry& reader : StandardReaders())
     EXPECT_TRUE(keywords.contains(reader.Shown)) << reader.Shown;
+  // The window's WM_CLASS names the program it runs as, so that the desktop
+  // matches the window to this entry.
+  const std::set<std::string> exec = Matches(entry, "\\nExec=([^ \\n]*)");
+  ASSERT_EQ(exec.size(), 1u);
+  EXPECT_EQ(Matches(entry, "\\nStartupWMClass=([^\\n]*)"), exec);
 }
 
 // A type the shared MIME database lacks is defined in velisto-mime.xml with

@@ -203,6 +203,7 @@ TEST_F(RegistryStoreTest, ASaveWritesTheStoredLayoutExactly) {
             "\"CodePageIn\"=\"default\"\n"
             "\"CodePageOut\"=\"default\"\n"
             "\"EpubWriting\"=dword:00000000\n"
+            "\"ExistingBooks\"=dword:00000000\n"
             "\"Jobs\"=dword:00000000\n"
             "\"OutputFormat\"=dword:00000000\n"
             "\"PictureBooks\"=dword:00000000\n"

@@ -1,0 +1,133 @@
+// What a run does with a book whose output an earlier run left: a new name
+// beside it, nothing, or the old output replaced once the new one is whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/BookOutputPlace.h"
+#include "convert/ConversionRun.h"
+#include "formats/StandardFormats.h"
+#include "support/FakeRunView.h"
+#include "support/TempDir.h"
+#include "support/UmdWriter.h"
+
+namespace velisto {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ExistingBooksTest : public ::testing::Test {
+ protected:
+  std::string Book(const std::string& name, const char* text) {
+    test::UmdSource source;
+    source.Chapters = {{"第一章", text}};
+    const std::string path = dir / name;
+    test::WriteFileBytes(path, test::WriteUmd(source));
+    return path;
+  }
+
+  // Runs the sources with ExistingBooks = existing, loose TXT folders when
+  // loose, else one ZIP archive per book.
+  std::vector<std::pair<int, BookReport>> Run(const std::vector<std::string>& sources, int existing,
+                                              bool loose = false, int jobs = 1) {
+    ConversionSettings settings;
+    settings.ExistingBooks = existing;
+    settings.TextCompress = loose ? 1 : 0;
+    BookOutputPlace place{StandardOutputFormats()};
+    ConversionRun run(StandardReaders(), &place);
+    test::FakeRunView view(sources);
+    run.Run(view.Request(save, settings, jobs), view, {});
+    return view.Reports();
+  }
+
+  TempDir dir;
+  std::string save = dir / "out";
+};
+
+TEST_F(ExistingBooksTest, EachChoiceDoesWhatItSaysWithTheOutputOfAnEarlierRun) {
+  const struct {
+    int existing;
+    BookReport::Status how;
+    std::vector<std::string> names;
+    const char* firstHolds;  // what book.umd.zip holds afterwards
+  } cases[] = {
+      {kExistingNewName, BookReport::Status::Converted, {"book.umd.zip", "book_1.umd.zip"}, "old"},
+      {kExistingSkip, BookReport::Status::Skipped, {"book.umd.zip"}, "old"},
+      {kExistingReplace, BookReport::Status::Converted, {"book.umd.zip"}, "new"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.existing);
+    fs::remove_all(save);
+    const std::string book = Book("book.umd", "旧的");
+    ASSERT_EQ(Run({book}, kExistingNewName).at(0).second.How, BookReport::Status::Converted);
+    const std::string old = test::ReadFileBytes(save + "/book.umd.zip");
+    Book("book.umd", "新的，更长的一章");
+
+    const auto reports = Run({book}, c.existing);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].second.How, c.how) << reports[0].second.Reason;
+    EXPECT_EQ(Names(save), c.names);
+    const bool holdsOld = test::ReadFileBytes(save + "/book.umd.zip") == old;
+    EXPECT_EQ(holdsOld, std::string(c.firstHolds) == "old");
+  }
+}
+
+// A folder of loose files is replaced whole: files of the old output the new
+// one does not have go with it, and nothing staged is left.
+TEST_F(ExistingBooksTest, ReplacingAFolderLeavesOnlyTheNewFiles) {
+  const std::string book = Book("book.umd", "一章");
+  ASSERT_EQ(Run({book}, kExistingNewName, true).at(0).second.How, BookReport::Status::Converted);
+  const std::vector<std::string> written = Names(save + "/book");
+  test::WriteFileBytes(save + "/book/stale.txt", "left by hand");
+
+  const auto reports = Run({book}, kExistingReplace, true);
+  EXPECT_EQ(reports.at(0).second.How, BookReport::Status::Converted);
+  EXPECT_EQ(reports.at(0).second.Output, save + "/book");
+  EXPECT_EQ(Names(save), std::vector<std::string>{"book"});
+  EXPECT_EQ(Names(save + "/book"), written);
+}
+
+// Two books of one run that take the same name: the second never replaces
+// the first, one by one or at the same time.
+TEST_F(ExistingBooksTest, NoBookOfARunReplacesAnother) {
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  const std::string first = Book("a/book.umd", "甲");
+  const std::string second = Book("b/book.umd", "乙");
+  for (int jobs : {1, 2}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(save);
+    const auto reports = Run({first, second}, kExistingReplace, false, jobs);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].second.Output, save + "/book.umd.zip");
+    EXPECT_EQ(reports[1].second.Output, save + "/book_1.umd.zip");
+    EXPECT_EQ(Names(save), (std::vector<std::string>{"book.umd.zip", "book_1.umd.zip"}));
+  }
+}
+
+// A book that fails leaves the old output as it was.
+TEST_F(ExistingBooksTest, ABookThatFailsLeavesTheOutputItWouldReplace) {
+  const std::string book = Book("book.umd", "一章");
+  ASSERT_EQ(Run({book}, kExistingNewName).at(0).second.How, BookReport::Status::Converted);
+  const std::string old = test::ReadFileBytes(save + "/book.umd.zip");
+  test::WriteFileBytes(book, "not a UMD file");
+
+  const auto reports = Run({book}, kExistingReplace);
+  EXPECT_EQ(reports.at(0).second.How, BookReport::Status::Failed);
+  EXPECT_EQ(Names(save), std::vector<std::string>{"book.umd.zip"});
+  EXPECT_EQ(test::ReadFileBytes(save + "/book.umd.zip"), old);
+}
+
+}  // namespace
+}  // namespace velisto
