@@ -87,7 +87,8 @@ TEST_F(InputFilesTest, AConfigFileThatCannotBeReadWholeEndsTheRunWithItsReason) 
        "a folder, not a settings file"},
       {"/dev/zero", [] {}, "not a regular file"},
       {"missing.reg", [] {}, "No such file or directory"},
-      {"in/a.umd", [] {}, "not a Velisto settings file"},
+      {"in/a.umd", [] {},
+       "not a Velisto settings file (its first line is not \"Velisto settings 1\")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
