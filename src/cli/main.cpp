@@ -46,9 +46,17 @@ void Complain(const std::string& text) {
   std::fprintf(stderr, "velisto-convert: %s\n", velisto::PrintableOnTerminal(text).c_str());
 }
 
+// A usage error: its reason on one line, and where to learn more.
+int UsageFailure(const std::string& reason) {
+  Complain(reason);
+  std::fputs(velisto::kConvertHint, stderr);
+  return kExitUsage;
+}
+
 // The settings the run starts from: the stored ones, those of --config, or
 // the first-start defaults. False (with a reason) when --config's file cannot
-// be read.
+// be read, or when the stored one is there but cannot be read or parsed: a
+// run then would go on with settings the user never chose.
 bool LoadBaseSettings(const velisto::ConvertOptions& options, velisto::ConversionSettings& base,
                       std::string& error) {
   using namespace velisto;
@@ -58,14 +66,18 @@ bool LoadBaseSettings(const velisto::ConvertOptions& options, velisto::Conversio
     return true;
   }
   const std::string file = options.ConfigFile.empty() ? SettingsFilePath() : options.ConfigFile;
-  // --config's file must be read whole; the stored one reads as defaults
-  // when it cannot be (the store warns when it refuses it).
-  if (!options.ConfigFile.empty()) {
-    const SettingsFileRead read = LoadSettingsFile(file);
-    if (read.State != SettingsFileState::Read) {
-      error = "--config " + file + ": " + read.Reason;
-      return false;
-    }
+  // --config's file must be read whole. The stored one reads as defaults
+  // when there is none, and when it is refused unread (not a regular file,
+  // or too large: the store warns of it).
+  const SettingsFileRead read = LoadSettingsFile(file);
+  if (!options.ConfigFile.empty() && read.State != SettingsFileState::Read) {
+    error = "--config " + file + ": " + read.Reason;
+    return false;
+  }
+  if (read.State != SettingsFileState::Read && read.State != SettingsFileState::Refused &&
+      !read.Missing) {
+    error = file + ": " + read.Reason + "; --no-config starts from the defaults";
+    return false;
   }
   RegistryStore store(file);
   store.BaseKey = kVelistoBaseKey;
@@ -97,9 +109,7 @@ int main(int argc, char** argv) {
       std::printf("velisto-convert %s\n", VELISTO_VERSION);
       return 0;
     case ConvertOptions::Action::UsageError:
-      std::fprintf(stderr, "velisto-convert: %s\n%s", PrintableOnTerminal(options.Error).c_str(),
-                   ConvertUsage(SettingsFilePath()).c_str());
-      return kExitUsage;
+      return UsageFailure(options.Error);
     case ConvertOptions::Action::ListSettings:
     case ConvertOptions::Action::Convert:
       break;
@@ -112,17 +122,19 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   CommandLineSettings chosen = ApplyCommandLineSettings(options, base);
-  if (!chosen.Error.empty()) {
-    std::fprintf(stderr, "velisto-convert: %s\n%s", PrintableOnTerminal(chosen.Error).c_str(),
-                 ConvertUsage(SettingsFilePath()).c_str());
-    return kExitUsage;
-  }
+  if (!chosen.Error.empty()) return UsageFailure(chosen.Error);
   for (const std::string& warning : chosen.Warnings) Complain("warning: " + warning);
   ConversionSettings& settings = chosen.Settings;
+  if (!options.SaveConfigFile.empty() &&
+      !SaveSettingsFile(settings, options.SaveConfigFile, error)) {
+    Complain("--save-config " + options.SaveConfigFile + ": " + error);
+    return kExitUsage;
+  }
   if (options.What == ConvertOptions::Action::ListSettings) {
-    std::fputs(ListSettings(settings, ProcessAnsiCodePage()).c_str(), stdout);
+    std::fputs(ListSettings(settings, ProcessAnsiCodePage(), options.ListAll).c_str(), stdout);
     return 0;
   }
+  if (options.Inputs.empty() && options.FromFile.empty()) return kExitAllBooks;
   if (options.NoJad) settings.WriteJad = 0;
 
   std::vector<FoundBook> books;
@@ -151,10 +163,13 @@ int main(int argc, char** argv) {
   const RunRequest request{books,
                            options.SaveFolder,
                            settings,
-                           JobsFor(options.Jobs > 0 ? options.Jobs : settings.Jobs),
+                           JobsFor(options.Jobs >= 0 ? options.Jobs : settings.Jobs),
                            options.SkipExisting,
                            options.NoPartial};
-  ConsoleRunView view(std::move(books), logOut, stderr, !options.Quiet, report);
+  // Quiet, the log is left out and the bars too; the closing words and
+  // every problem still go to standard error.
+  ConsoleRunView view(std::move(books), options.Quiet ? nullptr : logOut, stderr, !options.Quiet,
+                      report);
   // A file that grows past the user's size limit is a failed write, not the
   // end of the program.
   signal(SIGXFSZ, SIG_IGN);
