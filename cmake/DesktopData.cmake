@@ -8,8 +8,9 @@ install(FILES ${data}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/app
         COMPONENT desktop)
 install(FILES ${data}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         COMPONENT desktop)
+# Named after the app id, as a Flatpak exports only such a MIME package.
 install(FILES ${data}/velisto-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
-        COMPONENT desktop)
+        RENAME ${app_id}.xml COMPONENT desktop)
 install(FILES ${data}/velisto.svg DESTINATION ${icons}/scalable/apps RENAME ${app_id}.svg
         COMPONENT desktop)
 install(FILES ${data}/velisto.png DESTINATION ${icons}/256x256/apps RENAME ${app_id}.png

@@ -40,7 +40,7 @@ want_desktop="/usr/bin/velisto
 /usr/share/icons/hicolor/scalable/apps/io.github.velisto.velisto.svg
 /usr/share/man/man1/velisto.1.gz
 /usr/share/metainfo/io.github.velisto.velisto.metainfo.xml
-/usr/share/mime/packages/velisto-mime.xml"
+/usr/share/mime/packages/io.github.velisto.velisto.xml"
 got=$(files "$cli")
 [ "$got" = "$want_cli" ] || fail "velisto-cli holds: $got"
 got=$(files "$desktop")

@@ -43,4 +43,15 @@ shots=$(sed -n 's:.*<image[^>]*>[^<]*/main/\([^<]*\)</image>.*:\1:p' "${metainfo
 for shot in $shots; do
   [ -s "$source_dir/$shot" ] || fail "the screenshot $shot is not in the repository"
 done
+
+# The Flatpak manifest reads as flatpak-builder reads it, for this app id
+# and the entry's program.
+manifest=$source_dir/packaging/flatpak/$id.yml
+[ -f "$manifest" ] || fail "no Flatpak manifest $manifest"
+if ! shown=$(flatpak-builder --show-manifest "$manifest" 2>&1); then
+  fail "flatpak-builder cannot read $manifest: $shown"
+fi
+grep -qF "\"id\" : \"$id\"" <<<"$shown" || fail "the manifest is not for $id"
+program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "${entries[0]}")
+grep -qF "\"command\" : \"$program\"" <<<"$shown" || fail "the manifest does not run $program"
 exit $status

@@ -23,7 +23,7 @@ files=(
 [ "$with_gui" = ON ] && files+=(
   share/applications/io.github.velisto.velisto.desktop
   share/metainfo/io.github.velisto.velisto.metainfo.xml
-  share/mime/packages/velisto-mime.xml
+  share/mime/packages/io.github.velisto.velisto.xml
   share/icons/hicolor/scalable/apps/io.github.velisto.velisto.svg
   share/icons/hicolor/48x48/apps/io.github.velisto.velisto.png
   share/icons/hicolor/128x128/apps/io.github.velisto.velisto.png
