@@ -232,6 +232,23 @@ TEST_F(InputFilesTest, SaveConfigWritesTheRunsSettingsAsASettingsFile) {
   EXPECT_EQ(test::ReadFileBytes(dir / "notes.txt"), "my notes\n");
 }
 
+// The README's example of a settings file is one velisto-convert reads.
+TEST_F(InputFilesTest, TheReadmesSettingsFileExampleReadsAsItSays) {
+  const std::string readme = test::ReadFileBytes(std::string(VELISTO_DATA_DIR) + "/../README.md");
+  const std::size_t from = readme.find("\n    Velisto settings 1\n");
+  ASSERT_NE(from, std::string::npos);
+  std::string example;
+  std::istringstream lines(readme.substr(from + 1));
+  for (std::string line; std::getline(lines, line) && (line.empty() || line.rfind("    ", 0) == 0);)
+    example += (line.empty() ? line : line.substr(4)) + "\n";
+  test::WriteFileBytes(dir / "example.reg", example);
+  const ProgramResult r = Convert({"--config", "example.reg", "--list-settings"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err << example;
+  EXPECT_EQ(Listed(r, "TextFormat"), "utf-8");
+  EXPECT_EQ(Listed(r, "OutputFormat"), "epub");
+  EXPECT_EQ(Listed(r, "Jobs"), "4");
+}
+
 TEST_F(InputFilesTest, AFromListMustBeARegularFileOrStandardInput) {
   Book("in/a.umd");
   Fifo("fifo.txt");
