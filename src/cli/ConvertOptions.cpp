@@ -289,7 +289,8 @@ std::string ConvertUsage(const std::string& settingsFile) {
                              " --no-config is given. When that file is not a regular"
                              " file or is larger than 1 MiB, it is not read: a warning"
                              " says so and the run starts from the first-start"
-                             " defaults.",
+                             " defaults. One that cannot be parsed stops the run, naming"
+                             " the line it stops at.",
                          0);
   return text;
 }
