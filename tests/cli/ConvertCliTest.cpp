@@ -43,6 +43,23 @@ TEST_F(ConvertCliTest, UnsupportedFilesAreLoggedCountedAndGiveExitOne) {
   EXPECT_EQ(DirectoryExists(dir / "out/here"), 1);
 }
 
+// A source that is not there says so, with its name (a folder's too), and
+// is not counted as a file of no supported format.
+TEST_F(ConvertCliTest, ASourceThatIsNotThereIsLoggedAsNotFound) {
+  test::WriteFileBytes(dir / "notes.txt", "hello");
+  const ProgramResult r = Convert({"--no-config", "-o", "out", "gone/", "gone.umd", "notes.txt"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Out,
+            "处理 gone\n NO!找不到文件!\n"
+            "处理 gone.umd\n NO!找不到文件!\n"
+            "处理 notes.txt\n NO!不支持格式或为图片集!\n"
+            "完成，总文件数：3。\n成功完成：0\n找不到文件：2\n格式不支持或为图片集(UMD)：1\n");
+  EXPECT_EQ(r.Err,
+            "velisto-convert: gone/: No such file or directory\n"
+            "velisto-convert: gone.umd: No such file or directory\n"
+            "velisto-convert: notes.txt: not a UMD or JAR e-book\n");
+}
+
 TEST_F(ConvertCliTest, SaveFolderThatCannotBeCreatedGivesExitTwo) {
   test::WriteFileBytes(dir / "blocker", "x");
   const ProgramResult r = Convert({"-o", "blocker/out", "a.umd"});

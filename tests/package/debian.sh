@@ -3,9 +3,9 @@
 # holds (the commands without Qt in velisto-cli, the window on top of it in
 # velisto), their control fields, the hardening of the programs, and
 # lintian --pedantic without a remark.
-# Usage: debian.sh BUILD_DIR VERSION
+# Usage: debian.sh BUILD_DIR VERSION HARDENED(ON|OFF)
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 hardened=$3
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
@@ -66,12 +66,14 @@ done
 dpkg-deb -x "$cli" "$scratch/cli"
 dpkg-deb -x "$desktop" "$scratch/desktop"
 for program in "$scratch"/cli/usr/bin/* "$scratch"/desktop/usr/bin/*; do
+  [ "$hardened" = ON ] || break
   name=$(basename "$program")
   grep -q 'Type:.*DYN' <<<"$(readelf -h "$program")" || fail "$name is not position-independent"
   grep -q GNU_RELRO <<<"$(readelf -l "$program")" || fail "$name has no RELRO"
   grep -q BIND_NOW <<<"$(readelf -d "$program")" || fail "$name is not bound at start"
 done
 for program in "$scratch"/cli/usr/bin/*; do
+  [ "$hardened" = ON ] || break
   grep -q '_chk@' <<<"$(nm -D "$program")" || fail "$(basename "$program") calls no checked functions"
 done
 # The changelog and the manual pages are as gzip -9n leaves them: no name, no time.
