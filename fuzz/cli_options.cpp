@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -49,12 +50,13 @@ auto ParseAsMain(const std::string& program, const Arguments& arguments, Parse p
 }
 
 auto Fields(const ConvertOptions& o) {
-  return std::tie(o.What, o.Error, o.SaveFolder, o.Inputs, o.FromFile, o.ConfigFile, o.NoConfig,
-                  o.SkipExisting, o.NoJad, o.Quiet, o.ReportFile, o.Jobs, o.Assignments, o.Fixes);
+  return std::tie(o.What, o.Error, o.SaveFolder, o.Inputs, o.FromFile, o.BaseFolder, o.ConfigFile,
+                  o.SaveConfigFile, o.NoConfig, o.ListAll, o.SkipExisting, o.NoJad, o.Quiet,
+                  o.ReportFile, o.Jobs, o.Assignments, o.Fixes);
 }
 
 auto Fields(const FixOptions& o) {
-  return std::tie(o.What, o.Error, o.Utf8, o.RuleTexts, o.Rules, o.File);
+  return std::tie(o.What, o.Error, o.Utf8, o.InPlace, o.RuleTexts, o.Rules, o.File);
 }
 
 // The options as a command line of long options, one value each, the
@@ -67,9 +69,10 @@ Arguments Plainly(const ConvertOptions& o) {
   const auto flag = [&plain](const char* option, bool set) {
     if (set) plain.push_back(option);
   };
-  if (o.Jobs != 0) plain.insert(plain.end(), {"--jobs", std::to_string(o.Jobs)});
+  if (o.Jobs >= 0) plain.insert(plain.end(), {"--jobs", std::to_string(o.Jobs)});
   flag("--quiet", o.Quiet);
-  flag("--list-settings", o.What == ConvertOptions::Action::ListSettings);
+  if (o.What == ConvertOptions::Action::ListSettings)
+    plain.push_back(o.ListAll ? "--list-settings=all" : "--list-settings");
   for (const std::string& assignment : o.Assignments)
     plain.insert(plain.end(), {"--set", assignment});
   for (const auto& [preset, value] : o.Fixes)
@@ -77,6 +80,8 @@ Arguments Plainly(const ConvertOptions& o) {
   text("--config", o.ConfigFile);
   flag("--no-config", o.NoConfig);
   text("--from", o.FromFile);
+  text("--base", o.BaseFolder);
+  text("--save-config", o.SaveConfigFile);
   flag("--skip-existing", o.SkipExisting);
   flag("--no-jad", o.NoJad);
   text("--report", o.ReportFile);
@@ -88,6 +93,7 @@ Arguments Plainly(const ConvertOptions& o) {
 Arguments Plainly(const FixOptions& o) {
   Arguments plain;
   if (o.Utf8) plain.push_back("--utf8");
+  if (o.InPlace) plain.push_back("--in-place");
   for (const std::string& rule : o.RuleTexts) plain.insert(plain.end(), {"-r", rule});
   if (!o.File.empty()) plain.insert(plain.end(), {"--", o.File});
   return plain;
@@ -106,20 +112,26 @@ Assigned AssignedBy(const ConvertOptions& o) {
     const std::size_t equals = assignment.find('=');
     const velisto::Setting* field = velisto::FindSetting(assignment.substr(0, equals));
     if (!field) continue;  // AnsiCodePage
-    const std::string value = assignment.substr(equals + 1);
+    std::string value = assignment.substr(equals + 1);
     int number = 0;
-    if (field->Type == velisto::SettingType::Number && velisto::ParseWholeNumber(value, number))
-      assigned.OutOfRange += !field->InRange(number);
+    if (field->Type == velisto::SettingType::Number) {
+      // A value's name stands for its number, which is in range.
+      if (const std::optional<int> named = velisto::NumberNamed(*field, value))
+        value = std::to_string(*named);
+      else if (velisto::ParseWholeNumber(value, number))
+        assigned.OutOfRange += !field->InRange(number);
+    }
     assigned.Values[field] = value;
   }
   return assigned;
 }
 
-// The settings --list-settings lists, AnsiCodePage apart.
-std::size_t ListedSettings() {
-  const auto all = velisto::AllSettings();
-  return static_cast<std::size_t>(
-      std::count_if(all.begin(), all.end(), [](const auto& s) { return s.Settable(); }));
+// The settings --list-settings lists, AnsiCodePage apart; with all, every one.
+std::size_t ListedSettings(bool all) {
+  const auto every = velisto::AllSettings();
+  return all ? every.size()
+             : static_cast<std::size_t>(std::count_if(every.begin(), every.end(),
+                                                      [](const auto& s) { return s.Settable(); }));
 }
 
 std::size_t FixRuleCount(const ConvertOptions& o) {
@@ -154,9 +166,9 @@ void CheckSettings(const ConvertOptions& o) {
     if (!o.Fixes.empty() &&
         (s.FixText != 1 || velisto::ParseFixRuleList(s.FixRulesText).size() != FixRuleCount(o)))
       Fail("the stored rule list does not hold the rules given");
-    const std::string listed = velisto::ListSettings(s, result.AnsiCodePage);
+    const std::string listed = velisto::ListSettings(s, result.AnsiCodePage, o.ListAll);
     if (static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\n')) !=
-        ListedSettings() + 1)
+        ListedSettings(o.ListAll) + 1)
       Fail("the settings' list is not one line a setting");
   }
   velisto::SetAnsiCodePage(processCodePage);
@@ -170,9 +182,10 @@ void CheckConvert(const Arguments& arguments) {
     return;
   }
   if (o.What == Action::Help || o.What == Action::Version) return;
-  if (!o.Error.empty() || o.SaveFolder.empty() || o.Jobs < 0 ||
+  if (!o.Error.empty() || o.SaveFolder.empty() || o.Jobs < -1 ||
       (!o.ConfigFile.empty() && o.NoConfig) ||
-      (o.What == Action::Convert && o.Inputs.empty() && o.FromFile.empty()))
+      (o.What == Action::Convert && o.Inputs.empty() && o.FromFile.empty() &&
+       o.SaveConfigFile.empty()))
     Fail("velisto-convert accepted a command line that does not hold together");
   for (const std::string& input : o.Inputs)
     if (std::find(arguments.begin(), arguments.end(), input) == arguments.end())

@@ -28,7 +28,7 @@ constexpr ScriptChoice kWantedWords[] = {
     {"big5", QT_TRANSLATE_NOOP("ScriptChoices", "繁体（ANSI输出为Big5）")},
     {"traditional", QT_TRANSLATE_NOOP("ScriptChoices", "繁体（ANSI仍为GBK）")},
     {"taiwan", QT_TRANSLATE_NOOP("ScriptChoices", "台湾正体")},
-    {"taiwan idioms", QT_TRANSLATE_NOOP("ScriptChoices", "台湾正体（台湾用词）")},
+    {"taiwan-idioms", QT_TRANSLATE_NOOP("ScriptChoices", "台湾正体（台湾用词）")},
     {"hongkong", QT_TRANSLATE_NOOP("ScriptChoices", "香港繁体")},
     {"keep", QT_TRANSLATE_NOOP("ScriptChoices", "保持原文")},
 };

@@ -8,8 +8,9 @@
 
 namespace velisto {
 
-// What made a book fail: the source file, or writing its output.
-enum class FailureCause { Input, Output };
+// What made a book fail: the source file, writing its output, or a source
+// file that is not there at all.
+enum class FailureCause { Input, Output, Missing };
 
 // Why a book could not be converted, for the user. Reason is UTF-8.
 struct BookFailure {

@@ -1,27 +1,58 @@
 #include "cli/ConsoleRunView.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "cli/JsonLinesReport.h"
 #include "cli/Printable.h"
 #include "text/FileNameText.h"
+#include "text/WholeNumber.h"
 
 namespace velisto {
 namespace {
 
-constexpr int kBarWidth = 24;
+constexpr int kWidestBar = 24;
+constexpr int kNarrowestBar = 4;
+constexpr int kColumnsUnknown = 80;
 
 // The bars count as the window's 16-bit bars do, so that both faces show a
 // book of very many chapters alike.
 int Range16(int n) { return n & 0xFFFF; }
 
-std::string Bar(int pos, int range) {
-  const int filled = range > 0 ? std::min(kBarWidth, pos * kBarWidth / range) : 0;
-  return "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " +
-         std::to_string(pos) + "/" + std::to_string(range);
+std::string Bar(int pos, int range, int width) {
+  const int filled = range > 0 ? std::clamp(pos * width / range, 0, width) : 0;
+  return "[" + std::string(filled, '#') + std::string(width - filled, '-') + "] ";
+}
+
+std::string Count(int pos, int range) { return std::to_string(pos) + "/" + std::to_string(range); }
+
+// The columns of the terminal `to` is: as the terminal says, else COLUMNS,
+// else 80.
+int ColumnsOf(std::FILE* to) {
+  winsize size{};
+  if (ioctl(fileno(to), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  int columns = 0;
+  const char* told = std::getenv("COLUMNS");
+  return told && ParseWholeNumber(told, columns) && columns > 0 ? columns : kColumnsUnknown;
+}
+
+// The two bars in fewer columns than the terminal has, so that the line
+// never wraps: narrower bars on a narrower terminal, then the counts alone,
+// then as much of them as fits.
+std::string BarsLine(int filePos, int fileRange, int overallPos, int overallRange, int columns) {
+  const std::string file = Count(filePos, fileRange), overall = Count(overallPos, overallRange);
+  const std::size_t room = static_cast<std::size_t>(std::max(columns - 1, 0));
+  const std::size_t plain = std::string("file   all ").size() + file.size() + overall.size();
+  const std::size_t framed = plain + 2 * std::string("[] ").size();
+  const int width = room > framed ? std::min(kWidestBar, static_cast<int>((room - framed) / 2)) : 0;
+  if (width >= kNarrowestBar)
+    return "file " + Bar(filePos, fileRange, width) + file + "  all " +
+           Bar(overallPos, overallRange, width) + overall;
+  return ("file " + file + "  all " + overall).substr(0, room);
 }
 
 }  // namespace
@@ -99,10 +130,13 @@ bool ConsoleRunView::Finish(const BookReport& rest) {
 }
 
 void ConsoleRunView::PrintLine(const std::string& utf8, bool message) {
+  std::FILE* to = out_ ? out_ : message ? err_ : nullptr;
+  if (!to) return;
   EraseBars();
-  std::fputs((outIsTerminal_ ? PrintableOnTerminal(utf8, message) : utf8).c_str(), out_);
-  std::fputc('\n', out_);
-  std::fflush(out_);
+  const bool terminal = to == out_ ? outIsTerminal_ : isatty(fileno(to));
+  std::fputs((terminal ? PrintableOnTerminal(utf8, message) : utf8).c_str(), to);
+  std::fputc('\n', to);
+  std::fflush(to);
   DrawBars();
 }
 
@@ -132,23 +166,33 @@ void ConsoleRunView::FilePos(int chapter) {
 }
 
 // A book reports every chapter: the bars are drawn again at most every
-// kRedrawMillis, and at once after a line was printed.
+// kRedrawMillis, and at once after a line was printed. They are drawn and
+// erased with carriage returns and blanks alone, which every terminal
+// knows: no escape sequence ever goes out.
 void ConsoleRunView::DrawBars() {
   if (!progress_) return;
   const auto now = std::chrono::steady_clock::now();
   if (barsShown_ && now - drawnAt_ < std::chrono::milliseconds(kRedrawMillis)) return;
-  std::fprintf(progress_, "\r\033[Kfile %s  all %s", Bar(filePos_, fileRange_).c_str(),
-               Bar(overallPos_, overallRange_).c_str());
+  const int columns = ColumnsOf(progress_);
+  std::string line = BarsLine(filePos_, fileRange_, overallPos_, overallRange_, columns);
+  // Blanks over what a longer line drawn before left, within the line.
+  const std::size_t covered = std::min(barsDrawn_, static_cast<std::size_t>(columns - 1));
+  if (line.size() < covered) line.append(covered - line.size(), ' ');
+  std::fputs(("\r" + line).c_str(), progress_);
   std::fflush(progress_);
   barsShown_ = true;
+  barsDrawn_ = line.size();
   drawnAt_ = now;
 }
 
 void ConsoleRunView::EraseBars() {
   if (!progress_) return;
-  std::fputs("\r\033[K", progress_);
-  std::fflush(progress_);
+  if (barsDrawn_ > 0) {
+    std::fputs(("\r" + std::string(barsDrawn_, ' ') + "\r").c_str(), progress_);
+    std::fflush(progress_);
+  }
   barsShown_ = false;
+  barsDrawn_ = 0;
 }
 
 }  // namespace velisto

@@ -12,7 +12,8 @@
 namespace velisto {
 
 // The run's events on a console, on the thread that runs it: log lines and
-// the run's closing words go to `out`, one per line; each problem goes to `err` as one line
+// the run's closing words go to `out`, one per line (without `out`, the log
+// is left out and the closing words go to `err`); each problem goes to `err` as one line
 // "velisto-convert: PATH: TEXT" ("velisto-convert: TEXT" for the run's own);
 // two progress bars (this file, the whole run) are drawn on `err` when it is
 // a terminal and bars are wanted. Control characters of file names never
@@ -62,6 +63,7 @@ class ConsoleRunView : public RunEvents {
   std::FILE* err_;
   std::FILE* progress_;  // err, or null when that is not a terminal
   bool barsShown_ = false;
+  std::size_t barsDrawn_ = 0;  // the columns the bars' line takes; 0: none shown
   std::chrono::steady_clock::time_point drawnAt_;
   static constexpr int kRedrawMillis = 50;
   int fileRange_ = 0, filePos_ = 0, overallRange_ = 0, overallPos_ = 0;

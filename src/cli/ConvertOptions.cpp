@@ -1,9 +1,11 @@
 #include "cli/ConvertOptions.h"
 
 #include <getopt.h>
+#include <strings.h>
 
 #include <cstring>
 
+#include "cli/NearestName.h"
 #include "fix/FixPresets.h"
 #include "fix/FixRuleText.h"
 #include "formats/StandardFormats.h"
@@ -15,6 +17,87 @@ namespace velisto {
 namespace {
 
 constexpr char kAnsiCodePageName[] = "AnsiCodePage";
+constexpr NamedValue kAnsiCodePages[] = {{kCodePageGbk, "gbk"}, {kCodePageBig5, "big5"}};
+
+// The encodings -e names, each as the settings it sets.
+struct EncodingChoice {
+  std::string_view Name;
+  std::string_view ChosenWith;
+};
+constexpr EncodingChoice kEncodings[] = {
+    {"gbk", "TextFormat=ansi AnsiCodePage=gbk"},
+    {"big5", "TextFormat=ansi CodePageOut=big5"},
+    {"utf-16le", "TextFormat=unicode"},
+    {"utf-8", "TextFormat=utf-8"},
+};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Assignments separated by blanks, appended to list.
+void AppendAssignments(std::string_view words, std::vector<std::string>& list) {
+  for (std::size_t at = 0; at < words.size();) {
+    std::size_t end = words.find(' ', at);
+    if (end == std::string_view::npos) end = words.size();
+    if (end > at) list.emplace_back(words.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+// The row of choices named name (letter case apart), or null.
+template <typename Row>
+const Row* FindNamed(std::span<const Row> rows, std::string_view name) {
+  for (const Row& row : rows)
+    if (SameLetters(row.Name, name)) return &row;
+  return nullptr;
+}
+
+template <typename Row>
+std::vector<std::string_view> NamesOf(std::span<const Row> rows) {
+  std::vector<std::string_view> names;
+  for (const Row& row : rows)
+    if (!row.ChosenWith.empty()) names.push_back(row.Name);
+  return names;
+}
+
+std::string Joined(const std::vector<std::string_view>& names, const char* separator) {
+  std::string joined;
+  for (const std::string_view name : names)
+    joined += (joined.empty() ? "" : separator) + std::string(name);
+  return joined;
+}
+
+// The value of a number setting: one of its names, or a whole number.
+// False with the reason when it is neither.
+bool ParseNumberValue(const char* name, const Setting& setting, const std::string& value,
+                      int& number, std::string& error) {
+  if (const std::optional<int> named = NumberNamed(setting, value)) {
+    number = *named;
+    return true;
+  }
+  if (ParseWholeNumber(value, number)) return true;
+  if (setting.Names.empty()) {
+    error = std::string(name) + " needs a whole number, got '" + value + "'";
+    return false;
+  }
+  std::vector<std::string_view> every;
+  for (const NamedValue& v : setting.Names) every.push_back(v.Name);
+  const std::vector<std::string_view> shown = ShownValueNames(setting);
+  std::string names;
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    names += (i == 0 ? "" : ", ") + std::string(shown[i]);
+  error = std::string(name) + " takes " + names + " or a whole number, got '" + value + "'" +
+          DidYouMean(value, every);
+  return false;
+}
+
+Setting AnsiCodePageSetting() {
+  Setting s;
+  s.Name = kAnsiCodePageName;
+  s.Names = kAnsiCodePages;
+  return s;
+}
 
 ConvertOptions UsageError(ConvertOptions options, std::string message) {
   options.What = ConvertOptions::Action::UsageError;
@@ -68,12 +151,18 @@ std::string UsageHead() {
 
 constexpr char kUsage[] =
     "  -o, --output DIR      save folder (default: the current directory)\n"
-    "  -j, --jobs N          converts N books at the same time (default: the Jobs\n"
-    "                        setting; 0 there: one per processor); the log keeps the\n"
-    "                        list's order\n"
+    "  -t, --to FORMAT       the output format: txt (a folder of TXT files per book),\n"
+    "                        zip (a ZIP archive of TXT files), epub, or cbz (picture\n"
+    "                        books as comic archives, text books as TXT)\n"
+    "  -e, --encoding NAME   the TXT files' encoding: gbk, big5, utf-16le or utf-8\n"
+    "  -j, --jobs N          converts N books at the same time (0: one per\n"
+    "                        processor; default: the Jobs setting); the log keeps\n"
+    "                        the list's order\n"
     "      --from FILE       also converts the files FILE lists, one path a line\n"
-    "                        (a regular file, or - for standard input); a line\n"
-    "                        holding a NUL byte fails as a book\n"
+    "                        (a regular file, or - for standard input); a folder\n"
+    "                        there stands for the books below it\n"
+    "      --base DIR        each book's output goes into the sub-folder below the\n"
+    "                        save folder that the book is in below DIR\n"
     "      --skip-existing   skips a book whose output under its first name exists\n"
     "      --no-partial      fails a damaged book instead of converting the\n"
     "                        chapters it still holds whole\n"
@@ -82,15 +171,21 @@ constexpr char kUsage[] =
     "      --report FILE     writes a JSON Lines report, one object per book\n"
     "                        (- for standard output; the log then goes to standard\n"
     "                        error)\n"
-    "  -q, --quiet           draws no progress bars\n"
-    "      --set NAME=VALUE  sets a conversion setting (see --list-settings), e.g.\n"
-    "                        TextFormat=2 (UTF-8), OutputFormat=1 (EPUB),\n"
-    "                        TextCompress=1 (folders), TextMerge=3 (all in one),\n"
-    "                        PictureBooks=1, AnsiCodePage=950 (Big5); repeatable\n"
-    "      --list-settings   lists every setting with its value, range and meaning\n"
+    "  -q, --quiet           prints no log lines and no progress bars; the summary\n"
+    "                        and the errors go to standard error\n"
+    "      --set NAME=VALUE  sets a conversion setting (see --list-settings), by a\n"
+    "                        number or a value's name, e.g. TextFormat=utf-8,\n"
+    "                        OutputFormat=epub, TextCompress=folder, TextMerge=all,\n"
+    "                        PictureBooks=yes, AnsiCodePage=big5; repeatable\n"
+    "      --list-settings[=all]\n"
+    "                        lists every setting a conversion reads with its value,\n"
+    "                        values and meaning (all: the others too)\n"
     "      --config FILE     reads the settings from FILE instead (a regular file\n"
     "                        of at most 1 MiB)\n"
     "      --no-config       starts from the first-start defaults instead\n"
+    "      --save-config FILE\n"
+    "                        writes the run's settings (after --config and --set)\n"
+    "                        as a settings file; with no books, that is all\n"
     "      --fix RULE        cleans up every chapter with a fix rule, in the syntax\n"
     "                        of velisto-fix -r (CODE[,NAME=VALUE]...); repeatable\n"
     "      --fix-preset NAME\n"
@@ -98,7 +193,7 @@ constexpr char kUsage[] =
     "                        repeatable. --fix and --fix-preset apply in the order\n"
     "                        given and replace the stored rule list (FixText=1)\n"
     "  -h, --help            shows this help\n"
-    "      --version         shows the version\n"
+    "  -V, --version         shows the version\n"
     "\n"
     "Errors go to standard error, one line per failed or damaged book, per folder\n"
     "or entry below a FOLDER that cannot be read, and for a report that cannot be\n"
@@ -107,7 +202,8 @@ constexpr char kUsage[] =
     "lacks. A stopped book leaves nothing behind. Exit status: 0 every file gave\n"
     "a whole book (or was skipped), 1 some did not, a book was damaged, one of\n"
     "those errors came or the run was stopped, 2 usage error (an unreadable\n"
-    "--config or --from file among them) or a save folder that cannot be created.\n";
+    "--config or --from file among them, or a stored settings file that cannot be\n"
+    "read) or a save folder that cannot be created.\n";
 
 constexpr char kAnsiCodePageMeaning[] =
     "code page of ANSI output and of old books' byte texts: 936 GBK, 950 Big5";
@@ -124,31 +220,36 @@ enum LongOnly {
   kSkipExisting,
   kNoJad,
   kReport,
-  kVersion,
   kNoPartial,
+  kSaveConfig,
+  kBase,
 };
 
 const option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
+    {"to", required_argument, nullptr, 't'},
+    {"encoding", required_argument, nullptr, 'e'},
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
     {"set", required_argument, nullptr, kSet},
     {"fix", required_argument, nullptr, kFix},
     {"fix-preset", required_argument, nullptr, kFixPreset},
     {"config", required_argument, nullptr, kConfig},
     {"no-config", no_argument, nullptr, kNoConfig},
-    {"list-settings", no_argument, nullptr, kListSettings},
+    {"list-settings", optional_argument, nullptr, kListSettings},
+    {"save-config", required_argument, nullptr, kSaveConfig},
+    {"base", required_argument, nullptr, kBase},
     {"from", required_argument, nullptr, kFrom},
     {"skip-existing", no_argument, nullptr, kSkipExisting},
     {"no-jad", no_argument, nullptr, kNoJad},
     {"no-partial", no_argument, nullptr, kNoPartial},
     {"report", required_argument, nullptr, kReport},
-    {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
 // ":" first: a missing value is told apart from an unknown option.
-constexpr char kShortOptions[] = ":o:j:qh";
+constexpr char kShortOptions[] = ":o:t:e:j:qhV";
 
 // A text value on one line, in double quotes.
 std::string Quoted(const std::string& text) {
@@ -187,7 +288,8 @@ std::string ConvertUsage(const std::string& settingsFile) {
                              " --no-config is given. When that file is not a regular"
                              " file or is larger than 1 MiB, it is not read: a warning"
                              " says so and the run starts from the first-start"
-                             " defaults.",
+                             " defaults. One that cannot be parsed stops the run, naming"
+                             " the line it stops at.",
                          0);
   return text;
 }
@@ -206,10 +308,30 @@ ConvertOptions ParseConvertOptions(int argc, char** argv) {
         if (value.empty()) return UsageError(std::move(options), "-o needs a folder");
         options.SaveFolder = value;
         break;
+      case 't': {
+        const OutputFormatTable formats = StandardOutputFormats();
+        const OutputFormat* format = FindNamed(formats, value);
+        if (!format || format->ChosenWith.empty())
+          return UsageError(std::move(options), "unknown output format '" + value + "' (" +
+                                                    Joined(NamesOf(formats), ", ") + ")" +
+                                                    DidYouMean(value, NamesOf(formats)));
+        AppendAssignments(format->ChosenWith, options.Assignments);
+        break;
+      }
+      case 'e': {
+        const std::span<const EncodingChoice> encodings = kEncodings;
+        const EncodingChoice* encoding = FindNamed(encodings, value);
+        if (!encoding)
+          return UsageError(std::move(options), "unknown encoding '" + value + "' (" +
+                                                    Joined(NamesOf(encodings), ", ") + ")" +
+                                                    DidYouMean(value, NamesOf(encodings)));
+        AppendAssignments(encoding->ChosenWith, options.Assignments);
+        break;
+      }
       case 'j':
-        if (!ParseWholeNumber(value, options.Jobs) || options.Jobs < 1)
+        if (!ParseWholeNumber(value, options.Jobs) || options.Jobs < 0)
           return UsageError(std::move(options),
-                            "--jobs needs a number of 1 or more, got '" + value + "'");
+                            "--jobs needs a number of 0 or more, got '" + value + "'");
         break;
       case 'q':
         options.Quiet = true;
@@ -217,11 +339,23 @@ ConvertOptions ParseConvertOptions(int argc, char** argv) {
       case 'h':
         options.What = ConvertOptions::Action::Help;
         return options;
-      case kVersion:
+      case 'V':
         options.What = ConvertOptions::Action::Version;
         return options;
       case kListSettings:
+        if (optarg && value != "all")
+          return UsageError(std::move(options),
+                            "--list-settings takes no value but 'all', got '" + value + "'");
         options.What = ConvertOptions::Action::ListSettings;
+        options.ListAll = optarg != nullptr;
+        break;
+      case kSaveConfig:
+        if (value.empty()) return UsageError(std::move(options), "--save-config needs a file");
+        options.SaveConfigFile = value;
+        break;
+      case kBase:
+        if (value.empty()) return UsageError(std::move(options), "--base needs a folder");
+        options.BaseFolder = value;
         break;
       case kSet:
         options.Assignments.push_back(value);
@@ -269,7 +403,7 @@ ConvertOptions ParseConvertOptions(int argc, char** argv) {
   if (!options.ConfigFile.empty() && options.NoConfig)
     return UsageError(std::move(options), "--config and --no-config exclude each other");
   if (options.What == ConvertOptions::Action::Convert && options.Inputs.empty() &&
-      options.FromFile.empty())
+      options.FromFile.empty() && options.SaveConfigFile.empty())
     return UsageError(std::move(options), "no e-book files given");
   return options;
 }
@@ -286,27 +420,30 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
       return SettingsError("--set expects NAME=VALUE, got '" + assignment + "'");
     const std::string name = assignment.substr(0, equals);
     const std::string value = assignment.substr(equals + 1);
+    std::string error;
     if (name == kAnsiCodePageName) {
       int codePage;
-      if (!ParseWholeNumber(value, codePage) || !IsAnsiCodePageChoice(codePage))
+      if (!ParseNumberValue(kAnsiCodePageName, AnsiCodePageSetting(), value, codePage, error))
+        return SettingsError(error);
+      if (!IsAnsiCodePageChoice(codePage))
         return SettingsError("AnsiCodePage takes 936 (GBK) or 950 (Big5), got '" + value + "'");
       result.AnsiCodePage = codePage;
       continue;
     }
     const Setting* field = FindSetting(name);
     if (!field || !field->Settable()) {
-      std::string names = kAnsiCodePageName;
+      std::vector<std::string_view> names{kAnsiCodePageName};
       for (const Setting& f : AllSettings())
-        if (f.Settable()) names += std::string(", ") + f.Name;
-      return SettingsError("unknown setting '" + name + "'; the settings are " + names);
+        if (f.Settable()) names.push_back(f.Name);
+      return SettingsError("unknown setting '" + name + "'" + DidYouMean(name, names) +
+                           " (--list-settings lists them)");
     }
     if (field->Type != SettingType::Number) {
       texts.emplace_back(field, value);
       continue;
     }
     int number;
-    if (!ParseWholeNumber(value, number))
-      return SettingsError(name + " needs a whole number, got '" + value + "'");
+    if (!ParseNumberValue(field->Name, *field, value, number, error)) return SettingsError(error);
     if (!field->InRange(number))
       result.Warnings.push_back(name + "=" + value + " is outside " + std::to_string(field->Min) +
                                 "-" + std::to_string(field->Max) +
@@ -324,10 +461,10 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
       if (preset) {
         const FixPreset* named = FindFixPreset(value);
         if (!named) {
-          std::string names;
-          for (const FixPreset& p : FixPresets())
-            names += std::string(names.empty() ? "" : ", ") + p.Name;
-          return SettingsError("no fix preset '" + value + "' (there are " + names + ")");
+          std::vector<std::string_view> names;
+          for (const FixPreset& p : FixPresets()) names.push_back(p.Name);
+          return SettingsError("no fix preset '" + value + "' (there are " + Joined(names, ", ") +
+                               ")" + DidYouMean(value, names));
         }
         const std::vector<FixRule> list = ParseFixRuleList(named->Rules);
         rules.insert(rules.end(), list.begin(), list.end());
@@ -343,7 +480,7 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
   return result;
 }
 
-std::string ListSettings(const ConversionSettings& settings, int ansiCodePage) {
+std::string ListSettings(const ConversionSettings& settings, int ansiCodePage, bool all) {
   const auto padded = [](std::string text, size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text + " ";
@@ -353,18 +490,32 @@ std::string ListSettings(const ConversionSettings& settings, int ansiCodePage) {
     return padded(name, 17) + padded(type, 6) + padded(value, 10) + padded(range, 10) + meaning +
            "\n";
   };
-  std::string out = line(kAnsiCodePageName, "number", std::to_string(ansiCodePage), "936,950",
-                         kAnsiCodePageMeaning);
-  for (const Setting& field : AllSettings()) {
-    if (!field.Settable()) continue;
-    if (field.Type == SettingType::Number) {
-      const std::string range =
-          field.Bounded() ? std::to_string(field.Min) + "-" + std::to_string(field.Max) : "any";
-      out += line(field.Name, "number", std::to_string(settings.*field.Number), range, field.Help);
-    } else {
-      out += line(field.Name, "text", Quoted(settings.*field.Text), "any", field.Help);
-    }
-  }
+  const auto listed = [&](const Setting& field) {
+    const std::vector<std::string_view> names = ShownValueNames(field);
+    if (field.Type != SettingType::Number)
+      return line(field.Name, "text", Quoted(settings.*field.Text),
+                  names.empty() ? "any" : Joined(names, "|"), field.Help);
+    const int number = settings.*field.Number;
+    const std::string_view name = NameOfNumber(field, number);
+    const std::string range = !names.empty() ? Joined(names, "|")
+                              : field.Bounded()
+                                  ? std::to_string(field.Min) + "-" + std::to_string(field.Max)
+                                  : "any";
+    return line(field.Name, "number", name.empty() ? std::to_string(number) : std::string(name),
+                range, field.Help);
+  };
+  // AnsiCodePage has no field: its value is the process's.
+  const Setting codePage = AnsiCodePageSetting();
+  const std::string_view codePageName = NameOfNumber(codePage, ansiCodePage);
+  std::string out =
+      line(kAnsiCodePageName, "number",
+           codePageName.empty() ? std::to_string(ansiCodePage) : std::string(codePageName),
+           Joined(ShownValueNames(codePage), "|"), kAnsiCodePageMeaning);
+  for (const Setting& field : AllSettings())
+    if (field.Settable()) out += listed(field);
+  if (all)
+    for (const Setting& field : AllSettings())
+      if (!field.Settable()) out += listed(field);
   return out;
 }
 

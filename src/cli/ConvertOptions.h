@@ -18,16 +18,21 @@ struct ConvertOptions {
   std::string SaveFolder = ".";
   std::vector<std::string> Inputs;  // files and folders, in the order given
   std::string FromFile;             // --from: a list of source paths ("-": standard input)
-  std::string ConfigFile;           // --config
+  // --base: the folder the sources' places below the save folder are
+  // taken from ("": files go straight into it, folders below themselves).
+  std::string BaseFolder;
+  std::string ConfigFile;      // --config
+  std::string SaveConfigFile;  // --save-config: where the run's settings are written
   bool NoConfig = false;
+  bool ListAll = false;  // --list-settings=all
   bool SkipExisting = false;
   bool NoJad = false;
   bool NoPartial = false;
   bool Quiet = false;
   std::string ReportFile;  // --report ("-": standard output)
-  int Jobs = 0;            // -j; 0: the stored Jobs setting
-  // --set NAME=VALUE texts, and --fix (false) and --fix-preset (true)
-  // values, each in the order given.
+  int Jobs = -1;           // -j; 0: one per processor; -1: the stored Jobs setting
+  // --set NAME=VALUE texts (-t and -e give theirs), and --fix (false) and
+  // --fix-preset (true) values, each in the order given.
   std::vector<std::string> Assignments;
   std::vector<std::pair<bool, std::string>> Fixes;
 };
@@ -50,10 +55,15 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
                                              const ConversionSettings& base);
 
 // One line per setting --set takes (those a conversion reads), in the
-// settings table's order: name, type, current value, range, meaning.
-std::string ListSettings(const ConversionSettings& settings, int ansiCodePage);
+// settings table's order: name, type, current value (by its name where it
+// has one), documented values (names joined by "|", or a range), meaning.
+// With all, the settings no conversion reads follow.
+std::string ListSettings(const ConversionSettings& settings, int ansiCodePage, bool all = false);
 
 // The usage text, naming the settings file a run reads by default.
 std::string ConvertUsage(const std::string& settingsFile);
+
+// The lines after a usage error's reason: where to learn more.
+inline constexpr char kConvertHint[] = "Try 'velisto-convert --help' for more information.\n";
 
 }  // namespace velisto

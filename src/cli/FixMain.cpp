@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/FixOptions.h"
+#include "cli/InPlaceFile.h"
 #include "cli/Printable.h"
 #include "fix/FixRuleNames.h"
 #include "fix/TextFixer.h"
@@ -77,8 +78,8 @@ int main(int argc, char** argv) {
                     rule.Parameters);
       return std::fflush(stdout) == 0 ? 0 : 1;
     case FixOptions::Action::UsageError:
-      std::fprintf(stderr, "velisto-fix: %s\n%s", PrintableOnTerminal(options.Error).c_str(),
-                   FixUsage());
+      Complain(options.Error);
+      std::fputs(kFixHint, stderr);
       return 2;
     case FixOptions::Action::Fix:
       break;
@@ -121,6 +122,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (marked) out.insert(0, kByteOrderMark);
+  if (options.InPlace) {
+    if (WriteInPlace(options.File, out, error)) return 0;
+    Complain(options.File + ": " + error);
+    return 1;
+  }
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
     Complain(std::string("cannot write the output: ") + std::strerror(errno));
     return 1;

@@ -14,6 +14,7 @@
 #include "cli/ConsoleRunView.h"
 #include "cli/ConvertOptions.h"
 #include "cli/Printable.h"
+#include "cli/SourceList.h"
 #include "cli/StopSignals.h"
 #include "convert/BookOutputPlace.h"
 #include "convert/ConversionRun.h"
@@ -45,9 +46,17 @@ void Complain(const std::string& text) {
   std::fprintf(stderr, "velisto-convert: %s\n", velisto::PrintableOnTerminal(text).c_str());
 }
 
+// A usage error: its reason on one line, and where to learn more.
+int UsageFailure(const std::string& reason) {
+  Complain(reason);
+  std::fputs(velisto::kConvertHint, stderr);
+  return kExitUsage;
+}
+
 // The settings the run starts from: the stored ones, those of --config, or
 // the first-start defaults. False (with a reason) when --config's file cannot
-// be read.
+// be read, or when the stored one is there but cannot be read or parsed: a
+// run then would go on with settings the user never chose.
 bool LoadBaseSettings(const velisto::ConvertOptions& options, velisto::ConversionSettings& base,
                       std::string& error) {
   using namespace velisto;
@@ -57,97 +66,22 @@ bool LoadBaseSettings(const velisto::ConvertOptions& options, velisto::Conversio
     return true;
   }
   const std::string file = options.ConfigFile.empty() ? SettingsFilePath() : options.ConfigFile;
-  // --config's file must be read whole; the stored one reads as defaults
-  // when it cannot be (the store warns when it refuses it).
-  if (!options.ConfigFile.empty()) {
-    const SettingsFileRead read = LoadSettingsFile(file);
-    if (read.State != SettingsFileState::Read) {
-      error = "--config " + file + ": " + read.Reason;
-      return false;
-    }
+  // --config's file must be read whole. The stored one reads as defaults
+  // when there is none, and when it is refused unread (not a regular file,
+  // or too large: the store warns of it).
+  const SettingsFileRead read = LoadSettingsFile(file);
+  if (!options.ConfigFile.empty() && read.State != SettingsFileState::Read) {
+    error = "--config " + file + ": " + read.Reason;
+    return false;
+  }
+  if (read.State != SettingsFileState::Read && read.State != SettingsFileState::Refused &&
+      !read.Missing) {
+    error = file + ": " + read.Reason + "; --no-config starts from the defaults";
+    return false;
   }
   RegistryStore store(file);
   store.BaseKey = kVelistoBaseKey;
   LoadSettings(base, store, true);
-  return true;
-}
-
-// The books to convert: files as given, folders scanned, then --from's
-// lines. False (with a reason) when --from's list cannot be read; problems
-// with folders are told and counted in `troubles`.
-bool GatherSources(const velisto::ConvertOptions& options, std::vector<velisto::FoundBook>& books,
-                   int& troubles, std::string& error) {
-  using namespace velisto;
-  const ReaderTable readers = StandardReaders();
-  for (const std::string& input : options.Inputs) {
-    struct stat status {};
-    if (stat(input.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-      books.push_back({input, ""});
-      continue;
-    }
-    SourceScan scan = FindBooksBelow(input, readers);
-    for (const std::string& problem : scan.Problems) Complain(problem);
-    troubles += static_cast<int>(scan.Problems.size());
-    if (scan.Books.empty() && scan.Problems.empty())
-      Complain(input + ": no " + ReaderExtensions(readers, " or ") + " files below it");
-    books.insert(books.end(), scan.Books.begin(), scan.Books.end());
-  }
-  if (options.FromFile.empty()) return true;
-  // A path is opened without waiting and refused unless it is a regular
-  // file: a FIFO named there would block the run for ever.
-  std::FILE* in = stdin;
-  if (options.FromFile != "-") {
-    const int fd = OpenRegularFile(options.FromFile);
-    in = fd < 0 ? nullptr : fdopen(fd, "rb");
-    if (!in) {
-      const int why = errno;
-      if (fd >= 0) close(fd);
-      error = "--from " + options.FromFile + ": " +
-              (why == EISDIR   ? "a folder, not a list"
-               : why == EINVAL ? "not a regular file"
-                               : std::strerror(why));
-      return false;
-    }
-  }
-  // Lines are taken as they are, NUL bytes included: a line holding one
-  // names no file, and its book fails before anything is opened. A line
-  // longer than any path could be makes no list, and is never held whole.
-  constexpr std::size_t kMostLineBytes = 1 << 20;
-  std::string line;
-  bool tooLong = false;
-  const auto take = [&] {
-    if (!line.empty() && line.back() == '\r') line.pop_back();  // a list made on Windows
-    if (!line.empty()) books.push_back({line, ""});
-    line.clear();
-  };
-  char chunk[1 << 16];
-  for (std::size_t got; !tooLong && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
-    for (std::size_t at = 0; at < got && !tooLong;) {
-      const char* end = static_cast<const char*>(std::memchr(chunk + at, '\n', got - at));
-      const std::size_t length = end ? static_cast<std::size_t>(end - chunk) - at : got - at;
-      tooLong = line.size() + length > kMostLineBytes;
-      if (tooLong) break;
-      line.append(chunk + at, length);
-      at += length;
-      if (end) {
-        take();
-        ++at;
-      }
-    }
-  }
-  const int readError = errno;
-  const bool whole = !tooLong && std::feof(in) && !std::ferror(in);
-  if (in != stdin) std::fclose(in);
-  if (tooLong) {
-    error = "--from " + options.FromFile + ": a line longer than 1 MiB";
-    return false;
-  }
-  if (!whole) {
-    error =
-        WithSystemError("--from " + options.FromFile + ": cannot be read to its end", readError);
-    return false;
-  }
-  take();  // a last line without its line break
   return true;
 }
 
@@ -175,9 +109,7 @@ int main(int argc, char** argv) {
       std::printf("velisto-convert %s\n", VELISTO_VERSION);
       return 0;
     case ConvertOptions::Action::UsageError:
-      std::fprintf(stderr, "velisto-convert: %s\n%s", PrintableOnTerminal(options.Error).c_str(),
-                   ConvertUsage(SettingsFilePath()).c_str());
-      return kExitUsage;
+      return UsageFailure(options.Error);
     case ConvertOptions::Action::ListSettings:
     case ConvertOptions::Action::Convert:
       break;
@@ -190,22 +122,24 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   CommandLineSettings chosen = ApplyCommandLineSettings(options, base);
-  if (!chosen.Error.empty()) {
-    std::fprintf(stderr, "velisto-convert: %s\n%s", PrintableOnTerminal(chosen.Error).c_str(),
-                 ConvertUsage(SettingsFilePath()).c_str());
-    return kExitUsage;
-  }
+  if (!chosen.Error.empty()) return UsageFailure(chosen.Error);
   for (const std::string& warning : chosen.Warnings) Complain("warning: " + warning);
   ConversionSettings& settings = chosen.Settings;
+  if (!options.SaveConfigFile.empty() &&
+      !SaveSettingsFile(settings, options.SaveConfigFile, error)) {
+    Complain("--save-config " + options.SaveConfigFile + ": " + error);
+    return kExitUsage;
+  }
   if (options.What == ConvertOptions::Action::ListSettings) {
-    std::fputs(ListSettings(settings, ProcessAnsiCodePage()).c_str(), stdout);
+    std::fputs(ListSettings(settings, ProcessAnsiCodePage(), options.ListAll).c_str(), stdout);
     return 0;
   }
+  if (options.Inputs.empty() && options.FromFile.empty()) return kExitAllBooks;
   if (options.NoJad) settings.WriteJad = 0;
 
   std::vector<FoundBook> books;
   int troubles = 0;
-  if (!GatherSources(options, books, troubles, error)) {
+  if (!GatherSources(options, books, troubles, error, Complain)) {
     Complain(error);
     return kExitUsage;
   }
@@ -229,10 +163,13 @@ int main(int argc, char** argv) {
   const RunRequest request{books,
                            options.SaveFolder,
                            settings,
-                           JobsFor(options.Jobs > 0 ? options.Jobs : settings.Jobs),
+                           JobsFor(options.Jobs >= 0 ? options.Jobs : settings.Jobs),
                            options.SkipExisting,
                            options.NoPartial};
-  ConsoleRunView view(std::move(books), logOut, stderr, !options.Quiet, report);
+  // Quiet, the log is left out and the bars too; the closing words and
+  // every problem still go to standard error.
+  ConsoleRunView view(std::move(books), options.Quiet ? nullptr : logOut, stderr, !options.Quiet,
+                      report);
   // A file that grows past the user's size limit is a failed write, not the
   // end of the program.
   signal(SIGXFSZ, SIG_IGN);

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <thread>
@@ -66,14 +68,51 @@ void ShowProgress(RunEvents& events, int code, int value) {
     events.FilePos(value);
 }
 
-std::string Summary(int total, int failed, int partial) {
+// The summary; sources that were not there are not counted as unsupported
+// but on a line of their own.
+std::string Summary(int total, int failed, int missing, int partial) {
   char text[512];
+  const int unsupported = failed - missing;
   if (partial > 0)
     std::snprintf(text, sizeof text, messages::kSummaryWithPartialFormat, total,
-                  total - failed - partial, partial, failed);
+                  total - failed - partial, partial, unsupported);
   else
-    std::snprintf(text, sizeof text, messages::kSummaryFormat, total, total - failed, failed);
-  return Shown(text);
+    std::snprintf(text, sizeof text, messages::kSummaryFormat, total, total - failed, unsupported);
+  std::string summary = text;
+  if (missing > 0) {
+    std::snprintf(text, sizeof text, messages::kSummaryMissingFormat, missing);
+    summary.insert(summary.rfind('\n') + 1, text);
+  }
+  return Shown(summary.c_str());
+}
+
+// The log line of a book that failed for its cause.
+const char* FailedLine(FailureCause cause) {
+  switch (cause) {
+    case FailureCause::Input:
+      return messages::kNotSupported;
+    case FailureCause::Output:
+      return messages::kWriteFailed;
+    case FailureCause::Missing:
+      return messages::kSourceMissing;
+  }
+  return messages::kNotSupported;
+}
+
+// The name a source is logged under: its file name, or a folder's name
+// when it was given with a separator after it.
+std::string ShownName(const std::string& path) {
+  const std::size_t end = path.find_last_not_of('/');
+  return FileNameOf(end == std::string::npos ? path : path.substr(0, end + 1));
+}
+
+// The system's reason when nothing is at path (not even a dangling link is
+// taken for a book); "" when something is, or when it cannot be told.
+std::string MissingReason(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) return "";
+  const int error = errno;
+  return error == ENOENT || error == ENOTDIR ? std::strerror(error) : "";
 }
 
 }  // namespace
@@ -110,6 +149,7 @@ RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events, std:
 
   const Tally tally = jobs_ > 1 ? ConvertInParallel() : ConvertOneByOne();
   outcome.FailedCount = tally.Failed;
+  outcome.MissingCount = tally.Missing;
   outcome.PartialCount = tally.Partial;
   if (stop_.stop_requested()) {
     events.RunEnded(outcome, Shown(messages::kInterrupted));
@@ -117,16 +157,23 @@ RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events, std:
   }
   outcome.Completed = true;
   outcome.FileCount = n;
-  events.RunEnded(outcome, Summary(n, tally.Failed, tally.Partial));
+  events.RunEnded(outcome, Summary(n, tally.Failed, tally.Missing, tally.Partial));
   return outcome;
 }
 
 int ConversionRun::ByteTextCodePage() { return velisto::ByteTextCodePage(settings_); }
 
+// A book that could not be read because its file is not there fails for
+// that, whatever its reader made of it.
 ReadResult ConversionRun::ReadBook(const std::string& path, ReaderServices& services) {
   const ReaderEntry* reader = FindReader(readers_, ReaderExtension(path));
-  if (!reader) return ReadResult::Failed("not a " + ReaderNames(readers_, " or ") + " e-book");
-  return reader->Read(path, services);
+  ReadResult read = reader
+                        ? reader->Read(path, services)
+                        : ReadResult::Failed("not a " + ReaderNames(readers_, " or ") + " e-book");
+  if (read.Made) return read;
+  if (std::string missing = MissingReason(path); !missing.empty())
+    read.Failure = {FailureCause::Missing, std::move(missing)};
+  return read;
 }
 
 bool ConversionRun::MakeSubfolder(const std::string& folder) {
@@ -172,7 +219,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
     }
   }
 
-  const std::string name = Utf8FromFileName(FileNameOf(path));
+  const std::string name = Utf8FromFileName(ShownName(path));
   log.Line(messages::kProcessing + name);
   // One by one, the file bar starts over with each book; in parallel the
   // worker's services do that for the book the bar follows.
@@ -213,8 +260,7 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   if (!report.Output.empty()) report.BytesWritten = BytesHeld(report.Output);
 
   if (failure) {
-    log.Line(failure->Cause == FailureCause::Input ? messages::kNotSupported
-                                                   : messages::kWriteFailed);
+    log.Line(FailedLine(failure->Cause));
     log.Problem(failure->Reason);
     report.Reason = failure->Reason;
     report.Failure = std::move(failure);
@@ -240,9 +286,10 @@ BookReport ConversionRun::ConvertBook(const std::string& path, const std::string
   return ended(BookReport::Status::Converted);
 }
 
-void ConversionRun::Tally::Count(BookReport::Status how) {
-  if (how == BookReport::Status::Failed) ++Failed;
-  if (how == BookReport::Status::Partial) ++Partial;
+void ConversionRun::Tally::Count(const BookReport& report) {
+  if (report.How == BookReport::Status::Failed) ++Failed;
+  if (report.Failure && report.Failure->Cause == FailureCause::Missing) ++Missing;
+  if (report.How == BookReport::Status::Partial) ++Partial;
 }
 
 void ConversionRun::Warn(const std::string& text) {
@@ -264,7 +311,7 @@ ConversionRun::Tally ConversionRun::ConvertOneByOne() {
     currentLog_ = nullptr;
     events_->BookEnded(i, report);
     if (report.How == BookReport::Status::Stopped) break;
-    tally.Count(report.How);
+    tally.Count(report);
     events_->OverallPos(i + 1);
   }
   return tally;
@@ -369,7 +416,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
       firstPending = first + 1;
       if (!book.Report) continue;
       const BookReport::Status how = book.Report->How;
-      tally.Count(how);
+      tally.Count(*book.Report);
       if (how != BookReport::Status::Stopped) events_->OverallPos(first + 1);
     }
   };

@@ -74,8 +74,9 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   // what ended as failed or partial in `tally`.
   struct Tally {
     int Failed = 0;
+    int Missing = 0;  // of Failed, the sources that were not there
     int Partial = 0;
-    void Count(BookReport::Status how);
+    void Count(const BookReport& report);
   };
   Tally ConvertOneByOne();
   Tally ConvertInParallel();

@@ -32,6 +32,7 @@ struct RunOutcome {
   bool Completed = false;      // went through the whole list unstopped
   int FileCount = 0;
   int FailedCount = 0;   // files that could not be converted
+  int MissingCount = 0;  // of those, the files that were not there
   int PartialCount = 0;  // damaged files converted with their whole chapters only
 };
 

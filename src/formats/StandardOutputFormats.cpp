@@ -15,11 +15,17 @@ bool TextBook(const Book& book) { return book.Kind == BookKind::Text; }
 bool PictureBook(const Book& book) { return book.Kind == BookKind::Pictures; }
 bool EpubTakes(const Book& book) { return TextBook(book) || EpubShowsPictures(book); }
 
+// Picture books become comic archives only beside TXT output: with EPUB
+// they become EPUB books where they can.
 constexpr std::array kFormats{
-    OutputFormat{"txt", "TXT files", "", false, 1, WriteLooseTxt, LooseTxt, TextBook},
-    OutputFormat{"zip", "TXT files", ".zip", true, 0, WriteZippedTxt, ZippedTxt, TextBook},
-    OutputFormat{"epub", "EPUB books", ".epub", true, 0, WriteEpub, WritesEpub, EpubTakes},
-    OutputFormat{"cbz", "comic archives", ".cbz", true, 0, WriteCbz, nullptr, PictureBook, true},
+    OutputFormat{"txt", "TXT files", "", false, 1, WriteLooseTxt, LooseTxt, TextBook, false,
+                 "OutputFormat=txt TextCompress=folder"},
+    OutputFormat{"zip", "TXT files", ".zip", true, 0, WriteZippedTxt, ZippedTxt, TextBook, false,
+                 "OutputFormat=txt TextCompress=zip"},
+    OutputFormat{"epub", "EPUB books", ".epub", true, 0, WriteEpub, WritesEpub, EpubTakes, false,
+                 "OutputFormat=epub"},
+    OutputFormat{"cbz", "comic archives", ".cbz", true, 0, WriteCbz, nullptr, PictureBook, true,
+                 "OutputFormat=txt PictureBooks=yes"},
 };
 
 }  // namespace

@@ -105,7 +105,7 @@ namespace {
 // refused before any read), when it is a regular file of at most
 // kMaxSettingsFileBytes; else why not.
 SettingsFileState ReadSmallRegularFile(const std::string& path, std::string& text,
-                                       std::string& reason) {
+                                       std::string& reason, bool& missing) {
   const int fd = OpenRegularFile(path);
   if (fd < 0) {
     const int error = errno;
@@ -118,6 +118,7 @@ SettingsFileState ReadSmallRegularFile(const std::string& path, std::string& tex
       return SettingsFileState::Refused;
     }
     reason = std::strerror(error);
+    missing = error == ENOENT;
     return SettingsFileState::CannotOpen;
   }
   struct stat info {};
@@ -159,9 +160,11 @@ SettingsFileState ReadSmallRegularFile(const std::string& path, std::string& tex
 }
 
 // The file's text parsed into keys (only `onlyKey`'s when given, the rest
-// still checked); false when it is not in the format.
-bool ParseSettings(const std::string& text, const std::string* onlyKey, SettingsKeys& keys) {
+// still checked): 0, or the number (from 1) of the first line that is not in
+// the format.
+int ParseSettings(const std::string& text, const std::string* onlyKey, SettingsKeys& keys) {
   size_t next = 0;
+  int number = 0;
   // The next line without its line break, as std::getline splits; false
   // at the end of the text.
   std::string line;
@@ -171,16 +174,17 @@ bool ParseSettings(const std::string& text, const std::string* onlyKey, Settings
     if (end == std::string::npos) end = text.size();
     line.assign(text, next, end - next);
     next = end + 1;
+    ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
   };
-  if (!nextLine() || line != kHeader) return false;
+  if (!nextLine() || line != kHeader) return 1;
   std::string key;
   bool inKey = false, kept = false;
   while (nextLine()) {
     if (line.empty()) continue;
     if (line.front() == '[') {
-      if (line.back() != ']' || line.size() < 3) return false;
+      if (line.back() != ']' || line.size() < 3) return number;
       key.assign(line, 1, line.size() - 2);
       kept = !onlyKey || key == *onlyKey;
       if (kept) keys[key];
@@ -192,10 +196,10 @@ bool ParseSettings(const std::string& text, const std::string* onlyKey, Settings
     SettingValue value;
     if (!inKey || !Unquote(line, pos, name) || pos >= line.size() || line[pos] != '=' ||
         !ParseValue(line.substr(pos + 1), value))
-      return false;
+      return number;
     if (kept) keys[key][name] = std::move(value);
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -203,12 +207,15 @@ bool ParseSettings(const std::string& text, const std::string* onlyKey, Settings
 SettingsFileRead LoadSettingsFile(const std::string& path, const std::string* onlyKey) {
   SettingsFileRead read;
   std::string text;
-  read.State = ReadSmallRegularFile(path, text, read.Reason);
+  read.State = ReadSmallRegularFile(path, text, read.Reason, read.Missing);
   if (read.State != SettingsFileState::Read) return read;
-  if (!ParseSettings(text, onlyKey, read.Keys)) {
+  if (const int line = ParseSettings(text, onlyKey, read.Keys)) {
     read.Keys.clear();
     read.State = SettingsFileState::Malformed;
-    read.Reason = "not a Velisto settings file";
+    read.Reason = line == 1 ? std::string("not a Velisto settings file (its first line is not \"") +
+                                  kHeader + "\")"
+                            : "not a Velisto settings file (line " + std::to_string(line) +
+                                  " is not in its format)";
   }
   return read;
 }

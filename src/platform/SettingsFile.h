@@ -37,8 +37,11 @@ enum class SettingsFileState {
 
 struct SettingsFileRead {
   SettingsFileState State = SettingsFileState::CannotOpen;
-  SettingsKeys Keys;   // when Read
-  std::string Reason;  // when not Read, for the user: "not a regular file", ...
+  SettingsKeys Keys;     // when Read
+  bool Missing = false;  // CannotOpen because nothing has the name
+  // When not Read, for the user: "not a regular file", ...; a Malformed
+  // file's names the first line that is not in the format.
+  std::string Reason;
 };
 
 // Reads the file at path. It is opened without waiting and looked at before

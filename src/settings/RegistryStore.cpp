@@ -39,6 +39,13 @@ std::string RegistryStore::KeyOf(const std::string& section) const {
 std::optional<SettingValue> RegistryStore::Find(const std::string& section,
                                                 const std::string& name) {
   const std::string key = KeyOf(section);
+  if (held_) {
+    const auto values = held_->find(key);
+    if (values == held_->end()) return std::nullopt;
+    const auto value = values->second.find(name);
+    if (value == values->second.end()) return std::nullopt;
+    return value->second;
+  }
   const SettingsFileRead read = LoadSettingsFile(filePath_, &key);
   if (read.State == SettingsFileState::Refused) TellRefused(read.Reason);
   if (read.State != SettingsFileState::Read) return std::nullopt;
@@ -76,6 +83,10 @@ std::string RegistryStore::ReadString(const std::string& section, const std::str
 
 int RegistryStore::Write(const std::string& section, const std::string& name,
                          const SettingValue& value) {
+  if (held_) {
+    (*held_)[KeyOf(section)][name] = value;
+    return 1;
+  }
   // A missing or malformed file is replaced by one holding this value; one
   // that was refused unread (not a regular file, or too large) is left as
   // it is.
@@ -87,6 +98,23 @@ int RegistryStore::Write(const std::string& section, const std::string& name,
   SettingsKeys& keys = read.Keys;
   keys[KeyOf(section)][name] = value;
   return WriteSettingsFile(filePath_, keys) ? 1 : 0;
+}
+
+bool RegistryStore::Hold(std::string& reason) {
+  SettingsFileRead read = LoadSettingsFile(filePath_);
+  if (read.State != SettingsFileState::Read && !read.Missing) {
+    reason = read.Reason;
+    return false;
+  }
+  held_ = std::move(read.Keys);
+  return true;
+}
+
+bool RegistryStore::Commit() {
+  if (!held_) return false;
+  const bool written = WriteSettingsFile(filePath_, *held_);
+  held_.reset();
+  return written;
 }
 
 int RegistryStore::WriteInt(const std::string& section, const std::string& name, int number) {

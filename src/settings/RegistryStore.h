@@ -3,11 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/SettingsFile.h"
 #include "settings/SettingsReader.h"
 
 namespace velisto {
-
-struct SettingValue;
 
 inline constexpr char kVelistoBaseKey[] = "Software\\DarnixSoft\\Velisto";
 
@@ -41,6 +40,14 @@ class RegistryStore : public SettingsReader {
 
   const std::string& FilePath() const { return filePath_; }
 
+  // The writes that follow go to the values the file holds now, and the
+  // reads see them, until Commit writes the file once, atomically, keeping
+  // every value no write changed. False, with the reason, when something is
+  // there that is no settings file that can be read: it is never replaced.
+  bool Hold(std::string& reason);
+  // False when the file could not be written (errno tells why).
+  bool Commit();
+
  private:
   std::string KeyOf(const std::string& section) const;
   // The value stored under the section, if the file holds one.
@@ -51,6 +58,7 @@ class RegistryStore : public SettingsReader {
 
   std::string filePath_;
   bool toldRefused_ = false;
+  std::optional<SettingsKeys> held_;
 };
 
 }  // namespace velisto

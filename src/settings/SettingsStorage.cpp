@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "settings/RegistryStore.h"
 
 namespace velisto {
@@ -80,6 +83,17 @@ void SaveSettings(const ConversionSettings& record, RegistryStore& store) {
         break;
     }
   }
+}
+
+bool SaveSettingsFile(const ConversionSettings& record, const std::string& path,
+                      std::string& reason) {
+  RegistryStore store(path);
+  store.BaseKey = kVelistoBaseKey;
+  if (!store.Hold(reason)) return false;
+  SaveSettings(record, store);
+  if (store.Commit()) return true;
+  reason = std::strerror(errno);
+  return false;
 }
 
 }  // namespace velisto

@@ -18,6 +18,13 @@ void LoadSettings(ConversionSettings& record, RegistryStore& store, bool withTex
 // producer name or address the user stored once is never replaced.
 void SaveSettings(const ConversionSettings& record, RegistryStore& store);
 
+// Writes every stored setting of the record into the settings file at path
+// (made when missing; its other values kept) in one atomic write. False,
+// with the reason, when something else has the name or the file cannot be
+// written.
+bool SaveSettingsFile(const ConversionSettings& record, const std::string& path,
+                      std::string& reason);
+
 // Reads the record from a reader whose sections lie below the Config key; a
 // value the reader lacks reads as the setting's Absent value. withTextOptions
 // adds the code pages, the two fix switches and the rule list. Producer

@@ -1,5 +1,7 @@
 #include "settings/SettingsTable.h"
 
+#include <strings.h>
+
 #include <array>
 
 namespace velisto {
@@ -42,7 +44,25 @@ constexpr SettingValueOf Text(const char* text) { return {0, text}; }
 constexpr std::string_view kSourceScripts[] = {"default", "gbk",    "big5",
                                                "utf-8",   "taiwan", "hongkong"};
 constexpr std::string_view kWantedScripts[] = {
-    "default", "gbk", "big5", "traditional", "taiwan", "taiwan idioms", "hongkong", "keep"};
+    "default", "gbk", "big5", "traditional", "taiwan", "taiwan-idioms", "hongkong", "keep"};
+
+// The names of numbers' documented values, as --set takes them.
+constexpr NamedValue kSwitch[] = {{0, "no"}, {1, "yes"}, {0, "off"}, {1, "on"}};
+constexpr NamedValue kTextFormats[] = {{kTextFormatAnsi, "ansi"},
+                                       {kTextFormatUnicode, "unicode"},
+                                       {kTextFormatUtf8, "utf-8"},
+                                       {kTextFormatUnicode, "utf-16le"},
+                                       {kTextFormatUtf8, "utf8"}};
+constexpr NamedValue kLineBreaks[] = {{kLineBreakCrLf, "crlf"}, {kLineBreakLf, "lf"}};
+constexpr NamedValue kOutputFormats[] = {{kOutputTxt, "txt"}, {kOutputEpub, "epub"}};
+constexpr NamedValue kWritings[] = {{kWritingHorizontal, "horizontal"},
+                                    {kWritingVertical, "vertical"}};
+constexpr NamedValue kExistingBooks[] = {
+    {kExistingNewName, "new-name"}, {kExistingSkip, "skip"}, {kExistingReplace, "replace"}};
+constexpr NamedValue kNameWays[] = {
+    {0, "title"}, {1, "number-title"}, {2, "number"}, {3, "book-number"}};
+constexpr NamedValue kPacking[] = {{0, "zip"}, {1, "folder"}};
+constexpr NamedValue kMerging[] = {{0, "none"}, {1, "chapters"}, {2, "size"}, {3, "all"}};
 
 constexpr StoreRule kTextOption = StoreRule::TextOption;
 constexpr StoreRule kUsersOwn = StoreRule::UsersOwn;
@@ -64,10 +84,12 @@ constexpr std::array kSettings = {
     Carried(Num("BookFormat", &S::BookFormat, 0)).In("General"),
     Num("FixText", &S::FixText, 1)
         .Range(0, 1)
+        .Named(kSwitch)
         .Means("1: clean up every chapter with the stored fix rules")
         .In("Fixtext", nullptr, kTextOption),
     Num("Htm2Txt", &S::Htm2Txt, 1)
         .Range(0, 1)
+        .Named(kSwitch)
         .Means("1: turn HTML chapters into plain text")
         .In("Fixtext", nullptr, kTextOption),
     Txt("FixRulesText", &S::FixRulesText)
@@ -101,31 +123,38 @@ constexpr std::array kSettings = {
     Carried(Num("DeleteHhp", &S::DeleteHhp, 1)).In("ChmInfo"),
     Num("TextFormat", &S::TextFormat, kTextFormatAnsi)
         .Range(0, 2)
+        .Named(kTextFormats)
         .Means("TXT encoding: 0 ANSI (GBK), 1 UNICODE (UTF-16LE), 2 UTF-8; others are UNICODE")
         .In("TxtInfo"),
     Num("TextLineBreak", &S::TextLineBreak, kLineBreakCrLf)
         .Range(0, 1)
+        .Named(kLineBreaks)
         .Means("line breaks: 0 CR LF, 1 LF")
         .In("TxtInfo"),
     Num("OutputFormat", &S::OutputFormat, kOutputTxt)
         .Range(0, 1)
+        .Named(kOutputFormats)
         .Means("book format: 0 TXT, 1 EPUB 3")
         .In("General"),
     Num("EpubWriting", &S::EpubWriting, kWritingHorizontal)
         .Range(0, 1)
+        .Named(kWritings)
         .Means("EPUB writing: 0 horizontal, 1 vertical (columns right to left, as in "
                "traditional books)")
         .In("General"),
     Num("PictureBooks", &S::PictureBooks, 0)
         .Range(0, 1)
+        .Named(kSwitch)
         .Means("1: UMD picture books become comic archives (CBZ), or EPUB with OutputFormat 1")
         .In("General"),
     Num("TextCover", &S::TextCover, 0)
         .Range(0, 1)
+        .Named(kSwitch)
         .Means("1: a book's cover goes beside its TXT files")
         .In("TxtInfo"),
     Num("WriteJad", &S::WriteJad, 1)
         .Range(0, 1)
+        .Named(kSwitch)
         .Means("1: a JAR book's descriptor (.jad) is written beside it")
         .In("General"),
     Num("Jobs", &S::Jobs, 0)
@@ -134,18 +163,22 @@ constexpr std::array kSettings = {
         .In("General"),
     Num("ExistingBooks", &S::ExistingBooks, kExistingNewName)
         .Range(0, 2)
+        .Named(kExistingBooks)
         .Means("a book whose output exists: 0 written under a new name, 1 skipped, 2 replaced")
         .In("General"),
     Num("TextNameWay", &S::TextNameWay, 0)
         .Range(0, 3)
+        .Named(kNameWays)
         .Means("TXT file names: 0 title, 1 number and title, 2 number, 3 book name and number")
         .In("TxtInfo"),
     Num("TextCompress", &S::TextCompress, 0)
         .Range(0, 1)
+        .Named(kPacking)
         .Means("0: one ZIP archive per book, 1: a folder per book (any other value too)")
         .In("TxtInfo"),
     Num("TextMerge", &S::TextMerge, 0)
         .Range(0, 3)
+        .Named(kMerging)
         .Means("merging: 0 a file per chapter, 1 by chapter count, 2 by size, 3 all in one")
         .In("TxtInfo"),
     Num("TextMergeChapter", &S::TextMergeChapter, 1)
@@ -179,6 +212,27 @@ const Setting* FindSetting(std::string_view name) {
 
 const Setting* SettingOf(int S::*field) { return FindBy(&Setting::Number, field); }
 const Setting* SettingOf(std::string S::*field) { return FindBy(&Setting::Text, field); }
+
+std::optional<int> NumberNamed(const Setting& setting, std::string_view name) {
+  for (const NamedValue& value : setting.Names)
+    if (value.Name.size() == name.size() &&
+        strncasecmp(value.Name.data(), name.data(), name.size()) == 0)
+      return value.Number;
+  return std::nullopt;
+}
+
+std::string_view NameOfNumber(const Setting& setting, int number) {
+  for (const NamedValue& value : setting.Names)
+    if (value.Number == number) return value.Name;
+  return "";
+}
+
+std::vector<std::string_view> ShownValueNames(const Setting& setting) {
+  std::vector<std::string_view> shown(setting.Texts.begin(), setting.Texts.end());
+  for (const NamedValue& value : setting.Names)
+    if (NameOfNumber(setting, value.Number) == value.Name) shown.push_back(value.Name);
+  return shown;
+}
 
 int NumberDefault(int S::*field) {
   const Setting* setting = SettingOf(field);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/ConversionSettings.h"
 
@@ -38,6 +40,14 @@ struct SettingValueOf {
   const char* Text = "";
 };
 
+// A name a number setting's value may be given by instead of its number.
+// A setting's first name for a number is the one it is shown with; later
+// ones are other spellings of it.
+struct NamedValue {
+  int Number = 0;
+  std::string_view Name;
+};
+
 // One setting: its field, its default, its documented values, the line
 // --list-settings prints for it, and where the settings file keeps it.
 struct Setting {
@@ -52,6 +62,8 @@ struct Setting {
   int Max = 0;
   // The documented values of a text; empty: any.
   std::span<const std::string_view> Texts;
+  // The names a number's documented values may be given by.
+  std::span<const NamedValue> Names;
   const char* Help = "";  // one line in English
   SettingUse Use = SettingUse::Conversion;
   StoreRule Store = StoreRule::None;
@@ -74,6 +86,11 @@ struct Setting {
   constexpr Setting OneOf(std::span<const std::string_view> texts) const {
     Setting s = *this;
     s.Texts = texts;
+    return s;
+  }
+  constexpr Setting Named(std::span<const NamedValue> names) const {
+    Setting s = *this;
+    s.Names = names;
     return s;
   }
   constexpr Setting Means(const char* help) const {
@@ -116,6 +133,14 @@ const Setting* FindSetting(std::string_view name);
 // The setting of a field, or null when the field is none.
 const Setting* SettingOf(int ConversionSettings::*field);
 const Setting* SettingOf(std::string ConversionSettings::*field);
+
+// The number a value name stands for (letter case apart), or nullopt.
+std::optional<int> NumberNamed(const Setting& setting, std::string_view name);
+// The name a number is shown with, or "" when it has none.
+std::string_view NameOfNumber(const Setting& setting, int number);
+// The value names a setting is shown with, one per documented value, in
+// order (a text setting's documented texts).
+std::vector<std::string_view> ShownValueNames(const Setting& setting);
 
 // The default of a number field (0 for a field of no row), for the places
 // that start from it without a record.

@@ -50,6 +50,9 @@ struct OutputFormat {
   bool (*Takes)(const Book& book) = nullptr;
   // The format a picture book takes when the chosen one cannot hold it.
   bool ForPictureBooks = false;
+  // The settings that make this the format books are written in, as
+  // velisto-convert's --set takes them, separated by blanks.
+  std::string_view ChosenWith;
 };
 
 // The output formats, in the order help texts list them.

@@ -152,7 +152,7 @@ TEST_F(TextChoicesTest, EachItemWritesItsOwnValueAndAStrangeOneIsListedOnlyWhenS
   const std::vector<std::string> inValues = {"default", "gbk",    "big5",
                                              "utf-8",   "taiwan", "hongkong"};
   const std::vector<std::string> outValues = {"default", "gbk",           "big5",     "traditional",
-                                              "taiwan",  "taiwan idioms", "hongkong", "keep"};
+                                              "taiwan",  "taiwan-idioms", "hongkong", "keep"};
   ASSERT_EQ(in.count(), static_cast<int>(inValues.size()));
   ASSERT_EQ(out.count(), static_cast<int>(outValues.size()));
   // Each item stands for another value, so each writes its own.

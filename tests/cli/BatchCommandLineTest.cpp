@@ -135,24 +135,29 @@ TEST_F(BatchCommandLineTest, AnUnreadableSubfolderIsToldAndTheRestConverts) {
   EXPECT_THAT(r.Out, HasSubstr("成功完成：1\n"));
 }
 
+// Blank lines (spaces and tabs alone too) name nothing; a folder on the list
+// stands for the books below it, as a folder argument does.
 TEST_F(BatchCommandLineTest, FromReadsOnePathALineFromAFileOrStandardInput) {
   Book("in/one.umd");
   Book("in/two.umd");
-  std::filesystem::create_directories(dir / "in/folder.umd");
-  test::WriteFileBytes(dir / "list.txt", "in/one.umd\r\n\nin/folder.umd\nin/two.umd");
+  Book("in/folder.umd/sub/three.umd");
+  test::WriteFileBytes(dir / "list.txt",
+                       "in/one.umd\r\n\n   \n \t\r\nin/folder.umd\nin/two.umd\nin/gone.umd");
   for (const bool fromStdin : {false, true}) {
     SCOPED_TRACE(fromStdin);
     std::filesystem::remove_all(dir / "out");
     const ProgramResult r = fromStdin ? Convert({"-o", "out", "--from", "-"}, dir / "list.txt")
                                       : Convert({"--from", "list.txt", "-o", "out"});
-    EXPECT_EQ(r.ExitCode, 1) << "the folder on the list is no book";
+    EXPECT_EQ(r.ExitCode, 1) << "a book on the list is not there";
     EXPECT_EQ(r.Out,
               "处理 one.umd\n OK!one.umd处理完毕! \n"
-              "处理 folder.umd\n NO!不支持格式或为图片集!\n"
+              "处理 three.umd\n OK!three.umd处理完毕! \n"
               "处理 two.umd\n OK!two.umd处理完毕! \n"
-              "完成，总文件数：3。\n成功完成：2\n格式不支持或为图片集(UMD)：1\n");
-    EXPECT_THAT(r.Err, HasSubstr("velisto-convert: in/folder.umd: "));
+              "处理 gone.umd\n NO!找不到文件!\n"
+              "完成，总文件数：4。\n成功完成：3\n找不到文件：1\n格式不支持或为图片集(UMD)：0\n");
+    EXPECT_EQ(r.Err, "velisto-convert: in/gone.umd: No such file or directory\n");
     EXPECT_TRUE(std::filesystem::exists(dir / "out/one.umd.zip"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/sub/three.umd.zip"));
   }
   const ProgramResult missing = Convert({"--from", "nothing.txt"});
   EXPECT_EQ(missing.ExitCode, 2);
@@ -262,11 +267,11 @@ TEST_F(BatchCommandLineTest, ConfigAndNoConfigChooseTheSettingsARunStartsFrom) {
     const std::regex line("(^|\n)" + name + " +(number|text) +([^ ]+) ");
     return std::regex_search(r.Out, m, line) ? m[3].str() : "(missing)";
   };
-  EXPECT_EQ(value({}, "TextCompress"), "1");
+  EXPECT_EQ(value({}, "TextCompress"), "folder") << "by its name";
   EXPECT_EQ(value({"--no-config"}, "TextMergeSize"), "10") << "the first-start default";
   EXPECT_EQ(value({"--config", "other.reg"}, "TextMergeSize"), "77");
   EXPECT_EQ(value({"--config", "other.reg", "--set", "TextMergeSize=5"}, "TextMergeSize"), "5");
-  EXPECT_EQ(value({"--set", "AnsiCodePage=950"}, "AnsiCodePage"), "950");
+  EXPECT_EQ(value({"--set", "AnsiCodePage=950"}, "AnsiCodePage"), "big5");
   EXPECT_EQ(value({"--set", "BookTitle=诗经"}, "BookTitle"), "\"诗经\"");
 
   const ProgramResult help = Convert({"--help"});
@@ -282,9 +287,10 @@ TEST_F(BatchCommandLineTest, SettingValuesAreCheckedAndOddOnesWarnedOfButUsed) {
   Book("in/a.umd");
   const ProgramResult unknown = Convert({"--set", "TextFormatt=1", "in/a.umd"});
   EXPECT_EQ(unknown.ExitCode, 2);
-  EXPECT_THAT(unknown.Err,
-              HasSubstr("unknown setting 'TextFormatt'; the settings are AnsiCodePage, "));
-  EXPECT_THAT(unknown.Err, HasSubstr("TextFormat, TextLineBreak"));
+  EXPECT_EQ(unknown.Err,
+            "velisto-convert: unknown setting 'TextFormatt'; did you mean 'TextFormat'? "
+            "(--list-settings lists them)\n"
+            "Try 'velisto-convert --help' for more information.\n");
 
   // TextFormat 7 is outside 0-2 and, as a stored 7 would, writes UNICODE.
   const ProgramResult odd = Convert({"-o", "out", "--set", "TextFormat=7", "in/a.umd"});

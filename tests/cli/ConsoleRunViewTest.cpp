@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cli/ConsoleRunView.h"
 
@@ -33,6 +35,12 @@ class Terminal {
     if (master_ >= 0) close(master_);
   }
   std::FILE* File() const { return file_; }
+  void SetColumns(int columns) const {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(fileno(file_), TIOCSWINSZ, &size);
+  }
   // All drawn so far; closes the terminal.
   std::string Drawn() {
     if (file_) std::fclose(file_);
@@ -92,7 +100,10 @@ TEST(ConsoleRunViewTest, AFinishedBookFillsTheFileBarAndTheEndErasesTheBars) {
   std::fclose(out);
   const std::string drawn = terminal.Drawn();
   EXPECT_NE(drawn.find("file [########################] 100/100"), std::string::npos) << drawn;
-  EXPECT_EQ(drawn.substr(drawn.size() - 4), "\r\033[K") << "erased at the end";
+  const std::size_t lastDrawn = drawn.rfind('\r', drawn.size() - 2);
+  ASSERT_NE(lastDrawn, std::string::npos);
+  EXPECT_EQ(drawn.substr(lastDrawn), "\r" + std::string(drawn.size() - lastDrawn - 2, ' ') + "\r")
+      << "erased at the end";
 
   // Quiet: no bars at all, on a terminal too.
   Terminal quiet;
@@ -106,6 +117,60 @@ TEST(ConsoleRunViewTest, AFinishedBookFillsTheFileBarAndTheEndErasesTheBars) {
   }
   std::fclose(log);
   EXPECT_EQ(quiet.Drawn(), "");
+}
+
+// The lines the bars were drawn as: the text after each carriage return.
+std::vector<std::string> BarLines(const std::string& drawn) {
+  std::vector<std::string> lines;
+  for (std::size_t at = drawn.find('\r'); at != std::string::npos;) {
+    const std::size_t next = drawn.find('\r', at + 1);
+    lines.push_back(drawn.substr(at + 1, next == std::string::npos ? next : next - at - 1));
+    at = next;
+  }
+  return lines;
+}
+
+// The bars fit the terminal's width, whatever it is, and are drawn and
+// erased without a single escape sequence (for TERM=dumb and NO_COLOR alike).
+TEST(ConsoleRunViewTest, TheBarsFitTheTerminalsWidthWithoutEscapeSequences) {
+  for (const int columns : {120, 80, 40, 20, 8}) {
+    SCOPED_TRACE(columns);
+    Terminal terminal;
+    ASSERT_TRUE(terminal.File());
+    terminal.SetColumns(columns);
+    std::FILE* out = std::tmpfile();
+    ASSERT_TRUE(out);
+    {
+      ConsoleRunView view({{"a.umd"}, {"b.umd"}}, out, terminal.File());
+      view.RunStarted(20000);
+      view.FileRange(12345);
+      view.FilePos(6000);
+      view.LogLine("处理 a.umd");
+      view.OverallPos(10000);
+      view.BookEnded(0, {BookReport::Status::Converted});
+      view.Finish({});
+    }
+    std::fclose(out);
+    const std::string drawn = terminal.Drawn();
+    EXPECT_EQ(drawn.find('\033'), std::string::npos) << drawn;
+    const std::vector<std::string> lines = BarLines(drawn);
+    ASSERT_GE(lines.size(), 3u) << drawn;
+    for (const std::string& line : lines)
+      EXPECT_LT(line.size(), static_cast<std::size_t>(columns)) << "[" << line << "]";
+    if (columns == 120) {
+      EXPECT_NE(drawn.find("] 12345/12345  all [############------------] 10000/20000"),
+                std::string::npos)
+          << drawn;
+    } else if (columns == 80) {
+      EXPECT_NE(drawn.find("] 12345/12345  all [##########----------] 10000/20000"),
+                std::string::npos)
+          << "narrower bars: " << drawn;
+    } else if (columns == 40) {
+      EXPECT_NE(drawn.find("file 12345/12345  all 10000/20000"), std::string::npos)
+          << "the counts alone: " << drawn;
+    }
+    EXPECT_EQ(lines.back().find_first_not_of(' '), std::string::npos) << "erased at the end";
+  }
 }
 
 std::string ReadBack(std::FILE* file) {

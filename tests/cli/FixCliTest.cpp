@@ -1,6 +1,7 @@
 // velisto-fix: its rule syntax, and the program itself.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -141,6 +142,51 @@ TEST_F(FixCliTest, AppliesRulesInOrderInGbkOrUtf8) {
   }
 }
 
+// --fix-preset gives the rules velisto-convert's preset gives, in their
+// place among -r's; -i writes the result back into the file, keeping its
+// permissions, and nothing else.
+TEST_F(FixCliTest, PresetsAndInPlace) {
+  const std::string text = "  甲  \r\n\r\n\r\n乙\r\n";
+  const ProgramResult preset = Fix({"--utf8", "--fix-preset", "tidy"}, text);
+  const ProgramResult rules =
+      Fix({"--utf8", "-r", "105", "-r", "116", "-r", "111,Param1=2,Param2=2"}, text);
+  ASSERT_EQ(preset.ExitCode, 0) << preset.Err;
+  EXPECT_EQ(preset.Out, rules.Out);
+  EXPECT_EQ(preset.Out, "　　甲\r\n\r\n　　乙\r\n");
+  const std::string lines = "甲\r\n\r\n乙\r\n";
+  EXPECT_EQ(Fix({"--utf8", "-r", "181,Text1=甲,Text2=丙", "--fix-preset=compact"}, lines).Out,
+            Fix({"--utf8", "-r", "181,Text1=甲,Text2=丙", "-r", "119", "-r", "115"}, lines).Out);
+
+  test::WriteFileBytes(dir / "book.txt", text);
+  ASSERT_EQ(chmod((dir / "book.txt").c_str(), 0640), 0);
+  const ProgramResult inPlace = Fix({"--utf8", "-i", "--fix-preset", "tidy", "book.txt"});
+  EXPECT_EQ(inPlace.ExitCode, 0) << inPlace.Err;
+  EXPECT_EQ(inPlace.Out, "");
+  EXPECT_EQ(test::ReadFileBytes(dir / "book.txt"), preset.Out);
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "book.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"book.txt", "in.txt"})) << "no staging file left";
+
+  // A file that cannot be written into is left as it was.
+  std::filesystem::create_directories(dir / "ro");
+  test::WriteFileBytes(dir / "ro/book.txt", text);
+  test::ProgramOptions options;
+  options.AsUser = true;
+  for (const std::string& path : {dir.Path(), dir / "ro/book.txt"})
+    std::filesystem::permissions(path, std::filesystem::perms::all);
+  ASSERT_EQ(chmod((dir / "ro").c_str(), 0555), 0);
+  const ProgramResult refused =
+      test::RunProgram(VELISTO_FIX_BIN, {"-i", "-r", "105", "ro/book.txt"}, dir.Path(), options);
+  chmod((dir / "ro").c_str(), 0755);
+  EXPECT_EQ(refused.ExitCode, 1);
+  EXPECT_THAT(refused.Err, HasSubstr("velisto-fix: ro/book.txt: "));
+  EXPECT_EQ(test::ReadFileBytes(dir / "ro/book.txt"), text);
+}
+
 TEST_F(FixCliTest, ReadsAFileAndReportsErrors) {
   test::WriteFileBytes(dir / "book.txt", "x  y");
   const ProgramResult file = Fix({"-r", "102", "book.txt"});
@@ -168,12 +214,22 @@ TEST_F(FixCliTest, ReadsAFileAndReportsErrors) {
     EXPECT_EQ(r.Out, "");
   }
 
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-r", "12a"}, {"-r"}, {"--frob"}, {"a.txt", "b.txt"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-r", "12a"},
+                                               {"-r"},
+                                               {"--frob"},
+                                               {"a.txt", "b.txt"},
+                                               {"--fix-preset"},
+                                               {"--fix-preset", "tdy"},
+                                               {"-i"},
+                                               {"-i", "-"}}) {
     const ProgramResult r = Fix(args);
     EXPECT_EQ(r.ExitCode, 2);
-    EXPECT_THAT(r.Err, HasSubstr("Usage: velisto-fix"));
+    // One line, and the hint: not the whole help.
+    EXPECT_THAT(r.Err, testing::MatchesRegex("velisto-fix: [^\n]*\n"
+                                             "Try 'velisto-fix --help' for more information.\n"));
   }
+  EXPECT_THAT(Fix({"--fix-preset", "tdy"}).Err,
+              HasSubstr("no fix preset 'tdy'; did you mean 'tidy'?"));
 
   // A full disk behind standard output is an error, not a quiet success.
   const ProgramResult full = test::RunProgram(

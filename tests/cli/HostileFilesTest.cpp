@@ -144,7 +144,8 @@ std::vector<RawZipEntry> JarWithFirstChapter(const RawZipEntry& chapter) {
   return entries;
 }
 
-enum class Outcome { Either, Converted, Refused };
+// Missing: the files are not there, and say so.
+enum class Outcome { Either, Converted, Refused, Missing };
 
 struct HostileCase {
   const char* Name;
@@ -384,10 +385,13 @@ const std::vector<HostileCase>& Cases() {
          test::WriteFileBytes(folder + "/e.jar", "");
          return std::vector<std::string>{"e.umd", "e.jar"};
        }},
-      {"file-gone-before-reading",
-       [](auto&) {
-         return std::vector<std::string>{"gone.umd", "gone.jar"};
-       }},
+      {.Name = "file-gone-before-reading",
+       .Make =
+           [](auto&) {
+             return std::vector<std::string>{"gone.umd", "gone.jar"};
+           },
+       .Expect = Outcome::Missing,
+       .Reasons = {"No such file or directory"}},
       // Text past the book limit fails the book instead of being cut off.
       {.Name = "umd-text-past-the-limit",
        .Make = [](auto& f) { return One(f, "bomb.umd", UmdBomb()); },
@@ -602,6 +606,7 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
 struct Logged {
   int Converted = 0;  // whole
   int Partial = 0;    // damaged, with their whole chapters
+  int Missing = 0;    // not there
 };
 
 // The log of a run over names: each file's two lines, in order, then the
@@ -613,13 +618,18 @@ Logged ExpectEachFileLoggedOnce(const std::string& out, const std::vector<std::s
   Logged logged;
   const std::string refused = " NO!不支持格式或为图片集!\n";
   const std::string notWritten = " NO!写入失败!\n";
+  const std::string missing = " NO!找不到文件!\n";
   for (const std::string& name : names) {
     const std::string processing = "处理 " + name + "\n";
     EXPECT_EQ(out.compare(at, processing.size(), processing), 0) << "at " << name << ":\n" << out;
     at += processing.size();
     const std::string ok = " OK!" + name + "处理完毕! \n";
     const std::string partial = " 残缺!" + name + "处理完毕!（不完整：";
-    if (expect != Outcome::Refused && out.compare(at, ok.size(), ok) == 0) {
+    if (expect == Outcome::Missing) {
+      EXPECT_EQ(out.compare(at, missing.size(), missing), 0) << name << ":\n" << out;
+      at += missing.size();
+      ++logged.Missing;
+    } else if (expect != Outcome::Refused && out.compare(at, ok.size(), ok) == 0) {
       at += ok.size();
       ++logged.Converted;
     } else if (expect != Outcome::Converted && out.compare(at, refused.size(), refused) == 0) {
@@ -670,9 +680,14 @@ TEST_P(HostileFilesTest, EachFileConvertsOrIsRefusedTruthfullyAndNothingIsLeftBe
   const int converted = logged.Converted + logged.Partial;
   const int failed = static_cast<int>(names.size()) - converted;
   EXPECT_EQ(r.ExitCode, failed + logged.Partial == 0 ? 0 : 1) << r.Err;
-  EXPECT_NE(r.Out.find("格式不支持或为图片集(UMD)：" + std::to_string(failed) + "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.Out.find("格式不支持或为图片集(UMD)：" + std::to_string(failed - logged.Missing) + "\n"),
+      std::string::npos)
       << r.Out;
+  if (logged.Missing > 0) {
+    EXPECT_NE(r.Out.find("找不到文件：" + std::to_string(logged.Missing) + "\n"), std::string::npos)
+        << r.Out;
+  }
   // Each failed book has its one line on standard error, with the reason.
   std::vector<std::string> errLines;
   for (std::size_t from = 0, end; (end = r.Err.find('\n', from)) != std::string::npos;

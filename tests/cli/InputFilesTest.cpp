@@ -87,7 +87,8 @@ TEST_F(InputFilesTest, AConfigFileThatCannotBeReadWholeEndsTheRunWithItsReason) 
        "a folder, not a settings file"},
       {"/dev/zero", [] {}, "not a regular file"},
       {"missing.reg", [] {}, "No such file or directory"},
-      {"in/a.umd", [] {}, "not a Velisto settings file"},
+      {"in/a.umd", [] {},
+       "not a Velisto settings file (its first line is not \"Velisto settings 1\")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +147,106 @@ TEST_F(InputFilesTest, AStoredSettingsFileRefusedUnreadGivesAWarningAndTheDefaul
     EXPECT_EQ(run.Err, warning);
     EXPECT_TRUE(std::filesystem::exists(dir / "out/a.umd.zip"));
   }
+}
+
+// A stored file that is there but cannot be parsed is no first start: the
+// run would go on with settings nobody chose. It stops, naming the file and
+// the line, unless --no-config says to start from the defaults.
+TEST_F(InputFilesTest, AStoredSettingsFileThatCannotBeParsedStopsTheRunWithItsLine) {
+  Book("in/a.umd");
+  const std::string stored = StoredSettingsPath();
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"Velisto settings 1\n[Software\\DarnixSoft\\Velisto\\Config\\TxtInfo]\n"
+       "\"TextFormat\"=dword:00000001\n\"TextMerge\"=3\n",
+       "not a Velisto settings file (line 4 is not in its format)"},
+      {"[Software\\DarnixSoft]\n",
+       "not a Velisto settings file (its first line is not \"Velisto settings 1\")"},
+  };
+  std::filesystem::create_directories(dir / ".config/velisto");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::WriteFileBytes(stored, c.text);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-o", "out", "in/a.umd"}, {"--list-settings"}}) {
+      const ProgramResult r = Convert(args);
+      EXPECT_EQ(r.ExitCode, 2);
+      EXPECT_EQ(r.Err, "velisto-convert: " + stored + ": " + c.reason +
+                           "; --no-config starts from the defaults\n");
+      EXPECT_EQ(r.Out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    const ProgramResult fresh = Convert({"--no-config", "-o", "out", "in/a.umd"});
+    EXPECT_EQ(fresh.ExitCode, 0) << fresh.Err;
+    EXPECT_EQ(test::ReadFileBytes(stored), c.text) << "left as it was";
+    std::filesystem::remove_all(dir / "out");
+  }
+}
+
+// --save-config writes the settings a run would use (the stored ones or
+// --config's, then --set's) as a settings file that --config reads back the
+// same; a file there that is no settings file is never replaced.
+TEST_F(InputFilesTest, SaveConfigWritesTheRunsSettingsAsASettingsFile) {
+  const ProgramResult saved = Convert({"--no-config", "-e", "utf-8", "--set", "TextMerge=all",
+                                       "--set", "BookTitle=诗经", "--save-config", "mine.reg"});
+  ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+  EXPECT_EQ(saved.Out, "") << "no books: nothing else is done";
+  const std::string text = test::ReadFileBytes(dir / "mine.reg");
+  EXPECT_EQ(text.rfind("Velisto settings 1\n", 0), 0u) << text;
+  EXPECT_THAT(text, HasSubstr("[Software\\DarnixSoft\\Velisto\\Config\\TxtInfo]\n"));
+  EXPECT_THAT(text, HasSubstr("\"TextFormat\"=dword:00000002\n"));
+  EXPECT_THAT(text, HasSubstr("\"TextMerge\"=dword:00000003\n"));
+
+  const ProgramResult fromFile = Convert({"--config", "mine.reg", "--list-settings=all"});
+  const ProgramResult fromOptions =
+      Convert({"--no-config", "-e", "utf-8", "--set", "TextMerge=3", "--list-settings=all"});
+  ASSERT_EQ(fromFile.ExitCode, 0) << fromFile.Err;
+  EXPECT_EQ(fromFile.Out, fromOptions.Out);
+  EXPECT_EQ(Listed(fromFile, "TextFormat"), "utf-8");
+
+  // Saved again over it: the values change, a value of another's is kept.
+  test::WriteFileBytes(dir / "mine.reg", text + "\n[Software\\Other]\n\"Kept\"=\"yes\"\n");
+  ASSERT_EQ(
+      Convert({"--config", "mine.reg", "--set", "TextMerge=none", "--save-config", "mine.reg"})
+          .ExitCode,
+      0);
+  EXPECT_EQ(Listed(Convert({"--config", "mine.reg", "--list-settings"}), "TextMerge"), "none");
+  EXPECT_THAT(test::ReadFileBytes(dir / "mine.reg"), HasSubstr("\"Kept\"=\"yes\""));
+
+  // And with books, the run goes on after the file is written.
+  Book("in/a.umd");
+  const ProgramResult run =
+      Convert({"--no-config", "--save-config", "run.reg", "-o", "out", "in/a.umd"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "run.reg"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out/a.umd.zip"));
+
+  test::WriteFileBytes(dir / "notes.txt", "my notes\n");
+  const ProgramResult refused = Convert({"--no-config", "--save-config", "notes.txt"});
+  EXPECT_EQ(refused.ExitCode, 2);
+  EXPECT_EQ(refused.Err,
+            "velisto-convert: --save-config notes.txt: not a Velisto settings file (its first "
+            "line is not \"Velisto settings 1\")\n");
+  EXPECT_EQ(test::ReadFileBytes(dir / "notes.txt"), "my notes\n");
+}
+
+// The README's example of a settings file is one velisto-convert reads.
+TEST_F(InputFilesTest, TheReadmesSettingsFileExampleReadsAsItSays) {
+  const std::string readme = test::ReadFileBytes(std::string(VELISTO_DATA_DIR) + "/../README.md");
+  const std::size_t from = readme.find("\n    Velisto settings 1\n");
+  ASSERT_NE(from, std::string::npos);
+  std::string example;
+  std::istringstream lines(readme.substr(from + 1));
+  for (std::string line; std::getline(lines, line) && (line.empty() || line.rfind("    ", 0) == 0);)
+    example += (line.empty() ? line : line.substr(4)) + "\n";
+  test::WriteFileBytes(dir / "example.reg", example);
+  const ProgramResult r = Convert({"--config", "example.reg", "--list-settings"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err << example;
+  EXPECT_EQ(Listed(r, "TextFormat"), "utf-8");
+  EXPECT_EQ(Listed(r, "OutputFormat"), "epub");
+  EXPECT_EQ(Listed(r, "Jobs"), "4");
 }
 
 TEST_F(InputFilesTest, AFromListMustBeARegularFileOrStandardInput) {

@@ -129,7 +129,7 @@ TEST(ScarceMemoryEndToEndTest, ManyBooksAtATimeUnderAMemoryLimitConvertWholeOrFa
     const ProgramResult r = test::RunProgram(
         "/bin/sh",
         {"-c", "ulimit -v 1048576; exec \"$0\" \"$@\"", VELISTO_CONVERT_BIN, "--no-config",
-         "--no-jad", "-q", "-j", run.jobs, "-o", out, "--report", report, in},
+         "--no-jad", "-j", run.jobs, "-o", out, "--report", report, in},
         dir.Path(), options);
     ASSERT_FALSE(r.TimedOut);
     ASSERT_EQ(r.Signal, 0) << r.Err;

@@ -184,7 +184,7 @@ TEST(ScriptMappingTest, TaiwansWordsAreAChoiceOfTheirOwn) {
   test::UmdSource source;
   source.Chapters = {{"一", "软件和鼠标"}};
   test::WriteFileBytes(run / "book.umd", test::WriteUmd(source));
-  ASSERT_EQ(Convert(run, {"CodePageOut=taiwan idioms", "TextFormat=2", "TextCompress=1"}).ExitCode,
+  ASSERT_EQ(Convert(run, {"CodePageOut=taiwan-idioms", "TextFormat=2", "TextCompress=1"}).ExitCode,
             0);
   EXPECT_EQ(test::FilesIn(run / "out/book").at("一.txt"), "軟體和滑鼠");
   TempDir plain;

@@ -136,8 +136,13 @@ TEST_F(ConversionRunTest, DispatchesByLowerCasedExtensionAndCountsFailures) {
   std::vector<std::string> jarSeen, umdSeen;
   ReaderTable readers{{".umd", "UMD", MakingReader(&umdSeen, 1)},
                       {".jar", "JAR", MakingReader(&jarSeen)}};
-  FakeRunView view(
-      {"/books/Book.JAR", "/books/notes.txt", "/books/x.Umd", "/books/noext", "/books.d/README"});
+  // The files no reader takes are there: one that is not fails otherwise.
+  for (const char* file : {"/books/notes.txt", "/books/noext", "/books.d/README"}) {
+    std::filesystem::create_directories(ParentPath(dir.Path() + file));
+    test::WriteFileBytes(dir.Path() + file, "x");
+  }
+  FakeRunView view({"/books/Book.JAR", dir.Path() + "/books/notes.txt", "/books/x.Umd",
+                    dir.Path() + "/books/noext", dir.Path() + "/books.d/README"});
   RecordingWriter writer;
   ConversionSettings settings;
   settings.TextMergeSize = 77;
@@ -183,12 +188,16 @@ TEST_F(ConversionRunTest, AFailedBooksReportCarriesWhatFailedAndWhy) {
     std::optional<FailureCause> cause;
     std::string reason;
   } cases[] = {
-      {"/a/notes.txt", BookReport::Status::Failed, FailureCause::Input, "not a UMD or JAR e-book"},
+      {dir / "notes.txt", BookReport::Status::Failed, FailureCause::Input,
+       "not a UMD or JAR e-book"},
+      {dir / "gone.txt", BookReport::Status::Failed, FailureCause::Missing,
+       "No such file or directory"},
       {"/a/full.umd", BookReport::Status::Failed, FailureCause::Output, "no space left"},
       {"/a/fine.umd", BookReport::Status::Converted, std::nullopt, ""},
       {std::string("/a/n\0.umd", 9), BookReport::Status::Failed, FailureCause::Input,
        "the path holds a NUL byte"},
   };
+  test::WriteFileBytes(dir / "notes.txt", "not a book");
   std::vector<std::string> list;
   for (const auto& c : cases) list.push_back(c.path);
   for (int jobs : {1, 3}) {
@@ -200,7 +209,8 @@ TEST_F(ConversionRunTest, AFailedBooksReportCarriesWhatFailedAndWhy) {
     ConversionRun run({{".umd", "UMD", MakingReader(&seen)}, {".jar", "JAR", MakingReader(&seen)}},
                       &writer);
     const RunOutcome outcome = run.Run(view.Request(save, ConversionSettings(), jobs), view, {});
-    EXPECT_EQ(outcome.FailedCount, 3);
+    EXPECT_EQ(outcome.FailedCount, 4);
+    EXPECT_EQ(outcome.MissingCount, 1);
     const auto reports = view.Reports();
     ASSERT_EQ(reports.size(), std::size(cases));
     for (std::size_t i = 0; i < reports.size(); ++i) {
@@ -257,7 +267,8 @@ TEST_F(ConversionRunTest, WaitWhileBusyReturnsWhenTheRunEnds) {
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return ReadResult::Failed("not a book");
   };
-  FakeRunView view({"/a/Book.jar"});
+  test::WriteFileBytes(dir / "Book.jar", "not a book");
+  FakeRunView view({dir / "Book.jar"});
   ConversionRun run({{".jar", "JAR", heldReader}}, nullptr);
   BackgroundRun going(run, view.Request(save), view, {});
   while (!readerEntered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -347,13 +358,15 @@ TEST_F(ConversionRunTest, ParallelRunLogsTheBooksInListOrderEachWithItsLinesToge
     logs.push_back(view.Log());
     messages.push_back(view.Messages());
     EXPECT_EQ(outcome.FailedCount, 2);
+    EXPECT_EQ(outcome.MissingCount, 2) << "no file has those names";
     const std::vector<std::string> events = view.Events();
     EXPECT_NE(std::find(events.begin(), events.end(), "overall-pos 6"), events.end());
   }
   EXPECT_EQ(logs[1], logs[0]);
   EXPECT_EQ(messages[1], messages[0]);
-  EXPECT_THAT(messages[0],
-              ElementsAre("完成，总文件数：6。\n成功完成：4\n格式不支持或为图片集(UMD)：2"));
+  EXPECT_THAT(
+      messages[0],
+      ElementsAre("完成，总文件数：6。\n成功完成：4\n找不到文件：2\n格式不支持或为图片集(UMD)：0"));
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(dir / "VELISTO"))
     left.push_back(e.path());

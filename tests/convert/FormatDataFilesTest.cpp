@@ -44,11 +44,15 @@ std::set<std::string> TableMimeTypes() {
   return types;
 }
 
+// The entry claims the types of the program's own (those velisto-mime.xml
+// defines), not the shared ones a reader also reads: a Java program's .jar
+// is no e-book, and JAR e-books open with "Open with".
 TEST(FormatDataFilesTest, TheDesktopEntryOpensWhatTheReadersRead) {
   const std::string entry = test::ReadFileBytes(kData + "/io.github.velisto.velisto.desktop");
   const std::set<std::string> lines = Matches(entry, "\\nMimeType=([^\\n]*)");
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(Split(*lines.begin(), ';'), TableMimeTypes());
+  const std::string mime = test::ReadFileBytes(kData + "/velisto-mime.xml");
+  EXPECT_EQ(Split(*lines.begin(), ';'), Matches(mime, "<mime-type type=\"([^\"]+)\""));
   const std::set<std::string> keywords =
       Split(*Matches(entry, "\\nKeywords=([^\\n]*)").begin(), ';');
   for (const ReaderEntry& reader : StandardReaders())

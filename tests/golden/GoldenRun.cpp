@@ -25,8 +25,10 @@ constexpr char kInputs[] = "in";
 constexpr char kOutputs[] = "out";
 constexpr char kNoBook[] = "-";
 
+// Without -q, which leaves the log out: the log lines are outputs too. (No
+// bars are drawn: standard error is no terminal.)
 std::vector<std::string> ConvertArguments(const OptionSet& set) {
-  std::vector<std::string> args = {"--no-config", "-q", "-o", kOutputs};
+  std::vector<std::string> args = {"--no-config", "-o", kOutputs};
   args.insert(args.end(), set.Options.begin(), set.Options.end());
   args.push_back(kInputs);
   return args;

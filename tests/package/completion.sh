@@ -15,10 +15,12 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/bin" "$scratch/books/sub folder"
 cat >"$scratch/bin/velisto-convert" <<'STUB'
 #!/bin/sh
+if [ "$1" = -t ] || [ "$1" = --to ]; then echo "velisto-convert: unknown output format '' (txt, zip, epub)" >&2; exit 2; fi
 [ "$1" = --list-settings ] || exit 2
-echo "TextFormat     number  0  0-2  text encoding"
+echo "TextFormat     number  ansi  ansi|unicode|utf-8  text encoding"
 echo "TextMerge      number  0  0-3  merging chapters"
-echo "OutputFormat   number  0  0-1  TXT or EPUB"
+echo "BookTitle      text    \"a b|c\"  any  a title"
+echo "OutputFormat   number  txt  txt|epub  TXT or EPUB"
 STUB
 chmod +x "$scratch/bin/velisto-convert"
 touch "$scratch/books/"{a.umd,B.JAR,'my book.Umd',notes.txt}
@@ -54,12 +56,22 @@ complete_line() {
 cases=(
   "velisto-convert --ou;--output"
   "velisto-convert --no-;--no-config;--no-jad;--no-partial"
-  "velisto-convert book.umd --s;--set;--skip-existing"
+  "velisto-convert book.umd --s;--save-config;--set;--skip-existing"
   "velisto-convert --li;--list-settings"
   "velisto-convert --set Text;TextFormat=;TextMerge="
-  "velisto-convert --set ;OutputFormat=;TextFormat=;TextMerge="
-  "velisto-convert --set TextFormat ="
+  "velisto-convert --set ;BookTitle=;OutputFormat=;TextFormat=;TextMerge="
+  "velisto-convert --set TextFormat =;ansi;unicode;utf-8"
+  "velisto-convert --set TextFormat = u;unicode;utf-8"
+  "velisto-convert --set OutputFormat = e;epub"
+  "velisto-convert --set TextMerge ="
+  "velisto-convert --set BookTitle ="
   "velisto-convert --set TextFormat = 1"
+  "velisto-convert --fix TextFormat ="
+  "velisto-convert -t ;epub;txt;zip"
+  "velisto-convert --to e;epub"
+  "velisto-convert --ba;--base"
+  "velisto-fix --fix;--fix-preset"
+  "velisto-fix -i;-i"
   "velisto-convert ;B.JAR;a.umd;my book.Umd;sub folder"
   "velisto-convert -q m;my book.Umd"
   "velisto-convert -o ;sub folder"
@@ -84,9 +96,18 @@ for row in "${cases[@]}"; do
   [ "$got" = "$want" ] || fail "'$line' completes to [${got//$'\n'/, }], not [${want//$'\n'/, }]"
 done
 
-# The installed program lists its settings as the completion expects.
+# The installed program lists its settings, their values' names and the
+# names -t and -e take as the completion expects.
 got=$(complete_line "$prefix/bin/velisto-convert" --set TextForm)
 [ "$got" = "TextFormat=" ] || fail "the installed velisto-convert's settings give [$got] for TextForm"
+got=$(complete_line "$prefix/bin/velisto-convert" --set TextCompress = "")
+[ "$got" = $'folder\nzip' ] || fail "the installed velisto-convert's TextCompress values: [$got]"
+got=$(complete_line "$prefix/bin/velisto-convert" --set CodePageOut = tr)
+[ "$got" = traditional ] || fail "the installed velisto-convert's CodePageOut values: [$got]"
+got=$(complete_line "$prefix/bin/velisto-convert" -t "")
+[ "$got" = $'cbz\nepub\ntxt\nzip' ] || fail "the installed velisto-convert's formats: [$got]"
+got=$(complete_line "$prefix/bin/velisto-convert" -e utf)
+[ "$got" = $'utf-16le\nutf-8' ] || fail "the installed velisto-convert's encodings: [$got]"
 
 # Setting names take no blank after them; file and folder names are quoted
 # and marked as names by bash.

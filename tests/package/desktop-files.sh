@@ -18,9 +18,9 @@ entries=("$source_dir"/data/*.desktop)
 if ! out=$(desktop-file-validate "${entries[0]}" 2>&1) || [ -n "$out" ]; then
   fail "desktop-file-validate ${entries[0]}: $out"
 fi
-if ! out=$(appstreamcli validate --no-net "${metainfo[0]}" 2>&1); then
+if ! out=$(appstreamcli validate --pedantic --no-net "${metainfo[0]}" 2>&1); then
   fail "appstreamcli validate ${metainfo[0]}: $out"
-elif grep -q '^[EW]:' <<<"$out"; then
+elif grep -q '^[EWIP]:' <<<"$out"; then
   fail "appstreamcli validate ${metainfo[0]} warns: $out"
 fi
 
@@ -32,4 +32,26 @@ launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:
 [ "$(basename "${entries[0]}")" = "$id.desktop" ] || fail "${entries[0]} is not named $id.desktop"
 grep -qF "setDesktopFileName(QStringLiteral(\"$id\"))" "$source_dir/src/app/main.cpp" ||
   fail "src/app/main.cpp does not give Qt the desktop file name $id"
+grep -qx "Icon=$id" "${entries[0]}" || fail "the entry's icon is not named $id"
+
+# What Flathub asks of the metainfo beyond the validator: a homepage, a
+# release, and a screenshot that is in the repository at its URL's path.
+grep -q '<url type="homepage">' "${metainfo[0]}" || fail "no homepage in ${metainfo[0]}"
+grep -q '<release version=' "${metainfo[0]}" || fail "no release in ${metainfo[0]}"
+shots=$(sed -n 's:.*<image[^>]*>[^<]*/main/\([^<]*\)</image>.*:\1:p' "${metainfo[0]}")
+[ -n "$shots" ] || fail "no screenshot in ${metainfo[0]}"
+for shot in $shots; do
+  [ -s "$source_dir/$shot" ] || fail "the screenshot $shot is not in the repository"
+done
+
+# The Flatpak manifest reads as flatpak-builder reads it, for this app id
+# and the entry's program.
+manifest=$source_dir/packaging/flatpak/$id.yml
+[ -f "$manifest" ] || fail "no Flatpak manifest $manifest"
+if ! shown=$(flatpak-builder --show-manifest "$manifest" 2>&1); then
+  fail "flatpak-builder cannot read $manifest: $shown"
+fi
+grep -qF "\"id\" : \"$id\"" <<<"$shown" || fail "the manifest is not for $id"
+program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "${entries[0]}")
+grep -qF "\"command\" : \"$program\"" <<<"$shown" || fail "the manifest does not run $program"
 exit $status

@@ -18,23 +18,34 @@ files=(
   share/bash-completion/completions/velisto-fix
   share/bash-completion/completions/velisto-info
   share/velisto/velisto-calibre-plugin.zip
-  share/doc/velisto/LICENSE
-  share/doc/velisto/README.md
+  share/doc/velisto-cli/copyright
+  share/doc/velisto-cli/changelog.gz
+  share/doc/velisto-cli/README.md
 )
 [ "$with_gui" = ON ] && files+=(
   share/applications/io.github.velisto.velisto.desktop
   share/metainfo/io.github.velisto.velisto.metainfo.xml
-  share/mime/packages/velisto-mime.xml
-  share/icons/hicolor/scalable/apps/velisto.svg
+  share/mime/packages/io.github.velisto.velisto.xml
+  share/icons/hicolor/scalable/apps/io.github.velisto.velisto.svg
+  share/icons/hicolor/48x48/apps/io.github.velisto.velisto.png
+  share/icons/hicolor/128x128/apps/io.github.velisto.velisto.png
+  share/icons/hicolor/256x256/apps/io.github.velisto.velisto.png
+  share/doc/velisto/copyright
+  share/doc/velisto/changelog.gz
 )
 for program in "${programs[@]}"; do
-  files+=("share/man/man1/$program.1")
+  files+=("share/man/man1/$program.1.gz")
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
 done
 for file in "${files[@]}"; do
   [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
 [ $status -eq 0 ] || exit 1
+
+# Installed into another prefix than the system's, the databases are left
+# alone: their caches are the system's to make.
+[ ! -e "$prefix/share/mime/mime.cache" ] || fail "update-mime-database ran for $prefix"
+[ ! -e "$prefix/share/applications/mimeinfo.cache" ] || fail "update-desktop-database ran for $prefix"
 
 # Nothing but the programs in bin/: no test, benchmark or fuzz target.
 extra=$(cd "$prefix/bin" && ls | grep -vxF -f <(printf '%s\n' "${programs[@]}") || true)

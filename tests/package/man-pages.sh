@@ -18,15 +18,15 @@ cases=(
 
 for row in "${cases[@]}"; do
   IFS='|' read -r program option phrase <<<"$row"
-  page=$prefix/share/man/man1/$program.1
-  warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1) || fail "groff $page failed"
+  page=$prefix/share/man/man1/$program.1.gz
+  warnings=$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1) || fail "groff $page failed"
   [ -z "$warnings" ] || fail "groff warns on $page: $warnings"
   text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l -P cat "$page" 2>&1) || fail "man -l $page failed"
   grep -qE -- "^ +$program +- " <<<"$text" || fail "$page has no NAME line for $program"
   grep -qF -- "$option" <<<"$text" || fail "$page does not show $option"
   grep -qF -- "$phrase" <<<"$text" || fail "$page lacks '$phrase'"
   for path in "$HOME" "$build"; do
-    if [ ${#path} -gt 1 ] && grep -qF -- "$path" "$page"; then
+    if [ ${#path} -gt 1 ] && zcat "$page" | grep -qF -- "$path"; then
       fail "$page names $path"
     fi
   done

@@ -254,7 +254,8 @@ TEST(SettingsFileTest, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
       {dir.Path(), SettingsFileState::Refused, "a folder, not a settings file"},
       {"/dev/zero", SettingsFileState::Refused, "not a regular file"},
       {dir / "missing.reg", SettingsFileState::CannotOpen, "No such file or directory"},
-      {dir / "other.reg", SettingsFileState::Malformed, "not a Velisto settings file"},
+      {dir / "other.reg", SettingsFileState::Malformed,
+       "not a Velisto settings file (its first line is not \"Velisto settings 1\")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
