@@ -214,9 +214,12 @@ class ConversionTest(CalibreCase):
         self.assertIn(expected['text'], self.text_of(kept))
 
     def test_cleanup_preset_applies(self):
-        out = self.convert(book('novel.umd'), 'tidy.epub', '--velisto-cleanup', 'tidy')
-        # Every line indented with two full-width spaces.
-        self.assertIn('\u3000\u3000' + self.books['novel.umd']['text'], self.text_of(out))
+        expected = self.books['punctuation.umd']
+        out = self.convert(book('punctuation.umd'), 'cleaned.epub',
+                           '--velisto-cleanup', 'punctuation')
+        self.assertIn(expected['cleaned'], self.text_of(out))
+        plain = self.convert(book('punctuation.umd'), 'plain.epub')
+        self.assertNotIn(expected['cleaned'], self.text_of(plain))
 
     def test_big5_jar_book_read_in_its_encoding(self):
         expected = self.books['big5.jar']

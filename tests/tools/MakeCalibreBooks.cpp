@@ -121,6 +121,14 @@ int main(int argc, char** argv) {
              {"published", "1791-12"},  // calibre keeps a date alone within a day
              {"kind", "古典小说"},
              {"text", "作者自云：曾历过一番梦幻之后。"}});
+  UmdSource plain;
+  plain.Title = "标点";
+  plain.Chapters = {{"一", "他说:\"好!\"\n"}};
+  books.Umd("punctuation.umd", plain,
+            {{"chapters", ChapterTitles(plain.Chapters)},
+             {"cover", false},
+             {"text", "他说:\"好!\""},
+             {"cleaned", "他说：“好！”"}});
   const UmdSource traditional = Traditional();
   books.Umd("traditional.umd", traditional,
             {{"chapters", ChapterTitles(traditional.Chapters)},
