@@ -967,5 +967,9 @@ Press F1 for the version and the licence.</translation>
         <source>章节与JAR</source>
         <translation>Chapters and JAR books</translation>
     </message>
+    <message>
+        <source>EPUB竖排（从右到左）</source>
+        <translation>Vertical EPUB (right to left)</translation>
+    </message>
 </context>
 </TS>

@@ -136,7 +136,9 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   lfBox_ = new QCheckBox(tr("换行只用LF（Linux、macOS）"));
   pictureBooksBox_ = new QCheckBox(PictureBooksChoice(StandardOutputFormats()));
   textCoverBox_ = new QCheckBox(tr("封面图片随TXT一同输出"));
-  for (QCheckBox* box : {lfBox_, pictureBooksBox_, textCoverBox_}) books->addWidget(box);
+  verticalBox_ = new QCheckBox(tr("EPUB竖排（从右到左）"));
+  for (QCheckBox* box : {lfBox_, pictureBooksBox_, textCoverBox_, verticalBox_})
+    books->addWidget(box);
 
   QVBoxLayout* batch = column();
   QHBoxLayout* jobsRow = row();
@@ -214,6 +216,8 @@ CPageConfigTxt::CPageConfigTxt(RegistryStore& store, QWidget* parent)
   connect(pictureBooksBox_, &QCheckBox::toggled, this,
           [this](bool on) { pictureBooks = on ? 1 : 0; });
   connect(textCoverBox_, &QCheckBox::toggled, this, [this](bool on) { textCover = on ? 1 : 0; });
+  connect(verticalBox_, &QCheckBox::toggled, this,
+          [this](bool on) { epubWriting = on ? kWritingVertical : kWritingHorizontal; });
 }
 
 void CPageConfigTxt::SizeToScreen() {
@@ -308,6 +312,7 @@ void CPageConfigTxt::InitDialog() {
     lineBreak = settings->TextLineBreak;
     pictureBooks = settings->PictureBooks;
     textCover = settings->TextCover;
+    epubWriting = settings->EpubWriting;
     jobs = settings->Jobs;
     existingBooks = settings->ExistingBooks;
   }
@@ -318,6 +323,7 @@ void CPageConfigTxt::InitDialog() {
   lfBox_->setChecked(lineBreak == 1);
   pictureBooksBox_->setChecked(pictureBooks == 1);
   textCoverBox_->setChecked(textCover == 1);
+  verticalBox_->setChecked(epubWriting == kWritingVertical);
   jobsBox_->setValue(jobs);
   EnableChoices();
 
@@ -359,6 +365,7 @@ void CPageConfigTxt::EnableChoices() {
     for (QAbstractButton* button : group->buttons()) button->setEnabled(txt);
   lfBox_->setEnabled(txt);
   textCoverBox_->setEnabled(txt);
+  verticalBox_->setEnabled(!txt);
   chaptersEdit_->setEnabled(txt && merge == 1);
   sizeEdit_->setEnabled(txt && merge == 2);
 }
@@ -379,6 +386,7 @@ void CPageConfigTxt::accept() {
     settings->TextLineBreak = lineBreak;
     settings->PictureBooks = pictureBooks;
     settings->TextCover = textCover;
+    settings->EpubWriting = epubWriting;
     jobs = jobsBox_->value();
     settings->Jobs = jobs;
     settings->ExistingBooks = existingBooks;

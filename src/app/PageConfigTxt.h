@@ -56,6 +56,7 @@ class CPageConfigTxt : public QDialog {
   // Picture books converted, and the cover beside TXT output: the same.
   int pictureBooks = NumberDefault(&ConversionSettings::PictureBooks);
   int textCover = NumberDefault(&ConversionSettings::TextCover);
+  int epubWriting = NumberDefault(&ConversionSettings::EpubWriting);
   // Books at a time (0: one per processor): taken from `settings` when the
   // dialog shows; OK writes what the box shows.
   int jobs = NumberDefault(&ConversionSettings::Jobs);
@@ -85,6 +86,7 @@ class CPageConfigTxt : public QDialog {
   QCheckBox& LfBox() { return *lfBox_; }
   QCheckBox& PictureBooksBox() { return *pictureBooksBox_; }
   QCheckBox& TextCoverBox() { return *textCoverBox_; }
+  QCheckBox& VerticalBox() { return *verticalBox_; }
   QLineEdit& ChaptersEdit() { return *chaptersEdit_; }
   QLineEdit& SizeEdit() { return *sizeEdit_; }
   QCheckBox& NoAskBox() { return *noAskBox_; }
@@ -122,6 +124,7 @@ class CPageConfigTxt : public QDialog {
   QCheckBox* lfBox_;
   QCheckBox* pictureBooksBox_;
   QCheckBox* textCoverBox_;
+  QCheckBox* verticalBox_;
   QLineEdit* chaptersEdit_;
   QLineEdit* sizeEdit_;
   QCheckBox* noAskBox_;

@@ -221,10 +221,13 @@ TEST_F(PageConfigTxtTest, NewOutputChoicesAreOfferedAndEpubGreysOutTheTxtOnes) {
   EXPECT_FALSE(dialog->ChaptersEdit().isEnabled());
   EXPECT_TRUE(dialog->FixButton().isEnabled());
   EXPECT_TRUE(dialog->PictureBooksBox().isEnabled());
+  ASSERT_TRUE(dialog->VerticalBox().isEnabled()) << "vertical writing is an EPUB's";
   dialog->LfBox().setChecked(false);
   dialog->PictureBooksBox().setChecked(true);
+  dialog->VerticalBox().setChecked(true);
   dialog->accept();
   EXPECT_EQ(record.OutputFormat, 1);
+  EXPECT_EQ(record.EpubWriting, kWritingVertical);
   EXPECT_EQ(record.TextLineBreak, 0);
   EXPECT_EQ(record.TextFormat, 2);
   EXPECT_EQ(record.PictureBooks, 1);
@@ -233,7 +236,9 @@ TEST_F(PageConfigTxtTest, NewOutputChoicesAreOfferedAndEpubGreysOutTheTxtOnes) {
   dialog = Open(record);
   EXPECT_EQ(dialog->BookFormatGroup().checkedId(), 1);
   EXPECT_TRUE(dialog->PictureBooksBox().isChecked());
+  EXPECT_TRUE(dialog->VerticalBox().isChecked());
   dialog->BookFormatGroup().button(0)->click();
+  EXPECT_FALSE(dialog->VerticalBox().isEnabled());
   EXPECT_TRUE(dialog->FormatGroup().button(2)->isEnabled());
   dialog->TextCoverBox().setChecked(true);
   dialog->accept();
