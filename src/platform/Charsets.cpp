@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/DoubleByteTables.h"
+#include "platform/Utf8Writing.h"
 
 namespace velisto {
 namespace {
@@ -163,27 +164,17 @@ bool IsStandInAt(std::string_view text, std::size_t at) {
 
 // UTF-16 as UTF-8, a lone surrogate as its own three bytes.
 void AppendWtf8(std::u16string_view units, std::string& out) {
+  const std::size_t before = out.size();
+  out.resize(before + units.size() * 3);
+  char* put = out.data() + before;
   for (std::size_t i = 0; i < units.size(); ++i) {
     std::uint32_t c = units[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
         units[i + 1] <= 0xDFFF)
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+      c = CodePointOfPair(c, units[++i]);
+    put = PutUtf8(c, put);
   }
+  out.resize(static_cast<std::size_t>(put - out.data()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/Charsets.h"
+#include "platform/Utf8Writing.h"
 
 namespace velisto {
 namespace {
@@ -61,20 +62,6 @@ std::vector<std::u16string_view> Lines(const std::u16string& text, std::size_t c
     at = end + 1;
   }
   return lines;
-}
-
-char* PutUtf8(char16_t c, char* out) {
-  if (c < 0x80) {
-    *out++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out++ = static_cast<char>(0xC0 | c >> 6);
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xE0 | c >> 12);
-    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/Charsets.h"
+#include "platform/Utf8Writing.h"
 #include "text/Utf8Characters.h"
 
 namespace velisto {
@@ -127,26 +128,16 @@ bool ScriptConverter::DecodeUtf16LeNoting(const void* units, std::size_t count, 
   bool noted = false;
   for (std::size_t i = 0; i < count; ++i) {
     std::uint32_t c = unit(i);
-    if (c < 0x80) {
-      *put++ = static_cast<unsigned char>(c);
-    } else if (c < 0x800) {
-      *put++ = static_cast<unsigned char>(0xC0 | c >> 6);
-      *put++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else if (c < 0xD800 || c > 0xDFFF) {
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      // A pair is one character; a lone surrogate is "?", as the converters
+      // have it.
+      const bool pair =
+          c <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF;
+      c = pair ? CodePointOfPair(c, unit(++i)) : '?';
+    } else if (c >= 0x800) {
       noted = noted || only[c];
-      put[0] = static_cast<unsigned char>(0xE0 | c >> 12);
-      put[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-      put[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-      put += 3;
-    } else if (c <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
-      *put++ = static_cast<unsigned char>(0xF0 | c >> 18);
-      *put++ = static_cast<unsigned char>(0x80 | (c >> 12 & 0x3F));
-      *put++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-      *put++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else {
-      *put++ = '?';
     }
+    put = PutUtf8(c, put);
   }
   out.Resize(static_cast<std::int32_t>(reinterpret_cast<char*>(put) - out.Data()));
   return noted;
