@@ -215,6 +215,16 @@ std::size_t DecodeToUtf16(std::string_view bytes, int codePage,
     std::copy(bytes.begin(), bytes.end(), room(bytes.size()));
     return bytes.size();
   }
+  if (Resolve(codePage) == kCodePageUtf8 && InvalidUtf8At(bytes) == std::string_view::npos) {
+    // Well-formed UTF-8 through ICU's own transform, far quicker than a
+    // converter, into exactly the room it takes.
+    const std::size_t units = Utf16UnitsOfUtf8(bytes);
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t n = 0;
+    u_strFromUTF8(room(units + 1), static_cast<int32_t>(units + 1), &n, bytes.data(),
+                  static_cast<int32_t>(bytes.size()), &err);
+    if (U_SUCCESS(err)) return static_cast<std::size_t>(n);
+  }
   UConverter* converter = cached->Icu.get();
   // Every code page here gives at most one UTF-16 unit per input byte; UTF-8
   // far fewer, counted ahead so that a large text is not given three times

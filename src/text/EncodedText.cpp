@@ -115,9 +115,15 @@ std::unique_ptr<TextBuffer> EncodedText::ToUtf8(int byteTextCodePage) const {
     case kEncodingAnsi:
       out->Assign(Recode(text, byteTextCodePage, kCodePageUtf8));
       break;
-    case kEncodingUtf8:
-      out->Assign(Recode(text, kCodePageUtf8, kCodePageUtf8));
+    case kEncodingUtf8: {
+      // Well-formed UTF-8 is taken as it is; other bytes become "?".
+      const std::string_view utf8(text);
+      if (InvalidUtf8At(utf8) == std::string_view::npos)
+        out->Assign(utf8);
+      else
+        out->Assign(Recode(utf8, kCodePageUtf8, kCodePageUtf8));
       break;
+    }
     case kEncodingUtf16: {
       // The units up to the 0 unit; content not aligned for them is copied.
       const size_t units = UnitsBeforeZero(Data(), static_cast<size_t>(Size() / 2));
