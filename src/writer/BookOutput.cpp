@@ -19,7 +19,7 @@ BookOutput::~BookOutput() { FinishHelper(); }
 
 bool BookOutput::OpenArchive(const std::string& zipPath) {
   archive_.emplace();
-  return archive_->Open(zipPath, ZipArchive::Mode::Create);
+  return archive_->Open(zipPath, ZipArchive::Mode::CreateInPlace);
 }
 
 void BookOutput::Fail(BookFailure failure) {

@@ -46,6 +46,8 @@ class BookOutput {
   // The code page files of the ANSI kind are written in (0: the process's).
   void SetAnsiCodePage(int codePage) { ansiCodePage_ = codePage; }
 
+  // The archive is written straight into the file at zipPath, which is this
+  // output's alone (its staged file, empty or not there yet).
   bool OpenArchive(const std::string& zipPath);
   // Why the archive could not be opened or written.
   std::string ArchiveError() const { return archive_ ? archive_->ErrorText() : ""; }
