@@ -17,7 +17,7 @@ struct OutputChoice {
   int PictureBooks = 0;
   int TextMerge = 0;  // 3: all chapters in one file
   int Jobs = 0;       // books at the same time; 0: one per processor, as velisto-convert does
-  const char* FixPreset = nullptr;  // a --fix-preset's name, or none
+  const char* FixPreset = nullptr;    // a --fix-preset's name, or none
   const char* CodePageOut = nullptr;  // the script setting, or the default
 };
 

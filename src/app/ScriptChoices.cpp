@@ -13,12 +13,8 @@ namespace {
 // and CodePageOut. "default" is the ANSI code page, GBK for the desktop
 // program; mapping to it turns traditional characters into simplified ones.
 constexpr ScriptChoice kSourceWords[] = {
-    {"default", "默认（GBK编码）"},
-    {"gbk", "GBK编码"},
-    {"big5", "Big5编码"},
-    {"utf-8", "UTF-8编码"},
-    {"taiwan", "台湾正体原文"},
-    {"hongkong", "香港繁体原文"},
+    {"default", "默认（GBK编码）"}, {"gbk", "GBK编码"},         {"big5", "Big5编码"},
+    {"utf-8", "UTF-8编码"},         {"taiwan", "台湾正体原文"}, {"hongkong", "香港繁体原文"},
 };
 
 constexpr ScriptChoice kWantedWords[] = {

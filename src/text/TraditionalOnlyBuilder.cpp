@@ -1,5 +1,6 @@
 #include "text/TraditionalOnlyBuilder.h"
 
+#include <bitset>
 #include <opencc/Config.hpp>
 #include <opencc/Conversion.hpp>
 #include <opencc/ConversionChain.hpp>
@@ -7,8 +8,6 @@
 #include <opencc/Dict.hpp>
 #include <opencc/DictEntry.hpp>
 #include <opencc/Lexicon.hpp>
-
-#include <bitset>
 #include <string>
 
 #include "platform/Charsets.h"

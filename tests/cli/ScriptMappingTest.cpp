@@ -25,18 +25,18 @@ struct Words {
   std::string HongKong;
 };
 const Words kWords[] = {
-    {"头发", "頭髮", "頭髮", "頭髮"},   {"干部", "幹部", "幹部", "幹部"},
-    {"皇后", "皇后", "皇后", "皇后"},   {"关系", "關係", "關係", "關係"},
-    {"联系", "聯繫", "聯繫", "聯繫"},   {"一只", "一隻", "一隻", "一隻"},
-    {"钟情", "鍾情", "鍾情", "鍾情"},   {"人云亦云", "人云亦云", "人云亦云", "人云亦云"},
-    {"复杂", "複雜", "複雜", "複雜"},   {"范围", "範圍", "範圍", "範圍"},
+    {"头发", "頭髮", "頭髮", "頭髮"},         {"干部", "幹部", "幹部", "幹部"},
+    {"皇后", "皇后", "皇后", "皇后"},         {"关系", "關係", "關係", "關係"},
+    {"联系", "聯繫", "聯繫", "聯繫"},         {"一只", "一隻", "一隻", "一隻"},
+    {"钟情", "鍾情", "鍾情", "鍾情"},         {"人云亦云", "人云亦云", "人云亦云", "人云亦云"},
+    {"复杂", "複雜", "複雜", "複雜"},         {"范围", "範圍", "範圍", "範圍"},
     {"范仲淹", "范仲淹", "范仲淹", "范仲淹"}, {"发现", "發現", "發現", "發現"},
-    {"里面", "裏面", "裡面", "裏面"},   {"台风", "颱風", "颱風", "颱風"},
-    {"系统", "系統", "系統", "系統"},   {"复习", "複習", "複習", "複習"},
-    {"冲突", "衝突", "衝突", "衝突"},   {"制度", "制度", "制度", "制度"},
-    {"余额", "餘額", "餘額", "餘額"},   {"获得", "獲得", "獲得", "獲得"},
-    {"几个", "幾個", "幾個", "幾個"},   {"征求", "徵求", "徵求", "徵求"},
-    {"注释", "註釋", "註釋", "註釋"},   {"周末", "週末", "週末", "週末"},
+    {"里面", "裏面", "裡面", "裏面"},         {"台风", "颱風", "颱風", "颱風"},
+    {"系统", "系統", "系統", "系統"},         {"复习", "複習", "複習", "複習"},
+    {"冲突", "衝突", "衝突", "衝突"},         {"制度", "制度", "制度", "制度"},
+    {"余额", "餘額", "餘額", "餘額"},         {"获得", "獲得", "獲得", "獲得"},
+    {"几个", "幾個", "幾個", "幾個"},         {"征求", "徵求", "徵求", "徵求"},
+    {"注释", "註釋", "註釋", "註釋"},         {"周末", "週末", "週末", "週末"},
 };
 
 std::string Joined(std::string Words::*form) {
@@ -73,22 +73,46 @@ TEST(ScriptMappingTest, ChaptersAndTheirTitlesAreMappedByWordsInEveryEncoding) {
     std::string Words::*to;
     int codePage;
   } cases[] = {
-      {"traditional, UTF-8", &Words::Simplified, {"CodePageOut=traditional", "TextFormat=2"},
-       &Words::Traditional, kCodePageUtf8},
-      {"traditional, GBK", &Words::Simplified, {"CodePageOut=traditional"}, &Words::Traditional,
-       kCodePageGbk},
-      {"Big5: Taiwan's forms", &Words::Simplified, {"CodePageOut=big5"}, &Words::Taiwan,
-       kCodePageBig5},
-      {"Taiwan, UTF-8", &Words::Simplified, {"CodePageOut=taiwan", "TextFormat=2"},
-       &Words::Taiwan, kCodePageUtf8},
-      {"Hong Kong, UTF-8", &Words::Simplified, {"CodePageOut=hongkong", "TextFormat=2"},
-       &Words::HongKong, kCodePageUtf8},
-      {"default: simplified", &Words::Traditional, {}, &Words::Simplified, kCodePageGbk},
-      {"simplified from Taiwan", &Words::Taiwan, {"CodePageIn=taiwan", "TextFormat=2"},
-       &Words::Simplified, kCodePageUtf8},
-      {"keep", &Words::Traditional, {"CodePageOut=keep", "TextFormat=2"}, &Words::Traditional,
+      {"traditional, UTF-8",
+       &Words::Simplified,
+       {"CodePageOut=traditional", "TextFormat=2"},
+       &Words::Traditional,
        kCodePageUtf8},
-      {"keep a simplified book", &Words::Simplified, {"CodePageOut=keep"}, &Words::Simplified,
+      {"traditional, GBK",
+       &Words::Simplified,
+       {"CodePageOut=traditional"},
+       &Words::Traditional,
+       kCodePageGbk},
+      {"Big5: Taiwan's forms",
+       &Words::Simplified,
+       {"CodePageOut=big5"},
+       &Words::Taiwan,
+       kCodePageBig5},
+      {"Taiwan, UTF-8",
+       &Words::Simplified,
+       {"CodePageOut=taiwan", "TextFormat=2"},
+       &Words::Taiwan,
+       kCodePageUtf8},
+      {"Hong Kong, UTF-8",
+       &Words::Simplified,
+       {"CodePageOut=hongkong", "TextFormat=2"},
+       &Words::HongKong,
+       kCodePageUtf8},
+      {"default: simplified", &Words::Traditional, {}, &Words::Simplified, kCodePageGbk},
+      {"simplified from Taiwan",
+       &Words::Taiwan,
+       {"CodePageIn=taiwan", "TextFormat=2"},
+       &Words::Simplified,
+       kCodePageUtf8},
+      {"keep",
+       &Words::Traditional,
+       {"CodePageOut=keep", "TextFormat=2"},
+       &Words::Traditional,
+       kCodePageUtf8},
+      {"keep a simplified book",
+       &Words::Simplified,
+       {"CodePageOut=keep"},
+       &Words::Simplified,
        kCodePageGbk},
   };
   for (const auto& c : cases) {
@@ -117,9 +141,9 @@ TEST(ScriptMappingTest, MergedTitleLinesAreMappedAndInTheFilesEncoding) {
   const Files files = test::FilesIn(run / "out/book");
   const std::string name = kWords[0].Taiwan + kWords[3].Taiwan + ".txt";
   ASSERT_EQ(files.count(name), 1u) << testing::PrintToString(files);
-  EXPECT_EQ(files.at(name),
-            In("第一章 " + kWords[0].Taiwan + "\r\n" + Joined(&Words::Taiwan) + "\r\n",
-               kCodePageBig5));
+  EXPECT_EQ(
+      files.at(name),
+      In("第一章 " + kWords[0].Taiwan + "\r\n" + Joined(&Words::Taiwan) + "\r\n", kCodePageBig5));
 }
 
 TEST(ScriptMappingTest, AnEpubsTitlesMetadataAndLanguageFollowTheMapping) {
@@ -136,9 +160,8 @@ TEST(ScriptMappingTest, AnEpubsTitlesMetadataAndLanguageFollowTheMapping) {
     SCOPED_TRACE(c.codePageOut);
     TempDir run;
     test::WriteFileBytes(run / "book.umd", WordsBook(&Words::Simplified));
-    ASSERT_EQ(Convert(run, {"OutputFormat=1", std::string("CodePageOut=") + c.codePageOut})
-                  .ExitCode,
-              0);
+    ASSERT_EQ(
+        Convert(run, {"OutputFormat=1", std::string("CodePageOut=") + c.codePageOut}).ExitCode, 0);
     const Files entries = test::ZipFiles(run / "out/book.umd.epub");
     std::string opf, nav, chapter;
     for (const auto& [entry, bytes] : entries) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/Charsets.h"
-#include "text/TraditionalOnlyBuilder.h"
 #include "text/ChineseScript.h"
+#include "text/TraditionalOnlyBuilder.h"
 
 namespace velisto {
 namespace {
