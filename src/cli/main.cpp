@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <stop_token>
 
@@ -90,7 +91,8 @@ bool GatherSources(const velisto::ConvertOptions& options, std::vector<velisto::
     troubles += static_cast<int>(scan.Problems.size());
     if (scan.Books.empty() && scan.Problems.empty())
       Complain(input + ": no " + ReaderExtensions(readers, " or ") + " files below it");
-    books.insert(books.end(), scan.Books.begin(), scan.Books.end());
+    books.insert(books.end(), std::make_move_iterator(scan.Books.begin()),
+                 std::make_move_iterator(scan.Books.end()));
   }
   if (options.FromFile.empty()) return true;
   // A path is opened without waiting and refused unless it is a regular
@@ -226,13 +228,16 @@ int main(int argc, char** argv) {
   for (const FoundBook& book : books)
     if (!book.Subfolder.empty()) outputFolders.insert(options.SaveFolder + "/" + book.Subfolder);
 
-  const RunRequest request{books,
+  // The view names the books only in the report: without one, the list (of
+  // any length) is held once.
+  ConsoleRunView view(report ? books : std::vector<FoundBook>(), logOut, stderr, !options.Quiet,
+                      report);
+  const RunRequest request{std::move(books),
                            options.SaveFolder,
                            settings,
                            JobsFor(options.Jobs > 0 ? options.Jobs : settings.Jobs),
                            options.SkipExisting,
                            options.NoPartial};
-  ConsoleRunView view(std::move(books), logOut, stderr, !options.Quiet, report);
   // A file that grows past the user's size limit is a failed write, not the
   // end of the program.
   signal(SIGXFSZ, SIG_IGN);

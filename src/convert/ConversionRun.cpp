@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <new>
 #include <optional>
 #include <thread>
@@ -320,12 +321,13 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   const int count = static_cast<int>(sources_.size());
 
   struct BookLines {
-    bool Ended = false;
     std::optional<BookReport> Report;  // none when the run stopped before it began
     std::vector<std::string> Lines;
     std::vector<std::string> Problems;
   };
-  std::vector<BookLines> books(static_cast<size_t>(count));
+  // Books that ended before an earlier one, until their turn in the log:
+  // only those, so that a run's memory does not grow with its list.
+  std::map<int, BookLines> ended;
   std::mutex logMutex;
   std::atomic<int> firstPending{0};  // the first book whose lines are not yet logged
   std::atomic<int> next{0};
@@ -352,8 +354,10 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   // Logs the ended books at the head of the list, in list order, each with
   // its lines together. Called with logMutex held.
   const auto logEnded = [&] {
-    for (int first = firstPending.load(); first < count && books[first].Ended; ++first) {
-      const BookLines& book = books[first];
+    for (int first = firstPending.load(); !ended.empty() && ended.begin()->first == first;
+         ++first) {
+      const BookLines book = std::move(ended.begin()->second);
+      ended.erase(ended.begin());
       for (const std::string& line : book.Lines) events_->LogLine(line);
       for (const std::string& text : book.Problems) events_->Problem(sources_[first].Path, text);
       if (book.Report) events_->BookEnded(first, *book.Report);
@@ -395,8 +399,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
       // Also when the book made no output or never started.
       claims.Pass(i);
       std::lock_guard lock(logMutex);
-      books[i] = std::move(book);
-      books[i].Ended = true;
+      ended.emplace(i, std::move(book));
       logEnded();
     }
   };
