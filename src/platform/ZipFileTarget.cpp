@@ -1,6 +1,7 @@
 #include "platform/ZipFileTarget.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,11 +85,17 @@ class FileTarget {
     Abandon();
     buffer_.reserve(kWriteAt);
     if (how_ == ZipTargetWrite::InPlace) {
-      fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      made_ = fd_ >= 0;
-      if (fd_ < 0 && errno == EEXIST)
-        fd_ = open(path_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-      if (fd_ < 0) return Fail(ZIP_ER_OPEN);
+      // Not truncated on opening: a file truncated to nothing is written out
+      // when it is closed (ext4's auto_da_alloc), and the caller's is empty.
+      // Any more of it is cut off in Commit.
+      fd_ = open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd_ < 0 && errno == ENOENT) {
+        fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        made_ = fd_ >= 0;
+      }
+      struct stat status {};
+      if (fd_ < 0 || fstat(fd_, &status) != 0) return Fail(ZIP_ER_OPEN);
+      before_ = static_cast<std::uint64_t>(status.st_size);
       at_ = end_ = held_ = 0;
       return true;
     }
@@ -139,8 +146,9 @@ class FileTarget {
   bool Commit() {
     if (fd_ < 0) return Fail(ZIP_ER_INTERNAL);
     if (!Flush()) return false;
-    // The file ends where the archive does (a rewritten one may be shorter).
-    if (how_ == ZipTargetWrite::InPlace && ftruncate(fd_, static_cast<off_t>(end_)) != 0)
+    // The file ends where the archive does.
+    if (how_ == ZipTargetWrite::InPlace && before_ > end_ &&
+        ftruncate(fd_, static_cast<off_t>(end_)) != 0)
       return Fail(ZIP_ER_WRITE);
     const int fd = fd_;
     fd_ = -1;
@@ -186,7 +194,8 @@ class FileTarget {
 
   const std::string path_;
   const ZipTargetWrite how_;
-  bool made_ = false;  // in place: the file was not there before Begin
+  bool made_ = false;         // in place: the file was not there before Begin
+  std::uint64_t before_ = 0;  // in place: the file's length before Begin
   std::string temp_;
   int fd_ = -1;
   std::string buffer_;      // the bytes of the file from held_ on
