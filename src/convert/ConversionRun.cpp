@@ -334,8 +334,10 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   OutputClaims claims;
   Tally tally;
   const int threads = std::min(jobs_, count);
-  // Fewer books than jobs: each book may use the threads no worker takes.
-  const int threadsPerBook = std::max(1, jobs_ / std::max(1, threads));
+  // Fewer books than jobs: each book may use the threads no worker takes,
+  // as far as there are processors to run them.
+  const int threadsPerBook =
+      std::max(1, std::min(jobs_, UsableProcessors()) / std::max(1, threads));
 
   // Thread starts the system refused, the run's workers' or the books'
   // helpers': the run says so once, as a problem of no one book, and goes on

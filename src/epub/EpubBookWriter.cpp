@@ -75,13 +75,14 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
                        });
   while (std::optional<ChapterWalk::Taken> taken = chapters.Next()) {
     const Chapter& chapter = *taken->Info;
-    const std::unique_ptr<TextBuffer>& text = taken->Text;
+    std::unique_ptr<TextBuffer>& text = taken->Text;
     written += chapter.Title.size() + (text ? static_cast<std::uint64_t>(text->Length()) : 0);
     if (written > kMaxBookOutput) {
       output.Fail(InputFailure(kTooLarge));
       return failed("");
     }
-    if (!epub.AddChapterTakingText(chapter.Title, text ? std::string(text->View()) : std::string()))
+    if (!epub.AddChapterTakingText(chapter.Title,
+                                   std::shared_ptr<const TextBuffer>(std::move(text))))
       return failed("cannot write a chapter: ");
   }
   if (chapters.How() == ChapterWalk::End::Failed) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "epub/EpubDates.h"
@@ -173,6 +174,21 @@ std::string CoverPage(const EpubMetadata& meta, ImageKind cover) {
   return out;
 }
 
+namespace {
+
+// Where the line that starts at `at` ends: at its CR or LF, or the text's end.
+std::size_t LineEnd(std::string_view text, std::size_t at) {
+  const char* begin = text.data() + at;
+  const std::size_t left = text.size() - at;
+  const void* lf = std::memchr(begin, '\n', left);
+  const std::size_t line =
+      lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : left;
+  const void* cr = std::memchr(begin, '\r', line);
+  return at + (cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : line);
+}
+
+}  // namespace
+
 std::string ChapterDocument(std::string_view language, std::string_view title,
                             std::string_view text) {
   std::string out;
@@ -181,8 +197,7 @@ std::string ChapterDocument(std::string_view language, std::string_view title,
   AppendElement(out, "h2", title);
   std::size_t at = 0;
   for (;;) {
-    std::size_t end = at;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    std::size_t end = LineEnd(text, at);
     const std::string_view line = text.substr(at, end - at);
     if (!IsBlankText(line)) AppendElement(out, "p", line);
     if (end == text.size()) break;

@@ -126,16 +126,18 @@ bool EpubWriter::AddChapter(std::string_view title, std::string_view text) {
   return true;
 }
 
-bool EpubWriter::AddChapterTakingText(std::string_view title, std::string&& text) {
-  if (!documents_ || !sink_) return AddChapter(title, std::string_view(text));
+bool EpubWriter::AddChapterTakingText(std::string_view title,
+                                      std::shared_ptr<const TextBuffer> text) {
+  const std::string_view view = text ? text->View() : std::string_view();
+  if (!documents_ || !sink_) return AddChapter(title, view);
   std::optional<std::string> shown = NextChapterTitle(title);
   if (!shown) return false;
   const std::size_t number = titles_.size() + 1;
   const std::string entry = ChapterEntry(number);
   // A document is about its text and its markup.
-  const std::size_t size = text.size() + text.size() / 8 + 512;
+  const std::size_t size = view.size() + view.size() / 8 + 512;
   const auto make = [language = meta_.Language, shown = *shown, text = std::move(text)] {
-    return ChapterDocument(language, shown, text);
+    return ChapterDocument(language, shown, text ? text->View() : std::string_view());
   };
   if (!documents_(entry, make, size)) {
     if (!failed_) error_ = "cannot add " + entry;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include "book/ImageKind.h"
 #include "epub/EpubMetadata.h"
 #include "platform/ZipArchive.h"
+#include "text/TextBuffer.h"
 
 namespace velisto {
 
@@ -58,7 +60,7 @@ class EpubWriter {
   bool AddChapter(std::string_view title, std::string_view text);
   // The same, for a text the writer takes over: with a DocumentSink, its
   // document is made by the sink's owner.
-  bool AddChapterTakingText(std::string_view title, std::string&& text);
+  bool AddChapterTakingText(std::string_view title, std::shared_ptr<const TextBuffer> text);
   // Adds the next page of a fixed-layout book: the picture stored as it
   // comes, on a page of its size titled "第N页", N counting the pages from
   // 1. false with ErrorText() when the book is not fixed-layout, or the
