@@ -47,13 +47,10 @@ std::uint64_t SizeOfReadable(const std::string& path) {
 std::string Shown(std::string_view utf8) { return HeldInCodePage(utf8, kCodePageAnsi); }
 
 // The threads a book's writer may keep busy, of the bookThreads the book
-// has. The reader keeps one of a book's spare threads busy beside the
-// writer (the UMD reader inflates the text on it), and the writer's helper
-// would want another: worth it for archives and EPUBs, whose entries it
-// deflates, but loose files are written sooner by the writer's own thread
-// than handed to a third thread on two processors (the large book's folder
-// output took 11 % longer so; a JAR book's, which has no such reader
-// thread, took no less with the helper).
+// has, less those its format holds back. (Loose files hold back none: a
+// pool that writes them, beside the reader's thread that inflates a UMD
+// book's text, gave the large book's folder output in a third less time on
+// two processors than its writer's thread alone.)
 int WriterThreads(const BookWriter* writer, const ConversionSettings& settings, int bookThreads) {
   const int heldBack = writer ? writer->ThreadsHeldBack(settings) : 0;
   return heldBack > 0 ? std::max(1, bookThreads - heldBack) : bookThreads;
@@ -428,8 +425,9 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
 }
 
 int JobsForProcessors(int asked) {
-  const unsigned found = std::thread::hardware_concurrency();
-  const int processors = found > 0 ? static_cast<int>(found) : 1;
+  // The processors this process may run on, which taskset or a container
+  // may have narrowed: not every processor the machine has.
+  const int processors = UsableProcessors();
   return std::min(asked > 0 ? asked : processors, processors * kJobsPerProcessor);
 }
 

@@ -16,7 +16,7 @@ bool PictureBook(const Book& book) { return book.Kind == BookKind::Pictures; }
 bool EpubTakes(const Book& book) { return TextBook(book) || EpubShowsPictures(book); }
 
 constexpr std::array kFormats{
-    OutputFormat{"txt", "TXT files", "", false, 1, WriteLooseTxt, LooseTxt, TextBook},
+    OutputFormat{"txt", "TXT files", "", false, 0, WriteLooseTxt, LooseTxt, TextBook},
     OutputFormat{"zip", "TXT files", ".zip", true, 0, WriteZippedTxt, ZippedTxt, TextBook},
     OutputFormat{"epub", "EPUB books", ".epub", true, 0, WriteEpub, WritesEpub, EpubTakes},
     OutputFormat{"cbz", "comic archives", ".cbz", true, 0, WriteCbz, nullptr, PictureBook, true},
