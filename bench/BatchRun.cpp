@@ -161,7 +161,7 @@ int ConvertChildMain(int argc, char** argv) {
     settings.FixText = 1;
   }
   if (std::string_view(argv[10]) != "-") settings.CodePageOut = argv[10];
-  // One book at a time per processor the run may use, as velisto-convert does.
+  // One book at a time per processor, as velisto-convert does.
   const int jobs = JobsForProcessors(std::atoi(argv[8]));
   std::vector<FoundBook> sources;
   struct stat status {};

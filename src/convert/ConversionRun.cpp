@@ -425,9 +425,8 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
 }
 
 int JobsForProcessors(int asked) {
-  // The processors this process may run on, which taskset or a container
-  // may have narrowed: not every processor the machine has.
-  const int processors = UsableProcessors();
+  const unsigned found = std::thread::hardware_concurrency();
+  const int processors = found > 0 ? static_cast<int>(found) : 1;
   return std::min(asked > 0 ? asked : processors, processors * kJobsPerProcessor);
 }
 

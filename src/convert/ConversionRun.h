@@ -27,8 +27,7 @@ struct BookLog {
 // More books at a time than this per processor only cost threads and memory.
 inline constexpr int kJobsPerProcessor = 4;
 // The books at a time for a stored or asked number: `asked` when above 0,
-// else one per processor the process may run on; never more than
-// kJobsPerProcessor per processor.
+// else one per processor; never more than kJobsPerProcessor per processor.
 int JobsForProcessors(int asked);
 
 // The private temporary folder of runs (created when asked), where archives

@@ -128,7 +128,7 @@ void BookOutput::EndPieces(const std::string& name) {
 }
 
 void BookOutput::EmitEntry(const std::string& name, std::string_view bytes, bool stored) {
-  if (Failure()) return;
+  if (Failure() || !CountOutput(bytes.size())) return;
   File file{name};
   file.Bytes.assign(bytes);
   file.Stored = stored;

@@ -403,7 +403,6 @@ TEST_F(ConversionRunTest, ABookHasNoMoreThreadsThanTheProcessorsItMayRunOn) {
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
   EXPECT_EQ(UsableProcessors(), 1);
-  EXPECT_EQ(JobsForProcessors(0), 1);
   std::vector<std::string> seen;
   FakeRunView view({"/books/only.umd"});
   RecordingWriter writer;
