@@ -178,8 +178,9 @@ namespace {
 
 // Where the line that starts at `at` ends: at its CR or LF, or the text's end.
 std::size_t LineEnd(std::string_view text, std::size_t at) {
-  const char* begin = text.data() + at;
   const std::size_t left = text.size() - at;
+  if (left == 0) return at;  // an empty text may have no bytes to point at
+  const char* begin = text.data() + at;
   const void* lf = std::memchr(begin, '\n', left);
   const std::size_t line =
       lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : left;
