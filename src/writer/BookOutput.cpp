@@ -368,7 +368,13 @@ void BookOutput::WriteHead(std::unique_lock<std::mutex>& lock) {
   taken_ = taken_ > batch.size() ? taken_ - batch.size() : 0;
   lock.unlock();
   std::size_t bytes = 0;
-  bool failed = Failure().has_value();
+  // Failure() throws only when the copy of a failure there is runs out of
+  // memory: the book has failed then.
+  bool failed = true;
+  try {
+    failed = Failure().has_value();
+  } catch (...) {
+  }
   for (File& file : batch) {
     try {
       if (!failed && running_())
