@@ -8,6 +8,7 @@
 #include "Bench.h"
 #include "BenchBooks.h"
 #include "BenchWorkspace.h"
+#include "convert/ConversionRun.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
 
@@ -120,7 +121,8 @@ void BatchSize(int rounds) {
       turns.insert(turns.end(), more.begin(), more.end());
     TakeTurns(round, turns);
   }
-  const std::string each = Format("one job per processor (%d)", BenchProcessors());
+  // The defaults' books at a time: one per processor the machine has.
+  const std::string each = Format("one job per processor (%d)", JobsForProcessors(0));
   ReportBatches("ZIP, --jobs 1", textOneJob, true);
   ReportBatches("ZIP, " + each, textEach, false);
   ReportBatches("EPUB, " + each, epubEach, false);
