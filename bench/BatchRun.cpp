@@ -1,5 +1,7 @@
 #include "BatchRun.h"
 
+#include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,9 +15,11 @@
 #include "cli/ConsoleRunView.h"
 #include "convert/BookOutputPlace.h"
 #include "convert/ConversionRun.h"
+#include "convert/SourceScan.h"
 #include "fix/FixPresets.h"
 #include "formats/StandardFormats.h"
 #include "platform/ProcessMemory.h"
+#include "platform/ThreadStart.h"
 
 namespace velisto::bench {
 namespace {
@@ -34,6 +38,32 @@ struct ChildReport {
   bool Read = false;
 };
 
+// While it lives, this process (and what it starts) runs on the first
+// `count` of its processors; all of them for 0.
+class PinnedProcessors {
+ public:
+  explicit PinnedProcessors(int count) {
+    if (count <= 0 || sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+      if (!CPU_ISSET(cpu, &before_)) continue;
+      CPU_SET(cpu, &pinned);
+      ++taken;
+    }
+    pinned_ = sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+  }
+  PinnedProcessors(const PinnedProcessors&) = delete;
+  PinnedProcessors& operator=(const PinnedProcessors&) = delete;
+  ~PinnedProcessors() {
+    if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
+  }
+
+ private:
+  cpu_set_t before_{};
+  bool pinned_ = false;
+};
+
 ChildReport RunChild(const std::vector<std::string>& sources, OutputChoice output,
                      const std::string& save) {
   std::vector<std::string> args = {kConvertChild,
@@ -48,7 +78,11 @@ ChildReport RunChild(const std::vector<std::string>& sources, OutputChoice outpu
                                    output.CodePageOut ? output.CodePageOut : "-"};
   args.insert(args.end(), sources.begin(), sources.end());
   const std::string home = NewFolder("child-home");
-  const SpawnedResult result = RunSpawned(ThisProgram(), args, home);
+  SpawnedResult result;
+  {
+    const PinnedProcessors pinned(output.Processors);
+    result = RunSpawned(ThisProgram(), args, home);
+  }
   RemoveFolder(home);
   ChildReport report;
   report.Read =
@@ -68,8 +102,13 @@ void ConvertThroughRun(const std::vector<std::string>& sources, OutputChoice out
   const ChildReport run = RunChild(sources, output, save);
   const FolderSize written = SizeOfFolder(save);
   RemoveFolder(save);
+  // A folder stands for the books below it, as many as the run counted.
+  struct stat status {};
+  const bool folder =
+      sources.size() == 1 && stat(sources[0].c_str(), &status) == 0 && S_ISDIR(status.st_mode);
   const bool ok = run.Read && run.Completed && run.Failed == 0 &&
-                  run.Files == static_cast<int>(sources.size()) && written.Bytes > 0;
+                  (folder ? run.Files > 0 : run.Files == static_cast<int>(sources.size())) &&
+                  written.Bytes > 0;
   if (!ok) {
     figures.Failed = true;
     return;
@@ -79,7 +118,10 @@ void ConvertThroughRun(const std::vector<std::string>& sources, OutputChoice out
   figures.PeakMiB = std::max(figures.PeakMiB, run.PeakMiB);
   figures.OutputMiB = written.Bytes / 1048576.0;
   figures.OutputFiles = written.Files;
+  figures.Books = run.Files;
 }
+
+int BenchProcessors() { return UsableProcessors(); }
 
 Rounds RatioEachRound(const RunFigures& a, const RunFigures& b) {
   return a.Ok() && b.Ok() ? RatioEachRound(a.Seconds, b.Seconds) : Rounds();
@@ -119,12 +161,14 @@ int ConvertChildMain(int argc, char** argv) {
     settings.FixText = 1;
   }
   if (std::string_view(argv[10]) != "-") settings.CodePageOut = argv[10];
-  const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-  const int jobs = std::atoi(argv[8]) > 0 ? std::atoi(argv[8])
-                   : processors > 0       ? static_cast<int>(processors)
-                                          : 1;
+  // One book at a time per processor, as velisto-convert does.
+  const int jobs = JobsForProcessors(std::atoi(argv[8]));
   std::vector<FoundBook> sources;
-  for (int i = 11; i < argc; ++i) sources.push_back({argv[i]});
+  struct stat status {};
+  if (argc == 12 && stat(argv[11], &status) == 0 && S_ISDIR(status.st_mode))
+    sources = FindBooksBelow(argv[11], StandardReaders()).Books;
+  else
+    for (int i = 11; i < argc; ++i) sources.push_back({argv[i]});
   KeepFreedMemory();  // as velisto-convert does
   // The console program's view, as in a script: its lines go nowhere.
   std::FILE* discard = std::fopen("/dev/null", "w");
@@ -132,10 +176,13 @@ int ConvertChildMain(int argc, char** argv) {
   RunOutcome outcome;
   const double cpuBefore = ProcessCpuSeconds();
   const double seconds = SecondsOf([&] {
-    ConsoleRunView view(sources, discard, discard);
+    // As velisto-convert holds it: the list once, the view without it (it
+    // names books only in a report).
+    ConsoleRunView view({}, discard, discard);
+    const RunRequest request{std::move(sources), argv[2], settings, jobs};
     BookOutputPlace writer{StandardOutputFormats()};
     ConversionRun run(StandardReaders(), &writer);
-    outcome = run.Run({sources, argv[2], settings, jobs}, view, {});
+    outcome = run.Run(request, view, {});
   });
   const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
   std::fclose(discard);

@@ -19,7 +19,13 @@ struct OutputChoice {
   int Jobs = 0;       // books at the same time; 0: one per processor, as velisto-convert does
   const char* FixPreset = nullptr;    // a --fix-preset's name, or none
   const char* CodePageOut = nullptr;  // the script setting, or the default
+  // The processors the run may use: 0 all the benchmark may, else the first
+  // this many of them (as taskset would pin it).
+  int Processors = 0;
 };
+
+// The processors this benchmark may run on.
+int BenchProcessors();
 
 // The runs of one conversion, one a round.
 struct RunFigures {
@@ -28,13 +34,15 @@ struct RunFigures {
   double PeakMiB = 0;    // the highest peak resident memory of a run's process
   double OutputMiB = 0;  // what a run wrote
   int OutputFiles = 0;
+  int Books = 0;        // the books a run converted
   bool Failed = false;  // a run did not convert every file or wrote nothing
   bool Ok() const { return !Failed && !Seconds.Empty(); }
 };
 
 // Converts the sources through the batch run as the program does it
 // (ConversionRun with BookOutputPlace and the console view, its output discarded)
-// into a fresh save folder, once, and adds the run to figures. The run is a
+// into a fresh save folder, once, and adds the run to figures. A source that
+// is a folder stands for the books below it, as for velisto-convert. The run is a
 // fresh process of this program (see ConvertChildMain), so its peak memory
 // owes nothing to earlier benchmarks; the time is that of the run alone.
 // beforeRun runs first.

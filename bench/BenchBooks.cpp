@@ -99,6 +99,10 @@ std::vector<std::string> WriteMediumBatch(const std::string& folder) {
   return WriteUmdBatch(folder, 100, 100, 2000);
 }
 
+std::vector<std::string> WriteSmallBatch(const std::string& folder, int count) {
+  return WriteUmdBatch(folder, count, kSmallChapters, kSmallCharacters);
+}
+
 test::JarSource JarBookSource(int chapters, size_t characters) {
   test::JarSource source;
   source.Model = 6;

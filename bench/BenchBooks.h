@@ -39,6 +39,11 @@ std::vector<std::string> WriteUmdBatch(const std::string& folder, int count, int
 // The jobs benchmark's batch written into folder: 100 books of 100 chapters
 // of 2,000 characters each; their paths.
 std::vector<std::string> WriteMediumBatch(const std::string& folder);
+// `count` small books (kSmallChapters chapters of kSmallCharacters
+// characters each, some 470 bytes a file) written into folder; their paths.
+inline constexpr int kSmallChapters = 5;
+inline constexpr std::size_t kSmallCharacters = 34;
+std::vector<std::string> WriteSmallBatch(const std::string& folder, int count);
 
 // A JAR e-book (layout 6) with one entry per chapter.
 test::JarSource JarBookSource(int chapters, size_t characters);

@@ -101,6 +101,11 @@ int main(int argc, char** argv) {
     WriteMediumBatch(argv[2]);
     return 0;
   }
+  // A batch of small books (as the small-batch benchmark's), likewise.
+  if (argc == 4 && std::strcmp(argv[1], "--write-small-batch") == 0) {
+    WriteSmallBatch(argv[2], std::atoi(argv[3]));
+    return 0;
+  }
   std::vector<Benchmark> all = All();
   std::sort(all.begin(), all.end(),
             [](const Benchmark& a, const Benchmark& b) { return a.Order < b.Order; });

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 
 #include "book/BookFailure.h"
@@ -73,7 +74,8 @@ class SourceGathering {
     if (scan.Books.empty() && scan.Problems.empty())
       complain_(source + ": no " + ReaderExtensions(readers_, " or ") + " files below it");
     for (FoundBook& book : scan.Books) book.Subfolder = Below(*place, book.Subfolder);
-    books_.insert(books_.end(), scan.Books.begin(), scan.Books.end());
+    books_.insert(books_.end(), std::make_move_iterator(scan.Books.begin()),
+                  std::make_move_iterator(scan.Books.end()));
     return true;
   }
 

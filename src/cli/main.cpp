@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <stop_token>
 
@@ -160,16 +161,17 @@ int main(int argc, char** argv) {
   for (const FoundBook& book : books)
     if (!book.Subfolder.empty()) outputFolders.insert(options.SaveFolder + "/" + book.Subfolder);
 
-  const RunRequest request{books,
+  // The view names the books only in the report: without one, the list (of
+  // any length) is held once. Quiet, the log is left out and the bars too;
+  // the closing words and every problem still go to standard error.
+  ConsoleRunView view(report ? books : std::vector<FoundBook>(), options.Quiet ? nullptr : logOut,
+                      stderr, !options.Quiet, report);
+  const RunRequest request{std::move(books),
                            options.SaveFolder,
                            settings,
                            JobsFor(options.Jobs >= 0 ? options.Jobs : settings.Jobs),
                            options.SkipExisting,
                            options.NoPartial};
-  // Quiet, the log is left out and the bars too; the closing words and
-  // every problem still go to standard error.
-  ConsoleRunView view(std::move(books), options.Quiet ? nullptr : logOut, stderr, !options.Quiet,
-                      report);
   // A file that grows past the user's size limit is a failed write, not the
   // end of the program.
   signal(SIGXFSZ, SIG_IGN);

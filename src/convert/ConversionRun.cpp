@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 #include <optional>
 #include <thread>
@@ -48,13 +49,10 @@ std::uint64_t SizeOfReadable(const std::string& path) {
 std::string Shown(std::string_view utf8) { return HeldInCodePage(utf8, kCodePageAnsi); }
 
 // The threads a book's writer may keep busy, of the bookThreads the book
-// has. The reader keeps one of a book's spare threads busy beside the
-// writer (the UMD reader inflates the text on it), and the writer's helper
-// would want another: worth it for archives and EPUBs, whose entries it
-// deflates, but loose files are written sooner by the writer's own thread
-// than handed to a third thread on two processors (the large book's folder
-// output took 11 % longer so; a JAR book's, which has no such reader
-// thread, took no less with the helper).
+// has, less those its format holds back. (Loose files hold back none: a
+// pool that writes them, beside the reader's thread that inflates a UMD
+// book's text, gave the large book's folder output in a third less time on
+// two processors than its writer's thread alone.)
 int WriterThreads(const BookWriter* writer, const ConversionSettings& settings, int bookThreads) {
   const int heldBack = writer ? writer->ThreadsHeldBack(settings) : 0;
   return heldBack > 0 ? std::max(1, bookThreads - heldBack) : bookThreads;
@@ -373,20 +371,23 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   const int count = static_cast<int>(sources_.size());
 
   struct BookLines {
-    bool Ended = false;
     std::optional<BookReport> Report;  // none when the run stopped before it began
     std::vector<std::string> Lines;
     std::vector<std::string> Problems;
   };
-  std::vector<BookLines> books(static_cast<size_t>(count));
+  // Books that ended before an earlier one, until their turn in the log:
+  // only those, so that a run's memory does not grow with its list.
+  std::map<int, BookLines> ended;
   std::mutex logMutex;
   std::atomic<int> firstPending{0};  // the first book whose lines are not yet logged
   std::atomic<int> next{0};
   OutputClaims claims;
   Tally tally;
   const int threads = std::min(jobs_, count);
-  // Fewer books than jobs: each book may use the threads no worker takes.
-  const int threadsPerBook = std::max(1, jobs_ / std::max(1, threads));
+  // Fewer books than jobs: each book may use the threads no worker takes,
+  // as far as there are processors to run them.
+  const int threadsPerBook =
+      std::max(1, std::min(jobs_, UsableProcessors()) / std::max(1, threads));
 
   // Thread starts the system refused, the run's workers' or the books'
   // helpers': the run says so once, as a problem of no one book, and goes on
@@ -405,8 +406,10 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   // Logs the ended books at the head of the list, in list order, each with
   // its lines together. Called with logMutex held.
   const auto logEnded = [&] {
-    for (int first = firstPending.load(); first < count && books[first].Ended; ++first) {
-      const BookLines& book = books[first];
+    for (int first = firstPending.load(); !ended.empty() && ended.begin()->first == first;
+         ++first) {
+      const BookLines book = std::move(ended.begin()->second);
+      ended.erase(ended.begin());
       for (const std::string& line : book.Lines) events_->LogLine(line);
       for (const std::string& text : book.Problems) events_->Problem(sources_[first].Path, text);
       if (book.Report) events_->BookEnded(first, *book.Report);
@@ -448,8 +451,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
       // Also when the book made no output or never started.
       claims.Pass(i);
       std::lock_guard lock(logMutex);
-      books[i] = std::move(book);
-      books[i].Ended = true;
+      ended.emplace(i, std::move(book));
       logEnded();
     }
   };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <span>
 #include <stop_token>
 #include <string>
 
@@ -87,7 +88,9 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   // The run's inputs, set before it begins.
   RunEvents* events_ = nullptr;
   std::stop_token stop_;
-  std::vector<FoundBook> sources_;
+  // The request's list, which outlives the run (a copy would hold every
+  // path twice).
+  std::span<const FoundBook> sources_;
   std::string saveFolder_;
   ConversionSettings settings_;
   int jobs_ = 1;

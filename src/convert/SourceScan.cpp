@@ -75,10 +75,14 @@ SourceScan FindBooksBelow(const std::string& folder, const ReaderTable& readers)
                               error.message());
   }
   std::sort(found.begin(), found.end());
-  for (const std::string& path : found) {
+  // A list of any length is held about once: each relative path goes as its
+  // book comes.
+  scan.Books.reserve(found.size());
+  for (std::string& path : found) {
     const size_t slash = path.rfind('/');
     scan.Books.push_back({Joined(folder, path),
                           slash == std::string::npos ? "" : Utf8Subfolder(path.substr(0, slash))});
+    std::string().swap(path);
   }
   return scan;
 }

@@ -1,13 +1,13 @@
 #include "epub/BookIdentifier.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "platform/FastDeflate.h"
 #include "platform/RegularFile.h"
 
 namespace velisto {
@@ -35,10 +35,10 @@ std::string UuidText(std::uint64_t high, std::uint64_t low) {
 std::string BookIdentifierOf(const std::string& path) {
   const int fd = OpenRegularFile(path);
   if (fd < 0) return "";
-  uLong crc = crc32(0, nullptr, 0);
-  uLong adler = adler32(0, nullptr, 0);
+  std::uint32_t crc = 0;
+  std::uint32_t adler = 1;
   std::uint64_t length = 0;
-  std::vector<Bytef> block(kBlockSize);
+  std::vector<unsigned char> block(kBlockSize);
   bool whole = false;
   for (;;) {
     const ssize_t n = read(fd, block.data(), block.size());
@@ -47,8 +47,8 @@ std::string BookIdentifierOf(const std::string& path) {
       whole = n == 0;
       break;
     }
-    crc = crc32(crc, block.data(), static_cast<uInt>(n));
-    adler = adler32(adler, block.data(), static_cast<uInt>(n));
+    crc = Crc32(crc, block.data(), static_cast<std::size_t>(n));
+    adler = Adler32(adler, block.data(), static_cast<std::size_t>(n));
     length += static_cast<std::uint64_t>(n);
   }
   close(fd);
@@ -56,7 +56,7 @@ std::string BookIdentifierOf(const std::string& path) {
 
   // The 64 bits of the two sums fill the free bits before the variant; the
   // last 4 of them go after it, ahead of the length.
-  const std::uint64_t sums = (std::uint64_t{crc & 0xFFFFFFFFu} << 32) | (adler & 0xFFFFFFFFu);
+  const std::uint64_t sums = (std::uint64_t{crc} << 32) | adler;
   const std::uint64_t high = (sums & ~std::uint64_t{0xFFFF}) | kVersion8 | ((sums >> 4) & 0x0FFF);
   const std::uint64_t low =
       kVariant | ((sums & 0xF) << kLengthBits) | (length & ((std::uint64_t{1} << kLengthBits) - 1));

@@ -35,13 +35,13 @@ EpubMetadata EpubMetadataOf(const Book& book, const ConversionSettings& settings
 
 WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, const std::string& path,
                             const EpubMetadata& meta, const std::function<bool()>& running,
-                            bool helper) {
+                            int threads) {
   if (meta.Identifier.empty())
     return WriteResult::Failed(InputFailure(WithSystemError("cannot read the book again")));
 
-  // The entries are compressed and written as for a ZIP of TXT files, on a
-  // helper when the book has one.
-  BookOutput output("", kKindUtf8, helper, [] { return true; });
+  // The entries are compressed and written as for a ZIP of TXT files, on
+  // the book's pool when it has threads for one.
+  BookOutput output("", kKindUtf8, threads, [] { return true; });
   if (!output.OpenArchive(path))
     return WriteResult::Failed(
         OutputFailure("cannot create the book " + path + ": " + output.ArchiveError()));
@@ -62,6 +62,13 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
   WriteResult result{WriteResult::End::Written, {}};
   if (!epub.CoverLeftOut().empty())
     result.Warnings.push_back(CoverLeftOutWarning(epub.CoverLeftOut()));
+  // Chapter documents are made on the pool too.
+  if (threads > 1)
+    epub.SetDocumentSink(
+        [&output](std::string_view name, std::function<std::string()> make, std::size_t size) {
+          output.EmitMade(std::string(name), std::move(make), size);
+          return !output.Failure();
+        });
 
   std::uint64_t written = 0;
   ChapterWalk chapters(book, running,
@@ -70,13 +77,14 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
                        });
   while (std::optional<ChapterWalk::Taken> taken = chapters.Next()) {
     const Chapter& chapter = *taken->Info;
-    const std::unique_ptr<TextBuffer>& text = taken->Text;
+    std::unique_ptr<TextBuffer>& text = taken->Text;
     written += chapter.Title.size() + (text ? static_cast<std::uint64_t>(text->Length()) : 0);
     if (written > kMaxBookOutput) {
       output.Fail(InputFailure(kTooLarge));
       return failed("");
     }
-    if (!epub.AddChapter(chapter.Title, text ? text->View() : std::string_view()))
+    if (!epub.AddChapterTakingText(chapter.Title,
+                                   std::shared_ptr<const TextBuffer>(std::move(text))))
       return failed("cannot write a chapter: ");
   }
   if (chapters.How() == ChapterWalk::End::Failed) {
@@ -98,7 +106,7 @@ WriteResult WriteEpub(const FormatJob& job) {
   const EpubMetadata meta = EpubMetadataOf(job.Source, job.Settings, job.SourcePath);
   if (job.Source.Kind == BookKind::Pictures)
     return WritePicturesAsEpub(job.Source, job.Staged, meta, job.Running);
-  return WriteBookAsEpub(job.Source, job.Settings, job.Staged, meta, job.Running, job.Threads > 1);
+  return WriteBookAsEpub(job.Source, job.Settings, job.Staged, meta, job.Running, job.Threads);
 }
 
 }  // namespace velisto

@@ -21,10 +21,11 @@ EpubMetadata EpubMetadataOf(const Book& book, const ConversionSettings& settings
 // Writes the chapters of a book, prepared under settings as for TXT, as one
 // EPUB at path, its cover the book's cover picture. Texts are held as UTF-8. Stopped
 // between chapters, the book is finished with the chapters written so far.
-// With a helper, entries are compressed and written on a thread of their own.
+// With threads to spare (threads above 1), chapter documents are made and
+// entries compressed on a pool of them, and written in order all the same.
 WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, const std::string& path,
                             const EpubMetadata& meta, const std::function<bool()>& running,
-                            bool helper);
+                            int threads);
 
 // The output-format table's EPUB writer: a text book's chapters, or a
 // picture book's pages in a fixed layout.

@@ -102,18 +102,46 @@ bool EpubWriter::Begun() {
   return begun_;
 }
 
-bool EpubWriter::AddChapter(std::string_view title, std::string_view text) {
-  if (!Begun() || failed_) return false;
+std::optional<std::string> EpubWriter::NextChapterTitle(std::string_view title) {
+  if (!Begun() || failed_) return std::nullopt;
   if (meta_.FixedLayout) {
     error_ = "a fixed-layout book holds pictures, not chapters";
-    return false;
+    return std::nullopt;
   }
+  return IsBlankText(title) ? NumberedChapterTitle(titles_.size() + 1) : std::string(title);
+}
+
+bool EpubWriter::AddChapter(std::string_view title, std::string_view text) {
+  std::optional<std::string> shown = NextChapterTitle(title);
+  if (!shown) return false;
   const std::size_t number = titles_.size() + 1;
-  std::string shown = IsBlankText(title) ? NumberedChapterTitle(number) : std::string(title);
-  if (!Add(ChapterEntry(number), ChapterDocument(meta_.Language, shown, text, WritingOf(meta_)),
+  if (!Add(ChapterEntry(number), ChapterDocument(meta_.Language, *shown, text, WritingOf(meta_)),
            ZipArchive::Compression::Deflate))
     return false;
-  titles_.push_back(std::move(shown));
+  titles_.push_back(std::move(*shown));
+  return true;
+}
+
+bool EpubWriter::AddChapterTakingText(std::string_view title,
+                                      std::shared_ptr<const TextBuffer> text) {
+  const std::string_view view = text ? text->View() : std::string_view();
+  if (!documents_ || !sink_) return AddChapter(title, view);
+  std::optional<std::string> shown = NextChapterTitle(title);
+  if (!shown) return false;
+  const std::size_t number = titles_.size() + 1;
+  const std::string entry = ChapterEntry(number);
+  // A document is about its text and its markup.
+  const std::size_t size = view.size() + view.size() / 8 + 512;
+  const auto make = [language = meta_.Language, writing = WritingOf(meta_), shown = *shown,
+                     text = std::move(text)] {
+    return ChapterDocument(language, shown, text ? text->View() : std::string_view(), writing);
+  };
+  if (!documents_(entry, make, size)) {
+    if (!failed_) error_ = "cannot add " + entry;
+    failed_ = true;
+    return false;
+  }
+  titles_.push_back(std::move(*shown));
   return true;
 }
 
@@ -170,6 +198,7 @@ bool EpubWriter::Finish() {
   begun_ = false;
   if (sink_) {
     sink_ = nullptr;
+    documents_ = nullptr;
     titles_.clear();
     pictures_.clear();
     return true;
@@ -187,6 +216,7 @@ void EpubWriter::Discard() {
   zip_.Discard();
   coverLeftOut_.clear();
   sink_ = nullptr;
+  documents_ = nullptr;
   begun_ = false;
   titles_.clear();
   pictures_.clear();

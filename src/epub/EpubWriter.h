@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "book/ImageKind.h"
 #include "epub/EpubMetadata.h"
 #include "platform/ZipArchive.h"
+#include "text/TextBuffer.h"
 
 namespace velisto {
 
@@ -43,11 +46,21 @@ class EpubWriter {
   // entries and leaves writing the archive to its owner, whose entries must
   // all take meta.Modified as their time.
   bool Begin(EntrySink sink, const EpubMetadata& meta, std::span<const std::uint8_t> cover);
+  // Where chapter documents go when the sink's owner makes them itself (on
+  // threads of its own, say): the entry's name, the maker of its bytes,
+  // which holds all it needs, and about how many bytes it makes. Set after
+  // Begin with a sink; the documents are deflated, in entry order as ever.
+  using DocumentSink = std::function<bool(std::string_view name, std::function<std::string()> make,
+                                          std::size_t size)>;
+  void SetDocumentSink(DocumentSink documents) { documents_ = std::move(documents); }
   // Adds the next chapter. title (UTF-8) may be blank: it is then "第N章", N
   // counting the chapters from 1. text is UTF-8, its lines ending in CR LF,
   // LF or CR; each line that is not blank becomes a paragraph as it stands.
   // false with ErrorText() in a fixed-layout book.
   bool AddChapter(std::string_view title, std::string_view text);
+  // The same, for a text the writer takes over: with a DocumentSink, its
+  // document is made by the sink's owner.
+  bool AddChapterTakingText(std::string_view title, std::shared_ptr<const TextBuffer> text);
   // Adds the next page of a fixed-layout book: the picture stored as it
   // comes, on a page of its size titled "第N页", N counting the pages from
   // 1. false with ErrorText() when the book is not fixed-layout, or the
@@ -71,11 +84,15 @@ class EpubWriter {
 
  private:
   bool Start(const EpubMetadata& meta, std::span<const std::uint8_t> cover);
+  // The next chapter's title as the book shows it; none when no chapter may
+  // be added (ErrorText() says why).
+  std::optional<std::string> NextChapterTitle(std::string_view title);
   bool Add(std::string_view entry, std::string_view bytes, ZipArchive::Compression compression);
   bool Begun();
 
   ZipArchive zip_;
-  EntrySink sink_;  // set: entries go there, not into zip_
+  EntrySink sink_;          // set: entries go there, not into zip_
+  DocumentSink documents_;  // set: chapter documents go there, made later
   bool begun_ = false;
   EpubMetadata meta_;
   ImageKind cover_ = ImageKind::None;

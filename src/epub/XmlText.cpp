@@ -44,6 +44,22 @@ char32_t NextCharacter(std::string_view text, std::size_t at, std::size_t& lengt
   return c;
 }
 
+// Past the three-byte characters led by E1 to EC or EE from text[at] on,
+// the Chinese ones among them: none is a surrogate, a control or
+// U+FFFE/U+FFFF.
+inline std::size_t PastPlainThreeBytes(std::string_view text, std::size_t at) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t size = text.size();
+  while (size - at >= 3) {
+    const std::uint8_t lead = p[at];
+    if (!((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE) || (p[at + 1] & 0xC0) != 0x80 ||
+        (p[at + 2] & 0xC0) != 0x80)
+      break;
+    at += 3;
+  }
+  return at;
+}
+
 bool Allowed(char32_t c) {
   if (c == '\t' || c == '\n' || c == '\r') return true;
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
@@ -78,6 +94,11 @@ void AppendXmlText(std::string& out, std::string_view utf8) {
     const auto byte = static_cast<unsigned char>(utf8[at]);
     if (byte >= 0x20 && byte < 0x7F && byte != '&' && byte != '<' && byte != '>' && byte != '"') {
       ++at;
+      continue;
+    }
+    // Nor do most Chinese characters.
+    if (const std::size_t past = PastPlainThreeBytes(utf8, at); past != at) {
+      at = past;
       continue;
     }
     std::size_t length;

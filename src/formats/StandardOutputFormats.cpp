@@ -18,7 +18,7 @@ bool EpubTakes(const Book& book) { return TextBook(book) || EpubShowsPictures(bo
 // Picture books become comic archives only beside TXT output: with EPUB
 // they become EPUB books where they can.
 constexpr std::array kFormats{
-    OutputFormat{"txt", "TXT files", "", false, 1, WriteLooseTxt, LooseTxt, TextBook, false,
+    OutputFormat{"txt", "TXT files", "", false, 0, WriteLooseTxt, LooseTxt, TextBook, false,
                  "OutputFormat=txt TextCompress=folder"},
     OutputFormat{"zip", "TXT files", ".zip", true, 0, WriteZippedTxt, ZippedTxt, TextBook, false,
                  "OutputFormat=txt TextCompress=zip"},

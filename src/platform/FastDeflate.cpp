@@ -61,4 +61,12 @@ void DeflateWhole(const void* bytes, std::size_t size, ZipArchive::Deflated& out
   out.Crc = out.Ok ? libdeflate_crc32(0, bytes, size) : 0;
 }
 
+std::uint32_t Crc32(std::uint32_t from, const void* bytes, std::size_t size) {
+  return libdeflate_crc32(from, bytes, size);
+}
+
+std::uint32_t Adler32(std::uint32_t from, const void* bytes, std::size_t size) {
+  return libdeflate_adler32(from, bytes, size);
+}
+
 }  // namespace velisto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "platform/ZipArchive.h"
@@ -22,5 +23,11 @@ void DeflateWhole(const void* bytes, std::size_t size, ZipArchive::Deflated& out
 // throws std::bad_alloc.
 std::optional<std::size_t> InflateZlibWhole(const void* bytes, std::size_t size, void* out,
                                             std::size_t capacity);
+
+// zlib's CRC-32 and Adler-32 of bytes, carried on from `from` (0 and 1
+// start them), as libdeflate computes them: the same sums, several times
+// sooner.
+std::uint32_t Crc32(std::uint32_t from, const void* bytes, std::size_t size);
+std::uint32_t Adler32(std::uint32_t from, const void* bytes, std::size_t size);
 
 }  // namespace velisto

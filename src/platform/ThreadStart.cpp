@@ -1,5 +1,8 @@
 #include "platform/ThreadStart.h"
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 
@@ -35,5 +38,14 @@ ThreadRefusals RefusedThreadStarts() {
 }
 
 void RefuseThreadStarts(int count) { gToRefuse.store(count, std::memory_order_relaxed); }
+
+int UsableProcessors() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0)
+    return CPU_COUNT(&mask);
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
 
 }  // namespace velisto

@@ -33,6 +33,11 @@ ThreadRefusals RefusedThreadStarts();
 inline constexpr int kRefuseEveryStart = -1;
 void RefuseThreadStarts(int count);
 
+// The processors this process may run on (its affinity mask, which
+// taskset and cgroups' cpusets narrow), at least 1; the processors online
+// when the mask cannot be read.
+int UsableProcessors();
+
 // A new thread (a std::thread or a std::jthread) running work; one that is
 // not joinable when the system would not start it (counted in
 // RefusedThreadStarts).

@@ -50,11 +50,89 @@ std::string SlashNames(std::string_view name) {
   return out;
 }
 
-// An entry's bytes in the spool file, read with pread from the spool's one
-// descriptor: no file is opened per entry.
+}  // namespace
+
+// The bytes of an archive's added entries until it is written: in memory
+// while they are few, then in a file of the private temporary folder, which
+// is written a MiB at a time and read back with pread from its one
+// descriptor (no file is opened per entry).
+class ZipSpool {
+ public:
+  ZipSpool() = default;
+  ZipSpool(const ZipSpool&) = delete;
+  ZipSpool& operator=(const ZipSpool&) = delete;
+  ~ZipSpool() {
+    if (file_) std::fclose(file_);
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  std::uint64_t Size() const { return size_; }
+  // False when the bytes could not be written (errno tells why).
+  bool Append(const void* bytes, std::size_t size) {
+    if (!file_ && held_.size() + size <= ZipArchive::kMostSpooledInMemory) {
+      held_.append(static_cast<const char*>(bytes), size);
+      size_ += size;
+      return true;
+    }
+    if (!file_ && !Spill()) return false;
+    if (std::fwrite(bytes, 1, size, file_) != size) return false;
+    size_ += size;
+    return true;
+  }
+  // What the file's buffer holds goes to the file before anything is read
+  // back; false when it cannot.
+  bool Flush() { return !file_ || std::fflush(file_) == 0; }
+  // Reads n bytes at offset; false when they cannot be read (errno).
+  bool ReadAt(std::uint64_t offset, char* data, std::uint64_t n) const {
+    if (!file_) {
+      if (offset + n > held_.size()) {
+        errno = EIO;
+        return false;
+      }
+      std::memcpy(data, held_.data() + offset, static_cast<std::size_t>(n));
+      return true;
+    }
+    std::uint64_t got = 0;
+    while (got < n) {
+      const ssize_t read =
+          pread(fileno(file_), data + got, n - got, static_cast<off_t>(offset + got));
+      if (read < 0 && errno == EINTR) continue;
+      if (read <= 0) {
+        if (read == 0) errno = EIO;
+        return false;
+      }
+      got += static_cast<std::uint64_t>(read);
+    }
+    return true;
+  }
+
+ private:
+  // The file is made and takes what memory held.
+  bool Spill() {
+    path_ = CreateUniqueFile(PrivateFolder(SystemTempFolder(), kSpoolFolder), kSpoolPrefix);
+    if (path_.empty()) return false;
+    file_ = std::fopen(path_.c_str(), "w+b");
+    if (!file_) return false;
+    buffer_ = std::make_unique<char[]>(kSpoolBuffer);
+    setvbuf(file_, buffer_.get(), _IOFBF, kSpoolBuffer);
+    if (std::fwrite(held_.data(), 1, held_.size(), file_) != held_.size()) return false;
+    held_ = std::string();
+    return true;
+  }
+
+  std::string held_;  // the bytes, while there is no file
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<char[]> buffer_;  // the file's stdio buffer
+  std::uint64_t size_ = 0;
+};
+
+void ZipArchive::SpoolFree::operator()(ZipSpool* spool) const { delete spool; }
+
+namespace {
+
+// An entry's bytes in the spool.
 struct SpoolPiece {
-  std::FILE* spool = nullptr;
-  int fd = -1;
+  const ZipSpool* spool = nullptr;
   std::uint64_t offset = 0;
   std::uint64_t size = 0;  // bytes in the spool
   std::uint64_t read = 0;
@@ -71,29 +149,17 @@ zip_int64_t HandleSpoolPiece(SpoolPiece* piece, void* data, zip_uint64_t length,
                              zip_source_cmd_t command) {
   switch (command) {
     case ZIP_SOURCE_OPEN:
-      // The spool is written through a buffer: what it holds goes to the
-      // file before any piece is read back.
-      if (std::fflush(piece->spool) != 0) {
-        zip_error_set(&piece->error, ZIP_ER_WRITE, errno);
-        return -1;
-      }
+      // The archive flushed its spool before it began writing.
       piece->read = 0;
       return 0;
     case ZIP_SOURCE_READ: {
       const std::uint64_t wanted = std::min<std::uint64_t>(length, piece->size - piece->read);
-      std::uint64_t got = 0;
-      while (got < wanted) {
-        const ssize_t n = pread(piece->fd, static_cast<char*>(data) + got, wanted - got,
-                                static_cast<off_t>(piece->offset + piece->read + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          zip_error_set(&piece->error, ZIP_ER_READ, n < 0 ? errno : EIO);
-          return -1;
-        }
-        got += static_cast<std::uint64_t>(n);
+      if (!piece->spool->ReadAt(piece->offset + piece->read, static_cast<char*>(data), wanted)) {
+        zip_error_set(&piece->error, ZIP_ER_READ, errno);
+        return -1;
       }
-      piece->read += got;
-      return static_cast<zip_int64_t>(got);
+      piece->read += wanted;
+      return static_cast<zip_int64_t>(wanted);
     }
     case ZIP_SOURCE_CLOSE:
       return 0;
@@ -233,10 +299,11 @@ bool ZipArchive::Open(const std::string& path, Mode mode) {
         error_ = ZipErrorText(error);
       }
     }
-  } else if (mode == Mode::Create) {
+  } else if (mode == Mode::Create || mode == Mode::CreateInPlace) {
     zip_error_t why;
     zip_error_init(&why);
-    zip_source_t* target = NewZipFileTarget(path, &why);
+    zip_source_t* target = NewZipFileTarget(
+        path, &why, mode == Mode::Create ? ZipTargetWrite::Beside : ZipTargetWrite::InPlace);
     archive_ = target ? zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &why) : nullptr;
     if (!archive_) {
       if (target) zip_source_free(target);
@@ -256,7 +323,7 @@ bool ZipArchive::Open(const std::string& path, Mode mode) {
     }
   }
   path_ = path;
-  created_ = mode == Mode::Create;
+  created_ = mode == Mode::Create || mode == Mode::CreateInPlace;
   failed_ = false;
   entryTimeSet_ = false;
   namesIndexed_ = false;
@@ -366,33 +433,12 @@ bool ZipArchive::DeleteEntry(std::int64_t index) {
 }
 
 bool ZipArchive::Spool(const void* bytes, std::size_t size, std::uint64_t& offset) {
-  if (!spool_) {
-    spoolPath_ = CreateUniqueFile(PrivateFolder(SystemTempFolder(), kSpoolFolder), kSpoolPrefix);
-    if (spoolPath_.empty()) return false;
-    spool_ = std::fopen(spoolPath_.c_str(), "w+b");  // read back by the entries' sources
-    if (!spool_) {
-      DropSpool();
-      return false;
-    }
-    // Written a MiB at a time, not an entry at a time; flushed before an
-    // entry's source reads it back.
-    spoolBuffer_ = std::make_unique<char[]>(kSpoolBuffer);
-    setvbuf(spool_, spoolBuffer_.get(), _IOFBF, kSpoolBuffer);
-  }
-  offset = spoolSize_;
-  if (std::fwrite(bytes, 1, size, spool_) != size) return false;
-  spoolSize_ += size;
-  return true;
+  if (!spool_) spool_.reset(new ZipSpool);
+  offset = spool_->Size();
+  return spool_->Append(bytes, size);
 }
 
-void ZipArchive::DropSpool() {
-  if (spool_) std::fclose(spool_);
-  spool_ = nullptr;
-  spoolBuffer_.reset();
-  if (!spoolPath_.empty()) unlink(spoolPath_.c_str());
-  spoolPath_.clear();
-  spoolSize_ = 0;
-}
+void ZipArchive::DropSpool() { spool_.reset(); }
 
 void ZipArchive::Deflate(const void* bytes, std::size_t size, Deflated& out) {
   DeflateWhole(bytes, size, out);
@@ -435,8 +481,7 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
 bool ZipArchive::AddSpooled(std::string_view name, const SpooledBytes& spooled,
                             Compression compression) {
   auto* piece = new SpoolPiece;
-  piece->spool = spool_;
-  piece->fd = fileno(spool_);
+  piece->spool = spool_.get();
   piece->offset = spooled.Offset;
   piece->size = spooled.Size;
   piece->deflated = spooled.Deflated;
@@ -481,7 +526,7 @@ bool ZipArchive::StartStreamedEntry() {
   if (status == Z_MEM_ERROR) FailForMemory();
   if (status != Z_OK) return Fail("cannot start deflating an entry");
   streamed_->Ready = true;
-  streamed_->Start = spoolSize_;
+  streamed_->Start = spool_ ? spool_->Size() : 0;
   return true;
 }
 
@@ -591,7 +636,7 @@ bool ZipArchive::CloseArchive() {
     Discard();
     return false;
   }
-  if (spool_ && std::fflush(spool_) != 0) {
+  if (spool_ && !spool_->Flush()) {
     const int error = errno;
     Discard();
     outOfMemory_ = error == ENOMEM;

@@ -14,10 +14,13 @@
 
 namespace velisto {
 
+class ZipSpool;
+
 // A ZIP archive opened for reading, created, or opened for changing, over
 // libzip. Changes reach the disk only in Close(). Until then the bytes of
-// added entries wait in a spool file in the private temporary folder, not in
-// memory, so a whole book is never held twice.
+// added entries wait in memory while they are few (kMostSpooledInMemory),
+// then in a spool file in the private temporary folder, so a whole book is
+// never held twice.
 //
 // Entry names: callers may write "\\" for "/", and lookups ignore the case
 // of ASCII letters. Names are compared as bytes in the ANSI code page: a name
@@ -33,7 +36,10 @@ namespace velisto {
 // OutOfMemory() says so. No exception ever passes through libzip.
 class ZipArchive {
  public:
-  enum class Mode { Create, ReadOnly, ReadWrite };
+  // CreateInPlace writes a new archive straight into the file at path,
+  // which is the caller's alone (a staged file, empty or not there): an
+  // archive that is not written leaves it empty, or not there.
+  enum class Mode { Create, CreateInPlace, ReadOnly, ReadWrite };
   enum class Compression { Store, Deflate };
   // zlib's level for entries deflated as they come (StartStreamedEntry), and
   // for one libzip deflates itself when deflating ahead failed.
@@ -42,6 +48,9 @@ class ZipArchive {
   // all of its output at once; a larger one goes through zlib's streaming
   // deflate in constant memory.
   static constexpr std::size_t kMostDeflatedWhole = 4u << 20;
+  // The added entries' bytes held in memory before they go to a spool file:
+  // a small book's archive never makes one.
+  static constexpr std::size_t kMostSpooledInMemory = 256u << 10;
 
   ZipArchive() = default;
   ZipArchive(const ZipArchive&) = delete;
@@ -157,10 +166,10 @@ class ZipArchive {
   std::unordered_map<std::string, std::int64_t> names_;  // folded name -> first index
   bool entryTimeSet_ = false;
   std::uint16_t entryDosTime_ = 0, entryDosDate_ = 0;
-  std::string spoolPath_;
-  std::FILE* spool_ = nullptr;
-  std::unique_ptr<char[]> spoolBuffer_;  // the spool's stdio buffer
-  std::uint64_t spoolSize_ = 0;
+  struct SpoolFree {
+    void operator()(ZipSpool* spool) const;
+  };
+  std::unique_ptr<ZipSpool, SpoolFree> spool_;  // the added entries' bytes, once there are any
   std::unique_ptr<Streamed, StreamedFree> streamed_;  // the entry being streamed
 };
 

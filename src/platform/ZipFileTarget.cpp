@@ -1,5 +1,7 @@
 #include "platform/ZipFileTarget.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +21,9 @@ constexpr std::size_t kWriteAt = 1u << 20;
 
 class FileTarget {
  public:
-  explicit FileTarget(std::string path) : path_(std::move(path)) { zip_error_init(&error_); }
+  FileTarget(std::string path, ZipTargetWrite how) : path_(std::move(path)), how_(how) {
+    zip_error_init(&error_);
+  }
   ~FileTarget() {
     Abandon();
     zip_error_fini(&error_);
@@ -80,6 +84,21 @@ class FileTarget {
   bool Begin() {
     Abandon();
     buffer_.reserve(kWriteAt);
+    if (how_ == ZipTargetWrite::InPlace) {
+      // Not truncated on opening: a file truncated to nothing is written out
+      // when it is closed (ext4's auto_da_alloc), and the caller's is empty.
+      // Any more of it is cut off in Commit.
+      fd_ = open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd_ < 0 && errno == ENOENT) {
+        fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        made_ = fd_ >= 0;
+      }
+      struct stat status {};
+      if (fd_ < 0 || fstat(fd_, &status) != 0) return Fail(ZIP_ER_OPEN);
+      before_ = static_cast<std::uint64_t>(status.st_size);
+      at_ = end_ = held_ = 0;
+      return true;
+    }
     fd_ = OpenStagedFile(ParentPath(path_), temp_);
     if (fd_ < 0) {
       temp_.clear();
@@ -127,12 +146,21 @@ class FileTarget {
   bool Commit() {
     if (fd_ < 0) return Fail(ZIP_ER_INTERNAL);
     if (!Flush()) return false;
+    // The file ends where the archive does.
+    if (how_ == ZipTargetWrite::InPlace && before_ > end_ &&
+        ftruncate(fd_, static_cast<off_t>(end_)) != 0)
+      return Fail(ZIP_ER_WRITE);
     const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0) {
       Fail(ZIP_ER_CLOSE);
+      if (how_ == ZipTargetWrite::InPlace) return EmptyInPlace();
       unlink(temp_.c_str());
       return false;
+    }
+    if (how_ == ZipTargetWrite::InPlace) {
+      made_ = false;
+      return true;
     }
     if (rename(temp_.c_str(), path_.c_str()) != 0) {
       Fail(ZIP_ER_RENAME);
@@ -143,16 +171,31 @@ class FileTarget {
     return true;
   }
 
+  // An archive written in place that fails leaves its file as it found it
+  // (the caller's own: empty, or not there); false.
+  bool EmptyInPlace() {
+    const int error = errno;
+    // What cannot be emptied its owner removes, as it removes a staged file.
+    const bool emptied = made_ ? unlink(path_.c_str()) == 0 : truncate(path_.c_str(), 0) == 0;
+    made_ = made_ && !emptied;
+    errno = error;
+    return false;
+  }
   // Drops an archive being written, leaving nothing behind.
   void Abandon() {
+    const bool begun = fd_ >= 0;
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
+    if (begun && how_ == ZipTargetWrite::InPlace) EmptyInPlace();
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
     buffer_ = std::string();
   }
 
   const std::string path_;
+  const ZipTargetWrite how_;
+  bool made_ = false;         // in place: the file was not there before Begin
+  std::uint64_t before_ = 0;  // in place: the file's length before Begin
   std::string temp_;
   int fd_ = -1;
   std::string buffer_;      // the bytes of the file from held_ on
@@ -171,8 +214,8 @@ zip_int64_t HandleTarget(void* state, void* data, zip_uint64_t length, zip_sourc
 
 }  // namespace
 
-zip_source_t* NewZipFileTarget(const std::string& path, zip_error_t* error) {
-  auto* target = new FileTarget(path);
+zip_source_t* NewZipFileTarget(const std::string& path, zip_error_t* error, ZipTargetWrite how) {
+  auto* target = new FileTarget(path, how);
   zip_source_t* source = zip_source_function_create(HandleTarget, target, error);
   if (!source) delete target;
   return source;

@@ -15,10 +15,18 @@ namespace velisto {
 // system calls an entry and more; here the pieces gather in a buffer that is
 // written a MiB at a time, and a header that is rewritten is still in it.
 //
+// With InPlace, the archive is written straight into the file at path,
+// which must be the caller's alone (a staged file, empty or not there yet):
+// no second name, and no rename over the file, which the file system would
+// answer by writing the file out at once. An archive that is not committed
+// leaves that file empty, or not there when it was not.
+//
 // The source never reads: an archive opened through it starts empty
 // (ZIP_CREATE). Nothing thrown leaves its callback: memory running out fails
 // the command with ZIP_ER_MEMORY (see ZipCallbacks.h). Null when it cannot
 // be made (error tells why).
-zip_source_t* NewZipFileTarget(const std::string& path, zip_error_t* error);
+enum class ZipTargetWrite { Beside, InPlace };
+zip_source_t* NewZipFileTarget(const std::string& path, zip_error_t* error,
+                               ZipTargetWrite how = ZipTargetWrite::Beside);
 
 }  // namespace velisto

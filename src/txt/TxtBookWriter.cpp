@@ -195,7 +195,7 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
 
     switch (settings.TextMerge) {
       case kNoMerge:
-        if (text) output.Emit(ChapterFileName(settings, book, chapter, i), *text);
+        if (text) output.Emit(ChapterFileName(settings, book, chapter, i), std::move(text));
         break;
       case kByChapters:
         append();
@@ -284,7 +284,7 @@ std::optional<BookFailure> OpenOutput(BookOutput& output, bool zip, const std::s
 // entries of the staged archive.
 WriteResult WriteTxt(const FormatJob& job, bool oneFile) {
   const std::string folder = (oneFile ? job.SaveFolder : job.Staged) + "/";
-  BookOutput output(folder, OutputKind(job.Settings), job.Threads > 1, job.Running);
+  BookOutput output(folder, OutputKind(job.Settings), job.Threads, job.Running);
   output.SetAnsiCodePage(AnsiOutputCodePage(job.Settings));
   if (auto failure = OpenOutput(output, oneFile, job.Staged + "/", job.Staged))
     return WriteResult::Failed(std::move(*failure));

@@ -1,6 +1,6 @@
 #include "writer/BookOutput.h"
 
-#include <iterator>
+#include <algorithm>
 #include <new>
 
 #include "platform/ThreadStart.h"
@@ -8,18 +8,17 @@
 
 namespace velisto {
 
-BookOutput::BookOutput(std::string folder, int kind, bool helper, std::function<bool()> running)
-    : folder_(std::move(folder)), kind_(kind), running_(std::move(running)) {
-  // A helper the system will not start leaves the writing to the writer's
-  // thread, as when the book has none.
-  if (helper) helper_ = StartThread([this] { WriteWaitingFiles(); });
-}
+BookOutput::BookOutput(std::string folder, int kind, int threads, std::function<bool()> running)
+    : folder_(std::move(folder)),
+      kind_(kind),
+      running_(std::move(running)),
+      workersWanted_(std::max(0, threads - 1)) {}
 
-BookOutput::~BookOutput() { FinishHelper(); }
+BookOutput::~BookOutput() { FinishPool(); }
 
 bool BookOutput::OpenArchive(const std::string& zipPath) {
   archive_.emplace();
-  return archive_->Open(zipPath, ZipArchive::Mode::Create);
+  return archive_->Open(zipPath, ZipArchive::Mode::CreateInPlace);
 }
 
 void BookOutput::Fail(BookFailure failure) {
@@ -32,37 +31,79 @@ std::optional<BookFailure> BookOutput::Failure() {
   return failure_;
 }
 
+bool BookOutput::CountOutput(std::uint64_t bytes) {
+  if (emitted_.fetch_add(bytes) + bytes <= kMaxBookOutput) return true;
+  Fail(InputFailure(kTooLarge));
+  return false;
+}
+
 bool BookOutput::Fits(std::uint64_t ansiBytes) {
   // An ANSI byte becomes at most one UTF-16 unit.
   const bool utf16 = EncodingOfKind(kind_) == kEncodingUtf16;
   const std::uint64_t encoded = (utf16 ? 2 * ansiBytes + 2 : ansiBytes);
-  if (emitted_ + encoded <= kMaxBookOutput) return true;
+  if (emitted_.load() + encoded <= kMaxBookOutput) return true;
   Fail(InputFailure(kTooLarge));
   return false;
 }
 
 void BookOutput::Emit(const std::string& name, TextBuffer& content) {
   if (Failure()) return;
-  File file{name, content.Encode(kind_, ansiCodePage_), std::nullopt};
+  File file{name, content.Encode(kind_, ansiCodePage_)};
   if (!file.Content) {
     Fail(OutputFailure("cannot encode " + name));
     return;
   }
+  if (!CountOutput(static_cast<std::uint64_t>(file.Content->Size()))) return;
+  Hand(std::move(file));
+}
+
+void BookOutput::Emit(const std::string& name, std::unique_ptr<TextBuffer> content) {
+  // Loose files are encoded here: writing them is all the pool does for them.
+  if (!archive_ || workersWanted_ == 0) {
+    Emit(name, *content);
+    return;
+  }
+  if (Failure()) return;
+  File file{name};
+  file.Text = std::move(content);
   Hand(std::move(file));
 }
 
 void BookOutput::EmitPiece(const std::string& name, TextBuffer& piece) {
   if (Failure()) return;
-  File file{name, piece.Encode(kind_, ansiCodePage_), std::nullopt, false,
-            piecesOpen_ ? Part::More : Part::First};
+  File file{name, piece.Encode(kind_, ansiCodePage_)};
+  file.Is = piecesOpen_ ? Part::More : Part::First;
   if (!file.Content) {
     Fail(OutputFailure("cannot encode " + name));
     return;
   }
+  if (!CountOutput(static_cast<std::uint64_t>(file.Content->Size()))) return;
   // A UTF-16 file has one byte-order mark, before its first piece.
   if (file.Is == Part::More && EncodingOfKind(kind_) == kEncodingUtf16) file.Skip = 2;
   piecesOpen_ = true;
-  Hand(std::move(file));
+  if (!archive_) {
+    Hand(std::move(file));
+    return;
+  }
+  // For an archive the pieces gather here, so that the whole file is
+  // deflated on the pool like any other; past kMostHeldWhole, they go on to
+  // be deflated as they come, in the order they came.
+  if (file.Is == Part::First) {
+    heldPieces_.clear();
+    streaming_ = false;
+  }
+  if (streaming_) {
+    Hand(std::move(file));
+    return;
+  }
+  heldPieces_.append(BytesOf(file).substr(file.Skip));
+  if (heldPieces_.size() <= kMostHeldWhole) return;
+  streaming_ = true;
+  File first{name};
+  first.Is = Part::First;
+  first.Bytes = std::move(heldPieces_);
+  heldPieces_ = std::string();
+  Hand(std::move(first));
 }
 
 void BookOutput::EndPieces(const std::string& name) {
@@ -73,70 +114,117 @@ void BookOutput::EndPieces(const std::string& name) {
   }
   piecesOpen_ = false;
   if (Failure()) return;
-  Hand({"", std::make_unique<EncodedText>(), std::nullopt, false, Part::End});
+  if (archive_ && !streaming_) {
+    File whole{name};
+    whole.Bytes = std::move(heldPieces_);
+    heldPieces_ = std::string();
+    Hand(std::move(whole));
+    return;
+  }
+  streaming_ = false;
+  File end{name};
+  end.Is = Part::End;
+  Hand(std::move(end));
 }
 
 void BookOutput::EmitEntry(const std::string& name, std::string_view bytes, bool stored) {
+  if (Failure() || !CountOutput(bytes.size())) return;
+  File file{name};
+  file.Bytes.assign(bytes);
+  file.Stored = stored;
+  Hand(std::move(file));
+}
+
+void BookOutput::EmitMade(const std::string& name, std::function<std::string()> make,
+                          std::size_t sizeHint) {
   if (Failure()) return;
-  auto content = std::make_unique<EncodedText>();
-  content->Append(bytes);
-  Hand({name, std::move(content), std::nullopt, stored});
+  File file{name};
+  file.Make = std::move(make);
+  file.Counted = sizeHint;
+  Hand(std::move(file));
 }
 
 void BookOutput::SetEntryTime(std::int64_t secondsSince1970) {
   if (archive_) archive_->SetEntryTime(secondsSince1970);
 }
 
+std::string_view BookOutput::BytesOf(const File& file) {
+  return file.Content ? file.Content->View() : std::string_view(file.Bytes);
+}
+
+bool BookOutput::NeedsMaking(const File& file) const {
+  if (file.Text || file.Make) return true;
+  return archive_ && file.Is == Part::Whole && !file.Stored && !file.Deflated &&
+         BytesOf(file).size() <= ZipArchive::kMostDeflatedWhole;
+}
+
+bool BookOutput::MakeReady(File& file) {
+  try {
+    if (Failure()) return false;
+    if (file.Text) {
+      file.Content = file.Text->Encode(kind_, ansiCodePage_);
+      file.Text.reset();
+      if (!file.Content) {
+        Fail(OutputFailure("cannot encode " + file.Name));
+        return false;
+      }
+      if (!CountOutput(static_cast<std::uint64_t>(file.Content->Size()))) return false;
+    } else if (file.Make) {
+      file.Bytes = file.Make();
+      file.Make = nullptr;
+      if (!CountOutput(file.Bytes.size())) return false;
+    }
+    if (NeedsMaking(file)) Compress(file);
+    return true;
+  } catch (...) {
+    Fail(CaughtFailure());
+    return false;
+  }
+}
+
 void BookOutput::Hand(File file) {
-  emitted_ += static_cast<std::uint64_t>(file.Content->Size());
-  if (emitted_ > kMaxBookOutput) {
-    Fail(InputFailure(kTooLarge));
+  if (!file.Counted)
+    file.Counted = file.Text ? static_cast<std::size_t>(file.Text->Length()) : BytesOf(file).size();
+  if (workersWanted_ == 0) {
+    if (MakeReady(file)) WriteCaught(file);
     return;
   }
-  if (!helper_.joinable()) {
-    WriteCaught(file);
-    return;
-  }
-  const auto size = static_cast<std::size_t>(file.Content->Size());
-  if (archive_ && file.Is == Part::Whole && !file.Stored &&
-      size <= ZipArchive::kMostDeflatedWhole && Behind())
-    Compress(file);
-  // Files the helper wrote go here, on the thread that made them, after the
-  // lock is let go.
-  std::vector<std::unique_ptr<EncodedText>> written;
+  handed_ += file.Counted;
   std::unique_lock lock(mutex_);
-  written.swap(written_);
-  // One file larger than the limit still goes once the helper has caught up.
-  const auto hasRoom = [&] {
-    return waitingBytes_ == 0 || waitingBytes_ + size <= kMaxWaitingBytes;
-  };
-  if (!hasRoom()) {
+  // Behind: the writer's thread makes its own file ready first.
+  if (NeedsMaking(file) && notReadyBytes_ >= kCompressAheadBytes) {
+    lock.unlock();
+    MakeReady(file);
+    lock.lock();
+  }
+  // One file larger than the limit still goes once the others are written.
+  const std::size_t limit = kMaxWaitingBytes + kWaitingPerWorker * workers_.size();
+  const auto hasRoom = [&] { return waitingBytes_ == 0 || waitingBytes_ + file.Counted <= limit; };
+  while (!hasRoom()) {
+    if (WorkOnce(lock)) continue;
     writerWaiting_ = true;
-    if (helperIdle_) work_.notify_one();
-    room_.wait(lock, hasRoom);
+    if (idle_ > 0) work_.notify_all();
+    room_.wait(lock);
     writerWaiting_ = false;
   }
-  waitingBytes_ += size;
-  waiting_.push_back(std::move(file));
-  if (helperIdle_ && WorthWaking()) work_.notify_one();
+  file.At = NeedsMaking(file) ? Stage::Waiting : Stage::Ready;
+  waitingBytes_ += file.Counted;
+  if (file.At == Stage::Waiting) {
+    notReadyBytes_ += file.Counted;
+    untakenBytes_ += file.Counted;
+  }
+  files_.push_back(std::move(file));
+  const bool start = !poolStarted_ && handed_ >= kStartPoolAfter;
+  const bool wake = idle_ > 0 && (WorthWaking() || MayWrite());
+  lock.unlock();
+  if (wake) work_.notify_one();
+  if (start) StartPool();
 }
 
 void BookOutput::Compress(File& file) const {
   file.Deflated.emplace();
-  const auto size = static_cast<std::size_t>(file.Content->Size());
-  ZipArchive::Deflate(file.Content->Data(), size, *file.Deflated);
-}
-
-// A helper that caught up sleeps until a batch of files waits, or the
-// writer waits for room, or the book is done.
-bool BookOutput::WorthWaking() const {
-  return closing_ || writerWaiting_ || waitingBytes_ >= kBatchBytes ||
-         waiting_.size() >= kBatchFiles;
-}
-
-bool BookOutput::Behind() {
-  std::lock_guard lock(mutex_);
-  return waitingBytes_ >= kCompressAheadBytes;
+  const std::string_view bytes = BytesOf(file);
+  ZipArchive::Deflate(bytes.data(), bytes.size(), *file.Deflated);
 }
 
 // Opened at the first file, when the folder has been made.
@@ -146,7 +234,7 @@ HeldFolder* BookOutput::Folder() {
 }
 
 bool BookOutput::WritePiece(File& file) {
-  const std::string_view bytes = file.Content->View().substr(file.Skip);
+  const std::string_view bytes = BytesOf(file).substr(file.Skip);
   if (file.Is == Part::First) pieceName_ = file.Name;
   if (!archive_) {
     HeldFolder* folder = Folder();
@@ -158,27 +246,12 @@ bool BookOutput::WritePiece(File& file) {
     if (!ok) Fail(OutputFailure(WithSystemError("cannot write " + folder_ + pieceName_)));
     return ok;
   }
+  // Only a file too large to hold comes in parts: deflated as it comes.
   bool ok = true;
-  if (file.Is == Part::First) {
-    heldPieces_.clear();
-    streaming_ = false;
-  }
-  if (!streaming_) {
-    heldPieces_.append(bytes);
-    if (file.Is == Part::End) {
-      ok = archive_->AddEntry(pieceName_, heldPieces_.data(), heldPieces_.size(),
-                              ZipArchive::Compression::Deflate);
-      heldPieces_ = std::string();
-    } else if (heldPieces_.size() > kMostHeldWhole) {
-      streaming_ = true;
-      ok = archive_->StartStreamedEntry() &&
-           archive_->AppendStreamed(heldPieces_.data(), heldPieces_.size());
-      heldPieces_ = std::string();
-    }
-  } else {
+  if (file.Is == Part::First) ok = archive_->StartStreamedEntry();
+  if (ok)
     ok = file.Is == Part::End ? archive_->EndStreamedEntry(pieceName_)
                               : archive_->AppendStreamed(bytes.data(), bytes.size());
-  }
   if (!ok)
     Fail(OutputFailure("cannot add " + pieceName_ + " to the archive: " + archive_->ErrorText()));
   return ok;
@@ -186,13 +259,10 @@ bool BookOutput::WritePiece(File& file) {
 
 bool BookOutput::Write(File& file) {
   if (file.Is != Part::Whole) return WritePiece(file);
-  const EncodedText& encoded = *file.Content;
+  const std::string_view bytes = BytesOf(file);
   if (archive_) {
-    if (!file.Stored && !file.Deflated &&
-        static_cast<std::size_t>(encoded.Size()) <= ZipArchive::kMostDeflatedWhole)
-      Compress(file);
     if (archive_->AddEntry(
-            file.Name, encoded.Data(), static_cast<size_t>(encoded.Size()),
+            file.Name, bytes.data(), bytes.size(),
             file.Stored ? ZipArchive::Compression::Store : ZipArchive::Compression::Deflate,
             file.Deflated ? &*file.Deflated : nullptr))
       return true;
@@ -204,7 +274,7 @@ bool BookOutput::Write(File& file) {
     Fail(OutputFailure(WithSystemError("cannot open the folder " + folder_)));
     return false;
   }
-  if (folder->ReplaceFile(file.Name, {encoded.View()})) return true;
+  if (folder->ReplaceFile(file.Name, {bytes})) return true;
   Fail(OutputFailure(WithSystemError("cannot write " + folder_ + file.Name)));
   return false;
 }
@@ -238,53 +308,119 @@ bool BookOutput::WriteCaught(File& file) {
   }
 }
 
-// The helper takes all the files waiting at once and writes them in order.
-void BookOutput::WriteWaitingFiles() {
-  std::deque<File> batch;
-  std::vector<std::unique_ptr<EncodedText>> written;
-  std::unique_lock lock(mutex_);
-  const auto ready = [this] { return closing_ || (!waiting_.empty() && WorthWaking()); };
-  for (;;) {
-    if (!ready()) {
-      helperIdle_ = true;
-      work_.wait(lock, ready);
-      helperIdle_ = false;
-    }
-    if (waiting_.empty()) return;  // closing, and everything written
-    batch.swap(waiting_);
-    lock.unlock();
-    std::size_t bytes = 0;
-    bool failed = Failure().has_value();
-    for (File& file : batch) {
-      try {
-        if (!failed && running_())
-          failed = !WriteCaught(file);
-        else if (!failed)
-          MarkLeftForStop();
-      } catch (...) {  // running_ threw: as WriteCaught would have it
-        Fail(CaughtFailure());
-        failed = true;
-      }
-      bytes += static_cast<std::size_t>(file.Content->Size());
-      // Handed back to be freed on the writer's thread, which made it; freed
-      // here when even that needs memory there is not.
-      try {
-        written.push_back(std::move(file.Content));
-      } catch (const std::bad_alloc&) {
-        file.Content.reset();
-      }
-    }
-    batch.clear();
-    lock.lock();
-    waitingBytes_ -= bytes;
-    try {
-      std::move(written.begin(), written.end(), std::back_inserter(written_));
-    } catch (const std::bad_alloc&) {
-      // What could not be handed back is freed just below.
-    }
-    written.clear();
-    if (writerWaiting_) room_.notify_one();
+BookOutput::File* BookOutput::TakeWaiting() {
+  while (taken_ < files_.size()) {
+    File& file = files_[taken_++];
+    if (file.At != Stage::Waiting) continue;
+    untakenBytes_ -= file.Counted;
+    return &file;
   }
+  return nullptr;
+}
+
+// An idle worker is woken for a batch of files, when the writer's thread
+// waits for room, or for the book's end.
+bool BookOutput::WorthWaking() const {
+  return closing_ || writerWaiting_ || untakenBytes_ >= kBatchBytes ||
+         files_.size() - taken_ >= kBatchFiles;
+}
+
+bool BookOutput::MayWrite() const {
+  return !writing_ && !files_.empty() && files_.front().At == Stage::Ready;
+}
+
+bool BookOutput::WorkOnce(std::unique_lock<std::mutex>& lock) {
+  if (MayWrite()) {
+    WriteHead(lock);
+    return true;
+  }
+  if (File* file = TakeWaiting()) {
+    MakeTaken(*file, lock);
+    return true;
+  }
+  return false;
+}
+
+// A file being made stays where it is in files_ (a deque, whose elements
+// stay put as files come and go at its ends): only ready files leave it.
+void BookOutput::MakeTaken(File& file, std::unique_lock<std::mutex>& lock) {
+  file.At = Stage::Making;
+  lock.unlock();
+  MakeReady(file);
+  lock.lock();
+  file.At = Stage::Ready;
+  notReadyBytes_ -= file.Counted;
+}
+
+// Takes the ready files at the head and writes them in order, the lock let
+// go meanwhile; one thread at a time does so.
+void BookOutput::WriteHead(std::unique_lock<std::mutex>& lock) {
+  writing_ = true;
+  std::vector<File> batch;
+  try {
+    while (!files_.empty() && files_.front().At == Stage::Ready) {
+      batch.push_back(std::move(files_.front()));
+      files_.pop_front();
+    }
+  } catch (const std::bad_alloc&) {
+    // Written are the files taken so far; the rest at the next turn.
+  }
+  taken_ = taken_ > batch.size() ? taken_ - batch.size() : 0;
+  lock.unlock();
+  std::size_t bytes = 0;
+  // Failure() throws only when the copy of a failure there is runs out of
+  // memory: the book has failed then.
+  bool failed = true;
+  try {
+    failed = Failure().has_value();
+  } catch (...) {
+  }
+  for (File& file : batch) {
+    try {
+      if (!failed && running_())
+        failed = !WriteCaught(file);
+      else if (!failed)
+        MarkLeftForStop();
+    } catch (...) {  // running_ threw: as WriteCaught would have it
+      Fail(CaughtFailure());
+      failed = true;
+    }
+    bytes += file.Counted;
+    file = File{};  // its memory goes now, not at the end of the batch
+  }
+  batch.clear();
+  lock.lock();
+  waitingBytes_ -= bytes;
+  writing_ = false;
+  if (writerWaiting_ || closing_) room_.notify_all();
+}
+
+void BookOutput::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (WorkOnce(lock)) continue;
+    if (closing_ && files_.empty()) return;
+    ++idle_;
+    work_.wait(lock);
+    --idle_;
+  }
+}
+
+void BookOutput::StartPool() {
+  std::vector<std::thread> started;
+  try {
+    started.reserve(static_cast<std::size_t>(workersWanted_));
+  } catch (const std::bad_alloc&) {
+    // No room to keep workers: the writer's thread does their work.
+  }
+  while (started.size() < started.capacity()) {
+    std::thread worker = StartThread([this] { Work(); });
+    if (!worker.joinable()) break;  // the threads there are do the work
+    started.push_back(std::move(worker));
+  }
+  std::lock_guard lock(mutex_);
+  poolStarted_ = true;
+  workers_ = std::move(started);
 }
 
 void BookOutput::MarkLeftForStop() {
@@ -297,18 +433,27 @@ bool BookOutput::LeftFilesForStop() {
   return leftForStop_;
 }
 
-void BookOutput::FinishHelper() {
-  if (!helper_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    closing_ = true;
+// Every file handed on is written (or dropped), the writer's thread taking
+// its part, and the workers end.
+void BookOutput::FinishPool() {
+  std::unique_lock lock(mutex_);
+  closing_ = true;
+  work_.notify_all();
+  while (!files_.empty()) {
+    if (WorkOnce(lock)) continue;
+    writerWaiting_ = true;
+    room_.wait(lock);
+    writerWaiting_ = false;
   }
-  work_.notify_one();
-  helper_.join();
+  std::vector<std::thread> workers = std::move(workers_);
+  workers_.clear();
+  lock.unlock();
+  work_.notify_all();
+  for (std::thread& worker : workers) worker.join();
 }
 
 bool BookOutput::Close() {
-  FinishHelper();
+  FinishPool();
   if (Failure()) {
     if (archive_) archive_->Discard();
     return false;

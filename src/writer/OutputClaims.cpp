@@ -4,17 +4,22 @@ namespace velisto {
 
 void OutputClaims::WaitTurn(int order) {
   std::unique_lock lock(mutex_);
-  turnChanged_.wait(lock, [&] { return nextTurn_ >= order; });
+  if (nextTurn_ >= order) return;
+  std::condition_variable turn;
+  waiting_[order] = &turn;
+  turn.wait(lock, [&] { return nextTurn_ >= order; });
+  waiting_.erase(order);
 }
 
 void OutputClaims::Pass(int order) {
-  {
-    std::lock_guard lock(mutex_);
-    if (order < nextTurn_) return;
-    passedEarly_.insert(order);
-    while (passedEarly_.erase(nextTurn_) > 0) ++nextTurn_;
-  }
-  turnChanged_.notify_all();
+  std::lock_guard lock(mutex_);
+  if (order < nextTurn_) return;
+  const int before = nextTurn_;
+  passedEarly_.insert(order);
+  while (passedEarly_.erase(nextTurn_) > 0) ++nextTurn_;
+  // Wakes the books whose turn came with this pass, and no other.
+  for (auto it = waiting_.upper_bound(before); it != waiting_.end() && it->first <= nextTurn_; ++it)
+    it->second->notify_one();
 }
 
 void OutputClaims::Claim(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -26,7 +27,9 @@ class OutputClaims {
 
  private:
   mutable std::mutex mutex_;
-  std::condition_variable turnChanged_;
+  // The books waiting for their turn, by their order, each woken alone when
+  // its turn comes: a turn that came for one book wakes no other.
+  std::map<int, std::condition_variable*> waiting_;
   int nextTurn_ = 0;
   std::set<int> passedEarly_;
   std::set<std::string> claimed_;

@@ -37,9 +37,8 @@ struct OutputFormat {
   // folder of loose files, which is named after the book alone.
   std::string_view Suffix;
   bool OneFile = true;
-  // The book's threads its writer does without: loose files are written
-  // sooner by the writer's own thread than handed to a helper beside the
-  // reader's (WriterThreads in ConversionRun.cpp).
+  // The book's threads its writer does without, for a format whose pool
+  // would cost more than it gains (WriterThreads in ConversionRun.cpp).
   int ThreadsHeldBack = 0;
   FormatWriter Write = nullptr;
   // Whether the user's settings choose this format for text books; null

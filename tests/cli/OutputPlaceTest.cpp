@@ -302,19 +302,26 @@ TEST_F(OutputPlaceTest, ASaveFolderNobodyMayWriteFailsEachBookAndSaysWhy) {
   }
 }
 
-TEST_F(OutputPlaceTest, ATemporaryFolderNobodyMayWriteFailsAnArchive) {
-  fs::permissions(dir.Path(), fs::perms::all);
-  fs::permissions(dir / "out", fs::perms::all);
-  fs::permissions(dir / "book.umd", fs::perms::all);
+// An archive too large to hold in memory spools in the temporary folder; a
+// small one never needs it.
+TEST_F(OutputPlaceTest, ATemporaryFolderNobodyMayWriteFailsAnArchiveThatMustSpool) {
+  // Some 800 KB of GBK text that deflates poorly: more than memory holds.
+  test::WriteFileBytes(dir / "large.umd", test::WriteUmd(test::VariedBook("大", 200, 2000, 7)));
+  for (const std::string& path : {dir.Path(), dir / "out", dir / "book.umd", dir / "large.umd"})
+    fs::permissions(path, fs::perms::all);
   fs::permissions(dir / "tmp", fs::perms::owner_read | fs::perms::owner_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
   options.AsUser = true;
-  const ProgramResult r = Convert({"-o", "out", "book.umd"});
+  const ProgramResult small = Convert({"-o", "out", "book.umd"});
+  EXPECT_EQ(small.ExitCode, 0) << small.Err;
+  EXPECT_THAT(Names(dir / "out"), ElementsAre("book.umd.zip"));
+
+  const ProgramResult r = Convert({"-o", "out", "large.umd"});
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_THAT(r.Out, HasSubstr("处理 book.umd\n NO!写入失败!\n"));
-  EXPECT_THAT(r.Err, HasSubstr("velisto-convert: book.umd: "));
+  EXPECT_THAT(r.Out, HasSubstr("处理 large.umd\n NO!写入失败!\n"));
+  EXPECT_THAT(r.Err, HasSubstr("velisto-convert: large.umd: "));
   EXPECT_THAT(r.Err, HasSubstr("temporary folder"));
-  EXPECT_THAT(Names(dir / "out"), ElementsAre());
+  EXPECT_THAT(Names(dir / "out"), ElementsAre("book.umd.zip"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -19,6 +20,7 @@
 #include "convert/ConversionRun.h"
 #include "formats/StandardFormats.h"
 #include "platform/FileSystem.h"
+#include "platform/ThreadStart.h"
 #include "support/FakeRunView.h"
 #include "support/TempDir.h"
 
@@ -373,17 +375,17 @@ TEST_F(ConversionRunTest, ParallelRunLogsTheBooksInListOrderEachWithItsLinesToge
   EXPECT_THAT(left, ElementsAre()) << "every project deleted";
 }
 
-// A book alone in a run of several jobs has their threads; its reader keeps
-// one of them busy beside the writer, so loose files are written without a
-// helper thread when only two are there.
-TEST_F(ConversionRunTest, TheWriterOfABookAloneGetsTheThreadsTheReaderLeavesIt) {
+// A book alone in a run of several jobs has their threads, as far as the
+// process has processors to run them on: loose files, archives and EPUBs
+// alike, whose pools write the files and make the entries ready.
+TEST_F(ConversionRunTest, TheWriterOfABookAloneGetsTheRunsThreadsUpToItsProcessors) {
   const struct {
     int jobs;
     int textCompress;  // 0: ZIP, 1: loose files in a folder
     int outputFormat;
     int writerThreads;
   } cases[] = {
-      {1, 1, kOutputTxt, 1}, {2, 1, kOutputTxt, 1}, {3, 1, kOutputTxt, 2},  {4, 1, kOutputTxt, 3},
+      {1, 1, kOutputTxt, 1}, {2, 1, kOutputTxt, 2}, {3, 1, kOutputTxt, 3},  {4, 1, kOutputTxt, 4},
       {2, 0, kOutputTxt, 2}, {3, 0, kOutputTxt, 3}, {2, 1, kOutputEpub, 2}, {2, 0, kOutputEpub, 2},
   };
   for (const auto& c : cases) {
@@ -395,10 +397,32 @@ TEST_F(ConversionRunTest, TheWriterOfABookAloneGetsTheThreadsTheReaderLeavesIt) 
     settings.OutputFormat = c.outputFormat;
     ConversionRun run({{".umd", "UMD", MakingReader(&seen)}}, &writer);
     run.Run(view.Request(save, settings, c.jobs), view, {});
-    EXPECT_EQ(writer.threads, c.writerThreads)
+    EXPECT_EQ(writer.threads, std::min(c.writerThreads, UsableProcessors()))
         << "jobs " << c.jobs << ", TextCompress " << c.textCompress << ", OutputFormat "
         << c.outputFormat;
   }
+}
+
+// Pinned to one processor, a book alone has one thread, however many jobs.
+TEST_F(ConversionRunTest, ABookHasNoMoreThreadsThanTheProcessorsItMayRunOn) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &before)) continue;
+    CPU_SET(cpu, &one);
+    break;
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(UsableProcessors(), 1);
+  std::vector<std::string> seen;
+  FakeRunView view({"/books/only.umd"});
+  RecordingWriter writer;
+  ConversionRun run({{".umd", "UMD", MakingReader(&seen)}}, &writer);
+  run.Run(view.Request(save, ConversionSettings(), 4), view, {});
+  sched_setaffinity(0, sizeof before, &before);
+  EXPECT_EQ(writer.threads, 1);
 }
 
 // A writer that holds every book until the run is stopped.

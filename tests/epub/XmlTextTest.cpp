@@ -65,6 +65,15 @@ TEST(EpubXmlText, EscapesMarkupAndDropsWhatXmlForbids) {
        "b",
        "&lt;b"},
       {"largest character", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+      // Runs of Chinese characters are passed over whole: what ends a run is
+      // looked at as ever.
+      {"a run, then markup", "中文&字<", "中文&amp;字&lt;"},
+      {"a run cut short at the end", "中文\xE5\xAD", "中文"},
+      {"a run, then a surrogate", "中\xED\xA0\x80文", "中文"},
+      {"a run, then U+FFFF", "中\xEF\xBF\xBF文", "中文"},
+      {"a run, then an overlong form", "中\xE0\x80\xBC文", "中文"},
+      {"a lead where a continuation goes", "\xE4\xE4\xB8\xAD", "中"},
+      {"private use kept", "\xEE\x80\x80中", "\xEE\x80\x80中"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

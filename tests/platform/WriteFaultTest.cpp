@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,10 @@ bool SucceedsWithin(std::uint64_t limit, const std::function<bool()>& work) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The names in a folder; none when it is not there.
 std::vector<std::string> Listing(const std::string& folder) {
   std::vector<std::string> names;
+  if (!std::filesystem::exists(folder)) return names;
   for (const auto& e : std::filesystem::directory_iterator(folder))
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -84,41 +87,68 @@ TEST(WriteFaultTest, ReplacedFileIsOldOrNewNeverPartial) {
   }
 }
 
+// Entries held in memory until the archive is written, and entries too
+// large for that, which go through a spool file that the limit stops too;
+// an archive that replaces a file, and one written in place into a file of
+// its own, there (empty) or not, which a failure leaves as it was.
 TEST(WriteFaultTest, ArchiveIsCompleteOrNotWrittenAtAll) {
+  struct Case {
+    ZipArchive::Mode Mode;
+    std::optional<std::string> Before;  // the file's bytes before, if it is there
+  };
+  const Case cases[] = {{ZipArchive::Mode::Create, "old"},
+                        {ZipArchive::Mode::CreateInPlace, ""},
+                        {ZipArchive::Mode::CreateInPlace, std::nullopt}};
   const std::string first(30000, 'a');
-  std::string second;
-  for (int i = 0; i < 40000; ++i) second += static_cast<char>('a' + i * 7919 % 26);
-  for (std::uint64_t limit : kLimits) {
-    TempDir dir;
-    TempDir temp;
-    setenv("TMPDIR", temp.Path().c_str(), 1);
-    test::WriteFileBytes(dir / "book.zip", "old");
-    const bool ok = SucceedsWithin(limit, [&] {
-      ZipArchive zip;
-      if (!zip.Open(dir / "book.zip", ZipArchive::Mode::Create)) return false;
-      zip.AddEntry("1.txt", first.data(), first.size(), ZipArchive::Compression::Deflate);
-      zip.AddEntry("2.txt", second.data(), second.size(), ZipArchive::Compression::Deflate);
-      return zip.Close();
-    });
-    unsetenv("TMPDIR");
-    if (limit >= 1000000) {
-      EXPECT_TRUE(ok);
-    }
-    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"book.zip"}) << limit;
-    EXPECT_EQ(Listing(temp.Path() + "/VELISTO"), std::vector<std::string>{}) << limit;
-    if (!ok) {
-      EXPECT_EQ(test::ReadFileBytes(dir / "book.zip"), "old") << limit;
-      continue;
-    }
-    ZipArchive zip;
-    ASSERT_TRUE(zip.Open(dir / "book.zip", ZipArchive::Mode::ReadOnly)) << limit;
-    std::vector<std::uint8_t> bytes;
-    ASSERT_EQ(zip.EntryCount(), 2);
-    ASSERT_TRUE(zip.ExtractEntry(0, bytes, 1 << 20));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), first);
-    ASSERT_TRUE(zip.ExtractEntry(1, bytes, 1 << 20));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), second);
+  std::string held;
+  for (int i = 0; i < 40000; ++i) held += static_cast<char>('a' + i * 7919 % 26);
+  // Letters that deflate to more than memory holds.
+  std::string spooled;
+  std::uint32_t letters = 1;
+  for (int i = 0; i < 600000; ++i) {
+    letters = letters * 1103515245u + 12345u;
+    spooled += static_cast<char>('a' + (letters >> 16) % 26);
   }
+  for (const Case& c : cases)
+    for (const std::string& second : {held, spooled}) {
+      for (std::uint64_t limit : kLimits) {
+        SCOPED_TRACE(static_cast<int>(c.Mode));
+        TempDir dir;
+        TempDir temp;
+        setenv("TMPDIR", temp.Path().c_str(), 1);
+        if (c.Before) test::WriteFileBytes(dir / "book.zip", *c.Before);
+        const bool ok = SucceedsWithin(limit, [&] {
+          ZipArchive zip;
+          if (!zip.Open(dir / "book.zip", c.Mode)) return false;
+          zip.AddEntry("1.txt", first.data(), first.size(), ZipArchive::Compression::Deflate);
+          zip.AddEntry("2.txt", second.data(), second.size(), ZipArchive::Compression::Deflate);
+          return zip.Close();
+        });
+        unsetenv("TMPDIR");
+        if (limit >= 1000000) {
+          EXPECT_TRUE(ok);
+        }
+        EXPECT_EQ(Listing(temp.Path() + "/VELISTO"), std::vector<std::string>{}) << limit;
+        if (!ok) {
+          EXPECT_EQ(Listing(dir.Path()),
+                    c.Before ? std::vector<std::string>{"book.zip"} : std::vector<std::string>{})
+              << limit;
+          if (c.Before) {
+            EXPECT_EQ(test::ReadFileBytes(dir / "book.zip"), *c.Before) << limit;
+          }
+          continue;
+        }
+        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"book.zip"}) << limit;
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(dir / "book.zip", ZipArchive::Mode::ReadOnly)) << limit;
+        std::vector<std::uint8_t> bytes;
+        ASSERT_EQ(zip.EntryCount(), 2);
+        ASSERT_TRUE(zip.ExtractEntry(0, bytes, 1 << 20));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), first);
+        ASSERT_TRUE(zip.ExtractEntry(1, bytes, 1 << 20));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), second);
+      }
+    }
 }
 
 TEST(WriteFaultTest, AnEntryThatCannotBeSpooledKeepsTheArchiveFromBeingWritten) {
@@ -128,7 +158,9 @@ TEST(WriteFaultTest, AnEntryThatCannotBeSpooledKeepsTheArchiveFromBeingWritten) 
   test::WriteFileBytes(dir / "book.zip", "old");
   ZipArchive zip;
   ASSERT_TRUE(zip.Open(dir / "book.zip", ZipArchive::Mode::Create));
-  EXPECT_FALSE(zip.AddEntry("1.txt", "abc", 3, ZipArchive::Compression::Deflate));
+  // More than the archive holds in memory.
+  const std::string stored(ZipArchive::kMostSpooledInMemory + 1, 'a');
+  EXPECT_FALSE(zip.AddEntry("1.txt", stored.data(), stored.size(), ZipArchive::Compression::Store));
   EXPECT_TRUE(zip.AddEntry("2.txt", "", 0, ZipArchive::Compression::Deflate));
   EXPECT_FALSE(zip.Close());
   unsetenv("TMPDIR");

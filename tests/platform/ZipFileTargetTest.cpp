@@ -52,29 +52,41 @@ TEST(ZipFileTargetTest, WritesTheSameBytesAsLibzipWritingTheFileItself) {
        {"d.bin", Noise((1 << 20) - 40, 2), false},
        {"e.txt", "tail", true}},
   };
-  for (std::size_t i = 0; i < archives.size(); ++i) {
-    SCOPED_TRACE(i);
-    test::TempDir dir;
-    int code = 0;
-    ASSERT_TRUE(
-        WriteEntries(zip_open((dir / "plain.zip").c_str(), ZIP_CREATE, &code), archives[i]));
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = NewZipFileTarget(dir / "buffered.zip", &error);
-    ASSERT_NE(target, nullptr);
-    zip_t* zip = zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr) << zip_error_strerror(&error);
-    ASSERT_TRUE(WriteEntries(zip, archives[i]));
-    zip_error_fini(&error);
-    EXPECT_EQ(std::filesystem::exists(dir / "plain.zip"), !archives[i].empty());
-    if (!archives[i].empty()) {
-      EXPECT_EQ(test::ReadFileBytes(dir / "buffered.zip"), test::ReadFileBytes(dir / "plain.zip"));
+  // Beside the file, and in place: into a file there before (longer than
+  // any of the archives, so that what is left of it would show) or not.
+  struct Way {
+    ZipTargetWrite How;
+    bool FileBefore;
+  };
+  for (const Way way : {Way{ZipTargetWrite::Beside, false}, Way{ZipTargetWrite::InPlace, false},
+                        Way{ZipTargetWrite::InPlace, true}})
+    for (std::size_t i = 0; i < archives.size(); ++i) {
+      SCOPED_TRACE(i);
+      SCOPED_TRACE(static_cast<int>(way.How));
+      test::TempDir dir;
+      int code = 0;
+      ASSERT_TRUE(
+          WriteEntries(zip_open((dir / "plain.zip").c_str(), ZIP_CREATE, &code), archives[i]));
+      if (way.FileBefore) test::WriteFileBytes(dir / "buffered.zip", Noise(6 << 20, 3));
+      zip_error_t error;
+      zip_error_init(&error);
+      zip_source_t* target = NewZipFileTarget(dir / "buffered.zip", &error, way.How);
+      ASSERT_NE(target, nullptr);
+      zip_t* zip = zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error);
+      ASSERT_NE(zip, nullptr) << zip_error_strerror(&error);
+      ASSERT_TRUE(WriteEntries(zip, archives[i]));
+      zip_error_fini(&error);
+      EXPECT_EQ(std::filesystem::exists(dir / "plain.zip"), !archives[i].empty());
+      if (!archives[i].empty()) {
+        EXPECT_EQ(test::ReadFileBytes(dir / "buffered.zip"),
+                  test::ReadFileBytes(dir / "plain.zip"));
+      }
+      // Nothing but the archives: no file under a temporary name. (libzip
+      // removes the file of an archive without entries.)
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                              std::filesystem::directory_iterator()),
+                archives[i].empty() ? 0 : 2);
     }
-    // Nothing but the archives: no file under a temporary name.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
-                            std::filesystem::directory_iterator()),
-              archives[i].empty() ? 0 : 2);
-  }
 }
 
 TEST(ZipFileTargetTest, AFolderThatIsNotThereFailsTheCloseWithItsReason) {

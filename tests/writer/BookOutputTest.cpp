@@ -301,3 +301,103 @@ TEST(BookOutputTest, ALooseFileReplacesASymlinkInsteadOfWritingThroughIt) {
 
 }  // namespace
 }  // namespace velisto
+
+namespace velisto {
+namespace {
+
+// Every way a book hands its files on, in one book large enough to start
+// the pool: chapters whose text the output encodes (some large, some
+// empty), entries made on the pool, stored and given entries, a merged file
+// held whole and one too large to hold, in either encoding.
+void WriteEveryKindOfFile(BookOutput& output) {
+  for (unsigned i = 0; i < 120; ++i) {
+    auto text = std::make_unique<TextBuffer>();
+    text->Assign(i % 17 == 0 ? "" : Text((i % 5 + 1) * (7 << 10), i));
+    output.Emit("c" + std::to_string(i) + ".txt", std::move(text));
+    if (i % 10 == 0)
+      output.EmitMade(
+          "made" + std::to_string(i) + ".xhtml", [i] { return "<p>" + Text(30000, i) + "</p>"; },
+          30007);
+    if (i % 25 == 0) output.EmitEntry("stored" + std::to_string(i), Text(5000, 1000 + i), true);
+    if (i == 60) output.EmitEntry("given.css", Text(3000, 77), false);
+  }
+  TextBuffer piece;
+  for (unsigned i = 0; i < 8; ++i) {
+    piece.Assign(Text(100 << 10, 200 + i));
+    output.EmitPiece("merged.txt", piece);
+  }
+  output.EndPieces("merged.txt");
+  for (std::size_t size = 0; size <= BookOutput::kMostHeldWhole; size += 256 << 10) {
+    piece.Assign(Text(256 << 10, static_cast<unsigned>(size >> 10)));
+    output.EmitPiece("streamed.txt", piece);
+  }
+  output.EndPieces("streamed.txt");
+  piece.Assign("the last");
+  output.Emit("last.txt", piece);
+}
+
+// However many threads make the files ready and write them, the archive is
+// the very bytes one thread writes, and a folder the same files.
+TEST(BookOutputTest, APoolOfAnySizeWritesTheBytesOneThreadWrites) {
+  for (const int kind : {kKindAnsi, kKindUtf16LeBom}) {
+    for (const bool archive : {true, false}) {
+      SCOPED_TRACE(testing::Message() << kind << (archive ? " archive" : " folder"));
+      std::string alone;
+      Files aloneFiles;
+      for (const int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        TempDir dir;
+        {
+          BookOutput output(archive ? "" : dir / "", kind, threads, [] { return true; });
+          if (archive) {
+            ASSERT_TRUE(output.OpenArchive(dir / "book.zip"));
+          }
+          output.SetEntryTime(1700000000);
+          WriteEveryKindOfFile(output);
+          ASSERT_TRUE(output.Close());
+        }
+        const Files files = Written(archive ? dir / "book.zip" : dir.Path(), archive);
+        if (threads == 1) {
+          ASSERT_EQ(files.size(), 141u);
+          aloneFiles = files;
+          if (archive) alone = test::ReadFileBytes(dir / "book.zip");
+          continue;
+        }
+        EXPECT_TRUE(files == aloneFiles);
+        if (archive) {
+          EXPECT_TRUE(test::ReadFileBytes(dir / "book.zip") == alone) << "byte for byte";
+        }
+      }
+    }
+  }
+}
+
+// The pool's first failure fails the book and writes no archive, however
+// many threads were making files ready when it came.
+TEST(BookOutputTest, AFailureOnThePoolLeavesNoArchive) {
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    TempDir dir;
+    {
+      BookOutput output("", kKindAnsi, threads, [] { return true; });
+      ASSERT_TRUE(output.OpenArchive(dir / "book.zip"));
+      for (unsigned i = 0; i < 60; ++i) {
+        if (i == 40)
+          output.EmitMade(
+              "bad.xhtml", []() -> std::string { throw std::runtime_error("no document"); }, 10);
+        auto text = std::make_unique<TextBuffer>();
+        text->Assign(Text(20 << 10, i));
+        output.Emit("c" + std::to_string(i) + ".txt", std::move(text));
+      }
+      EXPECT_FALSE(output.Close());
+      const std::optional<BookFailure> failure = output.Failure();
+      ASSERT_TRUE(failure.has_value());
+      EXPECT_EQ(failure->Reason, "no document");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "book.zip") &&
+                 std::filesystem::file_size(dir / "book.zip") > 0);
+  }
+}
+
+}  // namespace
+}  // namespace velisto
