@@ -149,12 +149,21 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
                : FileNameWithin("", bookTitle, ThreeDigits(seq + 1) + kTxt);
   };
 
-  ChapterWalk chapters(
-      book, running, [&settings, lf](std::unique_ptr<EncodedText> content, const Chapter& c) {
-        std::unique_ptr<TextBuffer> text = PrepareChapterText(std::move(content), settings, &c);
-        if (text && lf) WithLfBreaks(*text);
-        return text;
-      });
+  // A chapter's text as its TXT file holds it.
+  const auto withBreaks = [lf](std::unique_ptr<TextBuffer> text) {
+    if (text && lf) WithLfBreaks(*text);
+    return text;
+  };
+  const auto prepare = [&settings, withBreaks](std::unique_ptr<EncodedText> content,
+                                               const Chapter& c) {
+    return withBreaks(PrepareChapterText(std::move(content), settings, &c));
+  };
+  // A chapter that goes into a file of its own in an archive is prepared
+  // (decoded, fixed and mapped) on the output's pool, with its encoding and
+  // deflating; merged chapters are measured and joined as they come.
+  const bool preparedOnPool = settings.TextMerge == kNoMerge && output.PreparesOnPool();
+  ChapterWalk chapters(book, running,
+                       preparedOnPool ? ChapterWalk::Prepare() : ChapterWalk::Prepare(prepare));
   while (!output.Failure()) {
     std::optional<ChapterWalk::Taken> taken = chapters.Next();
     if (!taken) break;
@@ -195,7 +204,19 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
 
     switch (settings.TextMerge) {
       case kNoMerge:
-        if (text) output.Emit(ChapterFileName(settings, book, chapter, i), std::move(text));
+        if (taken->Content) {
+          // Held by the function the pool calls, which must be copyable.
+          const std::shared_ptr<EncodedText> content = std::move(taken->Content);
+          const std::size_t size = static_cast<std::size_t>(content->Size());
+          output.EmitPrepared(
+              ChapterFileName(settings, book, chapter, i),
+              [&settings, withBreaks, content, &chapter] {
+                return withBreaks(PrepareChapterText(*content, settings, &chapter));
+              },
+              size);
+        } else if (text) {
+          output.Emit(ChapterFileName(settings, book, chapter, i), std::move(text));
+        }
         break;
       case kByChapters:
         append();

@@ -135,6 +135,16 @@ void BookOutput::EmitEntry(const std::string& name, std::string_view bytes, bool
   Hand(std::move(file));
 }
 
+void BookOutput::EmitPrepared(const std::string& name,
+                              std::function<std::unique_ptr<TextBuffer>()> prepare,
+                              std::size_t sizeHint) {
+  if (Failure()) return;
+  File file{name};
+  file.Prepare = std::move(prepare);
+  file.Counted = sizeHint;
+  Hand(std::move(file));
+}
+
 void BookOutput::EmitMade(const std::string& name, std::function<std::string()> make,
                           std::size_t sizeHint) {
   if (Failure()) return;
@@ -153,7 +163,8 @@ std::string_view BookOutput::BytesOf(const File& file) {
 }
 
 bool BookOutput::NeedsMaking(const File& file) const {
-  if (file.Text || file.Make) return true;
+  if (file.Nothing) return false;
+  if (file.Text || file.Make || file.Prepare) return true;
   return archive_ && file.Is == Part::Whole && !file.Stored && !file.Deflated &&
          BytesOf(file).size() <= ZipArchive::kMostDeflatedWhole;
 }
@@ -161,6 +172,12 @@ bool BookOutput::NeedsMaking(const File& file) const {
 bool BookOutput::MakeReady(File& file) {
   try {
     if (Failure()) return false;
+    if (file.Prepare) {
+      file.Text = file.Prepare();
+      file.Prepare = nullptr;
+      file.Nothing = !file.Text;
+      if (file.Nothing) return true;
+    }
     if (file.Text) {
       file.Content = file.Text->Encode(kind_, ansiCodePage_);
       file.Text.reset();
@@ -258,6 +275,7 @@ bool BookOutput::WritePiece(File& file) {
 }
 
 bool BookOutput::Write(File& file) {
+  if (file.Nothing) return true;
   if (file.Is != Part::Whole) return WritePiece(file);
   const std::string_view bytes = BytesOf(file);
   if (archive_) {

@@ -79,6 +79,12 @@ class BookOutput {
   bool PiecesOpen() const { return piecesOpen_; }
   // An entry of the archive as it is to be stored: deflated, or as it stands.
   void EmitEntry(const std::string& name, std::string_view bytes, bool stored);
+  // Whether a text given to EmitPrepared is prepared on the pool.
+  bool PreparesOnPool() const { return archive_.has_value() && workersWanted_ > 0; }
+  // A file whose text prepare gives (null: no file), made on the pool (so
+  // prepare must hold all it needs) from about sizeHint bytes.
+  void EmitPrepared(const std::string& name, std::function<std::unique_ptr<TextBuffer>()> prepare,
+                    std::size_t sizeHint);
   // A deflated entry whose bytes make gives, on the pool (so make must hold
   // all it needs); about sizeHint bytes of them.
   void EmitMade(const std::string& name, std::function<std::string()> make, std::size_t sizeHint);
@@ -122,10 +128,12 @@ class BookOutput {
   enum class Stage { Waiting, Making, Ready };
   struct File {
     std::string Name{};
-    std::unique_ptr<EncodedText> Content{};          // encoded text; when null, Bytes
-    std::string Bytes{};                             // an entry's bytes as given or made
-    std::unique_ptr<TextBuffer> Text{};              // to be encoded into Content, when set
-    std::function<std::string()> Make{};             // to make Bytes, when set
+    std::unique_ptr<EncodedText> Content{};                  // encoded text; when null, Bytes
+    std::string Bytes{};                                     // an entry's bytes as given or made
+    std::unique_ptr<TextBuffer> Text{};                      // to be encoded into Content, when set
+    std::function<std::string()> Make{};                     // to make Bytes, when set
+    std::function<std::unique_ptr<TextBuffer>()> Prepare{};  // to make Text, when set
+    bool Nothing = false;                            // prepared to no text: no file is written
     std::optional<ZipArchive::Deflated> Deflated{};  // compressed ahead of writing
     bool Stored = false;                             // an archive entry kept as it stands
     Part Is = Part::Whole;

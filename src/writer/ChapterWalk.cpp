@@ -23,7 +23,10 @@ std::optional<ChapterWalk::Taken> ChapterWalk::Next() {
     std::unique_ptr<EncodedText> content = book_.TakeChapter(i);
     if (book_.Damage->IsMissing(i)) continue;  // nothing of it is left in the file
     Taken taken{i, &chapter, nullptr, i == count_ - 1};
-    if (content) taken.Text = prepare_(std::move(content), chapter);
+    if (content && prepare_)
+      taken.Text = prepare_(std::move(content), chapter);
+    else
+      taken.Content = std::move(content);
     if (std::optional<BookFailure> failure = book_.Failure()) {
       failure_ = std::move(*failure);
       end_ = End::Failed;

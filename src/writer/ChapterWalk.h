@@ -13,7 +13,8 @@ namespace velisto {
 
 // A book's chapters as a writer takes them: in order, each taken once (so
 // the book shrinks as it is written), those its damage marks missing left
-// out, each chapter's content made ready by the writer's prepare, and the
+// out, each chapter's content made ready by the writer's prepare (or, with
+// none, handed over as it is stored, for the writer to prepare), and the
 // book's failure check asked after each, as a chapter's maker learns late
 // that the file fails.
 class ChapterWalk {
@@ -27,6 +28,8 @@ class ChapterWalk {
     const Chapter* Info = nullptr;
     std::unique_ptr<TextBuffer> Text;  // null when the chapter has no content
     bool Last = false;                 // the book's last chapter
+    // With no prepare: the chapter's stored content, null when it has none.
+    std::unique_ptr<EncodedText> Content = nullptr;
   };
   enum class End { Going, Whole, Stopped, Failed };
 

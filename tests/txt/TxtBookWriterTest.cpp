@@ -6,6 +6,7 @@
 #include <map>
 
 #include "convert/BookOutputPlace.h"
+#include "fix/FixPresets.h"
 #include "formats/StandardFormats.h"
 #include "platform/Charsets.h"
 #include "platform/FileSystem.h"
@@ -427,6 +428,62 @@ TEST_F(TxtWriterTest, ChaptersMadeWhenTakenWriteWhatStoredChaptersWrite) {
       }
       EXPECT_FALSE(outputs[0].empty());
       EXPECT_EQ(outputs[1], outputs[0]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velisto
+
+namespace velisto {
+namespace {
+
+// Chapters prepared (decoded, fixed, mapped), encoded and deflated on a
+// pool of the book's threads give the files and the bytes one thread gives:
+// files of their own, merged files, fixed, with LF breaks, in UTF-16; an
+// unreadable chapter gives no file either way.
+TEST_F(TxtWriterTest, APoolOfAnySizeWritesTheFilesOneThreadWrites) {
+  BookSource source;
+  for (int i = 0; i < 300; ++i) {
+    std::string text;
+    for (int line = 0; line < 30; ++line)
+      text += "  第" + std::to_string(i) + "章，山水风月。\r\n\r\n";
+    source.Chapters.push_back({"第" + std::to_string(i + 1) + "章", text, i % 97 != 5});
+  }
+  source.Made = true;
+  const auto tidy = [](ConversionSettings& s) {
+    s.FixText = 1;
+    s.FixRulesText = FindFixPreset("tidy")->Rules;
+    s.TextLineBreak = kLineBreakLf;
+  };
+  const std::vector<std::pair<const char*, std::function<void(ConversionSettings&)>>> variants = {
+      {"defaults", [](ConversionSettings&) {}},
+      {"tidy, LF", tidy},
+      {"UTF-16", [](ConversionSettings& s) { s.TextFormat = kTextFormatUnicode; }},
+      {"merged by 7", [](ConversionSettings& s) {
+         s.TextMerge = 1;
+         s.TextMergeChapter = 7;
+       }}};
+  for (const auto& [name, change] : variants) {
+    SCOPED_TRACE(name);
+    ConversionSettings chosen;
+    change(chosen);
+    std::vector<std::pair<std::string, std::string>> alone;
+    for (const int threads : {1, 4}) {
+      const std::string folder = dir / (std::string("pool-") + std::to_string(threads));
+      CreateDirectoryTree(folder);
+      const std::unique_ptr<Book> book = MakeBook(source);
+      BookOutputPlace writer{StandardOutputFormats()};
+      const WriteResult result = writer.Write(
+          "/books/Book.umd", *book, {chosen, folder, stop.get_token(), nullptr, 0, threads});
+      ASSERT_EQ(result.How, WriteResult::End::Written) << result.Failure.Reason;
+      const auto entries = ZipEntries(result.Output);
+      if (threads == 1) {
+        ASSERT_EQ(entries.size(), chosen.TextMerge ? 43u : 296u);
+        alone = entries;
+      } else {
+        EXPECT_TRUE(entries == alone);
+      }
     }
   }
 }

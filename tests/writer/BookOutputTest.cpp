@@ -307,7 +307,7 @@ namespace {
 
 // Every way a book hands its files on, in one book large enough to start
 // the pool: chapters whose text the output encodes (some large, some
-// empty), entries made on the pool, stored and given entries, a merged file
+// empty) or prepares, entries made on the pool, stored and given entries, a merged file
 // held whole and one too large to hold, in either encoding.
 void WriteEveryKindOfFile(BookOutput& output) {
   for (unsigned i = 0; i < 120; ++i) {
@@ -320,6 +320,17 @@ void WriteEveryKindOfFile(BookOutput& output) {
           30007);
     if (i % 25 == 0) output.EmitEntry("stored" + std::to_string(i), Text(5000, 1000 + i), true);
     if (i == 60) output.EmitEntry("given.css", Text(3000, 77), false);
+    // Texts prepared on the pool, two of them to nothing (no file).
+    if (i % 30 == 7)
+      output.EmitPrepared(
+          "prepared" + std::to_string(i) + ".txt",
+          [i]() -> std::unique_ptr<TextBuffer> {
+            if (i % 60 == 7) return nullptr;
+            auto prepared = std::make_unique<TextBuffer>();
+            prepared->Assign(Text(20000, 500 + i));
+            return prepared;
+          },
+          20000);
   }
   TextBuffer piece;
   for (unsigned i = 0; i < 8; ++i) {
@@ -358,7 +369,7 @@ TEST(BookOutputTest, APoolOfAnySizeWritesTheBytesOneThreadWrites) {
         }
         const Files files = Written(archive ? dir / "book.zip" : dir.Path(), archive);
         if (threads == 1) {
-          ASSERT_EQ(files.size(), 141u);
+          ASSERT_EQ(files.size(), 143u);
           aloneFiles = files;
           if (archive) alone = test::ReadFileBytes(dir / "book.zip");
           continue;
