@@ -211,7 +211,7 @@ WriteResult WriteChapters(Book& book, const ConversionSettings& settings, BookOu
           output.EmitPrepared(
               ChapterFileName(settings, book, chapter, i),
               [&settings, withBreaks, content, &chapter] {
-                return withBreaks(PrepareChapterText(*content, settings, &chapter));
+                return withBreaks(PrepareChapterText(content, settings, &chapter));
               },
               size);
         } else if (text) {

@@ -121,6 +121,12 @@ std::unique_ptr<TextBuffer> PrepareChapterText(std::unique_ptr<EncodedText> cont
   return Prepare(*content, settings, chapter, true);
 }
 
+std::unique_ptr<TextBuffer> PrepareChapterText(const std::shared_ptr<EncodedText>& content,
+                                               const ConversionSettings& settings,
+                                               const Chapter* chapter) {
+  return Prepare(*content, settings, chapter, true);
+}
+
 }  // namespace velisto
 
 namespace velisto {

@@ -52,5 +52,11 @@ std::unique_ptr<TextBuffer> PrepareChapterText(EncodedText& content,
 std::unique_ptr<TextBuffer> PrepareChapterText(std::unique_ptr<EncodedText> content,
                                                const ConversionSettings& settings,
                                                const Chapter* chapter);
+// The same for content held where others may still point at it but none
+// will read it again (a chapter handed to a pool): its bytes are let go of
+// as soon as they are decoded.
+std::unique_ptr<TextBuffer> PrepareChapterText(const std::shared_ptr<EncodedText>& content,
+                                               const ConversionSettings& settings,
+                                               const Chapter* chapter);
 
 }  // namespace velisto
