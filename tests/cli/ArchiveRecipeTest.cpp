@@ -223,9 +223,12 @@ TEST_F(ArchiveRecipeTest, TheRecipeOnTwoHostsSurvivesAKilledWorkerAndItsRetry) {
   test::WriteFileBytes(dir / "books.txt", list);
   const std::set<std::string> library = FilesBelow(dir / "library");
 
-  // parallel reaches a host as "ssh HOST -- COMMAND"; this one runs COMMAND here.
+  // parallel reaches a host as "ssh HOST -- COMMAND"; this one runs COMMAND here,
+  // with the login shell an sshd sets (parallel's remote side runs under $SHELL,
+  // and a test may be started without one).
   MakeExecutable(dir / "ssh-here",
                  "#!/bin/sh\n"
+                 "export SHELL=/bin/sh\n"
                  "while [ $# -gt 0 ]; do case $1 in -*) shift ;; *) break ;; esac; done\n"
                  "shift\n"
                  "[ \"$1\" = -- ] && shift\n"
