@@ -163,12 +163,12 @@ int ConvertChildMain(int argc, char** argv) {
   if (std::string_view(argv[10]) != "-") settings.CodePageOut = argv[10];
   // One book at a time per processor, as velisto-convert does.
   const int jobs = JobsForProcessors(std::atoi(argv[8]));
-  std::vector<FoundBook> sources;
+  BookList sources;
   struct stat status {};
   if (argc == 12 && stat(argv[11], &status) == 0 && S_ISDIR(status.st_mode))
     sources = FindBooksBelow(argv[11], StandardReaders()).Books;
   else
-    for (int i = 11; i < argc; ++i) sources.push_back({argv[i]});
+    for (int i = 11; i < argc; ++i) sources.Add(argv[i], "");
   KeepFreedMemory();  // as velisto-convert does
   // The console program's view, as in a script: its lines go nowhere.
   std::FILE* discard = std::fopen("/dev/null", "w");
@@ -178,7 +178,7 @@ int ConvertChildMain(int argc, char** argv) {
   const double seconds = SecondsOf([&] {
     // As velisto-convert holds it: the list once, the view without it (it
     // names books only in a report).
-    ConsoleRunView view({}, discard, discard);
+    ConsoleRunView view(nullptr, discard, discard);
     const RunRequest request{std::move(sources), argv[2], settings, jobs};
     BookOutputPlace writer{StandardOutputFormats()};
     ConversionRun run(StandardReaders(), &writer);

@@ -48,11 +48,11 @@ void QtRunView::Post(std::function<void()> show) {
   QMetaObject::invokeMethod(&receiver_, std::move(show), Qt::QueuedConnection);
 }
 
-std::vector<FoundBook> QtRunView::TakeSources() {
-  sources_.clear();
+BookList QtRunView::TakeSources() {
+  sources_ = {};
   for (int i = 0; i < widgets_.Sources->count(); ++i) {
     const QListWidgetItem& item = *widgets_.Sources->item(i);
-    sources_.push_back({ListedPath(item), ListedSubfolder(item)});
+    sources_.Add(ListedPath(item), ListedSubfolder(item));
   }
   return sources_;
 }
@@ -133,12 +133,12 @@ void QtRunView::BookEnded(int i, const BookReport& report) {
     tally_.Count(report);
     if (report.How == BookReport::Status::Converted)
       SetPos(widgets_.FileBar, fileRange_, fileRange_);
-    if (report.How != BookReport::Status::Skipped || i >= static_cast<int>(sources_.size())) return;
+    if (report.How != BookReport::Status::Skipped || i >= static_cast<int>(sources_.Size())) return;
     const auto name = [](const std::string& path) {
       return QString::fromStdString(Utf8FromFileName(FileNameOf(path)));
     };
     widgets_.Log->addItem(QCoreApplication::translate("QtRunView", "跳过 %1：已有转换结果 %2")
-                              .arg(name(sources_[i].Path), name(report.Output)));
+                              .arg(name(sources_.PathAt(i)), name(report.Output)));
     widgets_.Log->scrollToBottom();
   });
 }

@@ -42,7 +42,7 @@ class QtRunView : public RunEvents {
 
   // The source list as it stands, for the next run, so that entries added or
   // removed meanwhile change nothing the run converts or counts.
-  std::vector<FoundBook> TakeSources();
+  BookList TakeSources();
 
   // The buttons as 运行 leaves them until the run has started; a new run's
   // end is not yet shown.
@@ -76,7 +76,7 @@ class QtRunView : public RunEvents {
   const CoreTexts texts_;
   std::function<void()> ended_;
   // The run's sources and how its books ended, on the window's thread.
-  std::vector<FoundBook> sources_;
+  BookList sources_;
   RunTally tally_;
   // What the run's threads post to; it lives on the window's thread, and
   // what is posted to it goes with it.

@@ -57,9 +57,9 @@ std::string BarsLine(int filePos, int fileRange, int overallPos, int overallRang
 
 }  // namespace
 
-ConsoleRunView::ConsoleRunView(std::vector<FoundBook> sources, std::FILE* out, std::FILE* err,
-                               bool bars, std::FILE* report)
-    : sources_(std::move(sources)),
+ConsoleRunView::ConsoleRunView(const BookList* sources, std::FILE* out, std::FILE* err, bool bars,
+                               std::FILE* report)
+    : sources_(sources),
       out_(out),
       outIsTerminal_(out && isatty(fileno(out))),
       err_(err),
@@ -100,13 +100,13 @@ void ConsoleRunView::BookEnded(int i, const BookReport& report) {
   }
   if (!report_) return;
   ReportUnstartedUpTo(i, {BookReport::Status::Stopped, kNotStartedReason});
-  WriteReport(ReportLine(sources_[i].Path, report));
+  WriteReport(ReportLine(sources_->PathAt(i), report));
   FlushReport();
   reported_ = i + 1;
 }
 
 void ConsoleRunView::ReportUnstartedUpTo(int i, const BookReport& rest) {
-  for (; reported_ < i; ++reported_) WriteReport(ReportLine(sources_[reported_].Path, rest));
+  for (; reported_ < i; ++reported_) WriteReport(ReportLine(sources_->PathAt(reported_), rest));
 }
 
 // errno is taken at the failing call: anything later (a terminal's ioctl)
@@ -123,7 +123,7 @@ bool ConsoleRunView::Finish(const BookReport& rest) {
   std::lock_guard lock(mutex_);
   EraseBars();
   if (!report_) return true;
-  ReportUnstartedUpTo(static_cast<int>(sources_.size()), rest);
+  ReportUnstartedUpTo(static_cast<int>(sources_->Size()), rest);
   FlushReport();
   if (std::ferror(report_) && reportError_ == 0) reportError_ = EIO;
   return reportError_ == 0;

@@ -21,8 +21,9 @@ namespace velisto {
 // With a report file, every source gets a line there (JsonLinesReport).
 class ConsoleRunView : public RunEvents {
  public:
-  // sources: the list the run is given, for the report's lines.
-  ConsoleRunView(std::vector<FoundBook> sources, std::FILE* out, std::FILE* err, bool bars = true,
+  // sources: the list the run is given, for the report's lines; it must
+  // outlive the view, and may be null without a report.
+  ConsoleRunView(const BookList* sources, std::FILE* out, std::FILE* err, bool bars = true,
                  std::FILE* report = nullptr);
 
   void RunStarted(int books) override;
@@ -57,7 +58,7 @@ class ConsoleRunView : public RunEvents {
   void EraseBars();
 
   std::mutex mutex_;
-  std::vector<FoundBook> sources_;
+  const BookList* sources_;
   std::FILE* out_;
   bool outIsTerminal_;
   std::FILE* err_;

@@ -40,7 +40,7 @@ std::vector<std::string> GatherBooks(const std::vector<std::string>& inputs,
     velisto::SourceScan scan = velisto::FindBooksBelow(input, readers);
     for (const std::string& problem : scan.Problems) Complain(problem);
     troubles += static_cast<int>(scan.Problems.size());
-    for (velisto::FoundBook& book : scan.Books) books.push_back(std::move(book.Path));
+    for (const velisto::FoundBook& book : scan.Books) books.push_back(book.Path);
   }
   return books;
 }

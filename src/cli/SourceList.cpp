@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <optional>
 
 #include "book/BookFailure.h"
@@ -48,7 +47,7 @@ std::string Below(const std::string& folder, const std::string& name) {
 // where it is below that.
 class SourceGathering {
  public:
-  SourceGathering(const ConvertOptions& options, std::vector<FoundBook>& books, int& troubles,
+  SourceGathering(const ConvertOptions& options, BookList& books, int& troubles,
                   const std::function<void(const std::string&)>& complain)
       : base_(options.BaseFolder), books_(books), troubles_(troubles), complain_(complain) {}
 
@@ -62,20 +61,18 @@ class SourceGathering {
       const fs::path folder = fs::path(source).parent_path();
       if (named && !base_.empty()) place = PlaceBelow(folder.empty() ? "." : folder, base_);
       if (!place) return NotBelowBase(source, error);
-      books_.push_back({source, *place});
+      books_.Add(source, *place);
       return true;
     }
     std::optional<std::string> place = "";
     if (!base_.empty()) place = PlaceBelow(source, base_);
     if (!place) return NotBelowBase(source, error);
-    SourceScan scan = FindBooksBelow(source, readers_);
+    const SourceScan scan = FindBooksBelow(source, readers_);
     for (const std::string& problem : scan.Problems) complain_(problem);
     troubles_ += static_cast<int>(scan.Problems.size());
-    if (scan.Books.empty() && scan.Problems.empty())
+    if (scan.Books.Empty() && scan.Problems.empty())
       complain_(source + ": no " + ReaderExtensions(readers_, " or ") + " files below it");
-    for (FoundBook& book : scan.Books) book.Subfolder = Below(*place, book.Subfolder);
-    books_.insert(books_.end(), std::make_move_iterator(scan.Books.begin()),
-                  std::make_move_iterator(scan.Books.end()));
+    for (const FoundBook& book : scan.Books) books_.Add(book.Path, Below(*place, book.Subfolder));
     return true;
   }
 
@@ -87,14 +84,14 @@ class SourceGathering {
 
   const ReaderTable readers_ = StandardReaders();
   const std::string base_;
-  std::vector<FoundBook>& books_;
+  BookList& books_;
   int& troubles_;
   const std::function<void(const std::string&)>& complain_;
 };
 
 }  // namespace
 
-bool GatherSources(const ConvertOptions& options, std::vector<FoundBook>& books, int& troubles,
+bool GatherSources(const ConvertOptions& options, BookList& books, int& troubles,
                    std::string& error, const std::function<void(const std::string&)>& complain) {
   SourceGathering gathering(options, books, troubles, complain);
   for (const std::string& input : options.Inputs)
@@ -121,17 +118,18 @@ bool GatherSources(const ConvertOptions& options, std::vector<FoundBook>& books,
   // longer than any path could be makes no list, and is never held whole.
   constexpr std::size_t kMostLineBytes = 1 << 20;
   std::string line;
-  std::vector<std::string> lines;
   bool tooLong = false;
+  bool placed = true;  // every line so far is below the base folder
   // Blank lines, spaces and tabs alone among them, name nothing.
   const auto take = [&] {
     if (!line.empty() && line.back() == '\r') line.pop_back();  // a list made on Windows
-    if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(std::move(line));
+    if (placed && line.find_first_not_of(" \t") != std::string::npos)
+      placed = gathering.Add(line, error);
     line.clear();
   };
   char chunk[1 << 16];
-  for (std::size_t got; !tooLong && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
-    for (std::size_t at = 0; at < got && !tooLong;) {
+  for (std::size_t got; !tooLong && placed && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
+    for (std::size_t at = 0; at < got && !tooLong && placed;) {
       const char* end = static_cast<const char*>(std::memchr(chunk + at, '\n', got - at));
       const std::size_t length = end ? static_cast<std::size_t>(end - chunk) - at : got - at;
       tooLong = line.size() + length > kMostLineBytes;
@@ -147,6 +145,7 @@ bool GatherSources(const ConvertOptions& options, std::vector<FoundBook>& books,
   const int readError = errno;
   const bool whole = !tooLong && std::feof(in) && !std::ferror(in);
   if (in != stdin) std::fclose(in);
+  if (!placed) return false;
   if (tooLong) {
     error = "--from " + options.FromFile + ": a line longer than 1 MiB";
     return false;
@@ -157,9 +156,7 @@ bool GatherSources(const ConvertOptions& options, std::vector<FoundBook>& books,
     return false;
   }
   take();  // a last line without its line break
-  for (const std::string& source : lines)
-    if (!gathering.Add(source, error)) return false;
-  return true;
+  return placed;
 }
 
 }  // namespace velisto

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   if (options.Inputs.empty() && options.FromFile.empty()) return kExitAllBooks;
   if (options.NoJad) settings.WriteJad = 0;
 
-  std::vector<FoundBook> books;
+  BookList books;
   int troubles = 0;
   if (!GatherSources(options, books, troubles, error, Complain)) {
     Complain(error);
@@ -158,20 +158,20 @@ int main(int argc, char** argv) {
   std::FILE* logOut = report == stdout ? stderr : stdout;
 
   std::set<std::string> outputFolders{options.SaveFolder};
-  for (const FoundBook& book : books)
-    if (!book.Subfolder.empty()) outputFolders.insert(options.SaveFolder + "/" + book.Subfolder);
+  for (const std::string& subfolder : books.Subfolders())
+    if (!subfolder.empty()) outputFolders.insert(options.SaveFolder + "/" + subfolder);
 
-  // The view names the books only in the report: without one, the list (of
-  // any length) is held once. Quiet, the log is left out and the bars too;
-  // the closing words and every problem still go to standard error.
-  ConsoleRunView view(report ? books : std::vector<FoundBook>(), options.Quiet ? nullptr : logOut,
-                      stderr, !options.Quiet, report);
   const RunRequest request{std::move(books),
                            options.SaveFolder,
                            settings,
                            JobsFor(options.Jobs >= 0 ? options.Jobs : settings.Jobs),
                            options.SkipExisting,
                            options.NoPartial};
+  // The view names the books only in the report, from the run's own list.
+  // Quiet, the log is left out and the bars too; the closing words and
+  // every problem still go to standard error.
+  ConsoleRunView view(&request.Sources, options.Quiet ? nullptr : logOut, stderr, !options.Quiet,
+                      report);
   // A file that grows past the user's size limit is a failed write, not the
   // end of the program.
   signal(SIGXFSZ, SIG_IGN);

@@ -135,7 +135,9 @@ WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
     claims->Claim(place);
     claims->Pass(context.Order);
   }
-  // A name the output took stays claimed for the rest of the run.
+  // A name the output took stays claimed until the output is whole under it;
+  // then the output itself holds it against the run's later books, unless
+  // the run replaces outputs, which must tell its own from an earlier run's.
   struct Release {
     OutputClaims* Claims;
     const std::string& Place;
@@ -176,8 +178,8 @@ WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
     result.Output.clear();
     return result;
   }
-  release.Placed = true;
-  if (claims && placed != place) claims->Claim(placed);
+  release.Placed = context.ReplaceExisting;
+  if (claims && context.ReplaceExisting && placed != place) claims->Claim(placed);
   result.Output = placed;
   return result;
 }

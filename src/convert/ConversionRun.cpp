@@ -121,7 +121,7 @@ ConversionRun::ConversionRun(ReaderTable readers, BookWriter* writer)
 RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events, std::stop_token stop) {
   events_ = &events;
   stop_ = std::move(stop);
-  sources_ = request.Sources;
+  sources_ = &request.Sources;
   saveFolder_ = request.SaveFolder;
   settings_ = request.Settings;
   jobs_ = std::max(1, request.Jobs);
@@ -130,7 +130,7 @@ RunOutcome ConversionRun::Run(const RunRequest& request, RunEvents& events, std:
   noPartial_ = request.NoPartial;
   foldersMade_.clear();
 
-  const int n = static_cast<int>(sources_.size());
+  const int n = static_cast<int>(sources_->Size());
   events.RunStarted(n);
   RunOutcome outcome;
   if (!CreateDirectoryTree(saveFolder_)) {
@@ -298,13 +298,14 @@ ConversionRun::Tally ConversionRun::ConvertOneByOne() {
   Tally tally;
   // The names this run's books have taken, which no later book replaces.
   OutputClaims claims;
-  for (int i = 0; i < static_cast<int>(sources_.size()); ++i) {
+  for (int i = 0; i < static_cast<int>(sources_->Size()); ++i) {
     if (stop_.stop_requested()) break;
-    const std::string& path = sources_[i].Path;
+    const FoundBook source = sources_->At(i);
+    const std::string& path = source.Path;
     const BookLog log{[this](const std::string& line) { events_->LogLine(Shown(line)); },
                       [this, &path](const std::string& text) { events_->Problem(path, text); }};
     currentLog_ = &log;
-    const BookReport report = ConvertBook(path, sources_[i].Subfolder, i, 1, *this, &claims, log);
+    const BookReport report = ConvertBook(path, source.Subfolder, i, 1, *this, &claims, log);
     claims.Pass(i);
     currentLog_ = nullptr;
     events_->BookEnded(i, report);
@@ -368,7 +369,7 @@ class WorkerServices : public ReaderServices, public ReaderProgress {
 }  // namespace
 
 ConversionRun::Tally ConversionRun::ConvertInParallel() {
-  const int count = static_cast<int>(sources_.size());
+  const int count = static_cast<int>(sources_->Size());
 
   struct BookLines {
     std::optional<BookReport> Report;  // none when the run stopped before it began
@@ -411,7 +412,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
       const BookLines book = std::move(ended.begin()->second);
       ended.erase(ended.begin());
       for (const std::string& line : book.Lines) events_->LogLine(line);
-      for (const std::string& text : book.Problems) events_->Problem(sources_[first].Path, text);
+      for (const std::string& text : book.Problems) events_->Problem(sources_->PathAt(first), text);
       if (book.Report) events_->BookEnded(first, *book.Report);
       tellRefusal();
       // The file bar follows the next book from here on, once this one's
@@ -438,8 +439,9 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
         // ConvertBook keeps what a book throws to the book; what is left
         // (the memory gone while its lines are kept) fails it, not the run.
         try {
-          book.Report = ConvertBook(sources_[i].Path, sources_[i].Subfolder, i, threadsPerBook,
-                                    services, &claims, log);
+          const FoundBook source = sources_->At(i);
+          book.Report =
+              ConvertBook(source.Path, source.Subfolder, i, threadsPerBook, services, &claims, log);
         } catch (const std::bad_alloc&) {
           book.Report = BookReport{BookReport::Status::Failed, kOutOfMemory};
           book.Report->Failure = InputFailure(kOutOfMemory);

@@ -90,7 +90,7 @@ class ConversionRun : private ReaderServices, private ReaderProgress {
   std::stop_token stop_;
   // The request's list, which outlives the run (a copy would hold every
   // path twice).
-  std::span<const FoundBook> sources_;
+  const BookList* sources_ = nullptr;
   std::string saveFolder_;
   ConversionSettings settings_;
   int jobs_ = 1;

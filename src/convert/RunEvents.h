@@ -11,8 +11,8 @@ namespace velisto {
 
 // What one run converts, and how.
 struct RunRequest {
-  std::vector<FoundBook> Sources{};  // in list order
-  std::string SaveFolder{};          // UTF-8
+  BookList Sources{};        // in list order
+  std::string SaveFolder{};  // UTF-8
   ConversionSettings Settings{};
   // How many books are converted at the same time. Each has its own reader
   // and writer; the log still shows the books in list order, each with its

@@ -809,7 +809,7 @@ TEST(ConvertDlgRunView, CarriesEventsToTheWindowInOrderAndKeepsBarsNativeLike) {
       {&sources, &log, &overall, &file, &run, &stop},
       [&](const QString& text) { messages << text; },
       CoreTexts(StandardReaders(), StandardOutputFormats()));
-  const std::vector<FoundBook> taken = view.TakeSources();
+  const BookList taken = view.TakeSources();
   sources.addItem(QStringLiteral("/books/later.umd"));
 
   std::thread worker([&] {
@@ -829,9 +829,9 @@ TEST(ConvertDlgRunView, CarriesEventsToTheWindowInOrderAndKeepsBarsNativeLike) {
   EXPECT_EQ(Items(&log), QStringList({QStringLiteral("left from before")}));
   QCoreApplication::sendPostedEvents();
 
-  ASSERT_EQ(taken.size(), 2u);
-  EXPECT_EQ(Q(taken[0].Path), QStringLiteral("/books/一.umd"));
-  EXPECT_EQ(Q(taken[1].Path), QStringLiteral("/books/two.jar"));
+  ASSERT_EQ(taken.Size(), 2u);
+  EXPECT_EQ(Q(taken.PathAt(0)), QStringLiteral("/books/一.umd"));
+  EXPECT_EQ(Q(taken.PathAt(1)), QStringLiteral("/books/two.jar"));
   // The reason on a line of its own below the book's, and as its tip.
   EXPECT_EQ(Items(&log), QStringList({U("处理 一.umd"), U(" NO!不支持格式或为图片集!"),
                                       U("    不是UMD电子书")}));

@@ -71,6 +71,7 @@ std::vector<std::string> ReportLines(const std::string& text) {
 
 TEST_F(BatchCommandLineTest, AFolderIsScannedInSortedOrderAndItsSubfoldersAreMirrored) {
   Book("lib/b.umd");
+  Book("lib/a-b.umd");  // '-' sorts before '/': before the books below a/
   Book("lib/a/z.UMD");
   Book("lib/a/" + kGbkName + ".umd");
   Book("lib/x.umd/inner.umd");  // a folder named like a book is a folder
@@ -83,12 +84,13 @@ TEST_F(BatchCommandLineTest, AFolderIsScannedInSortedOrderAndItsSubfoldersAreMir
   const ProgramResult r = Convert({"-o", "out", "lib", "--report", "report.jsonl"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Out,
+            "处理 a-b.umd\n OK!a-b.umd处理完毕! \n"
             "处理 z.UMD\n OK!z.UMD处理完毕! \n"
             "处理 红楼梦.umd\n OK!红楼梦.umd处理完毕! \n"
             "处理 b.umd\n OK!b.umd处理完毕! \n"
             "处理 file-link.umd\n OK!file-link.umd处理完毕! \n"
             "处理 inner.umd\n OK!inner.umd处理完毕! \n"
-            "完成，总文件数：5。\n成功完成：5\n格式不支持或为图片集(UMD)：0\n")
+            "完成，总文件数：6。\n成功完成：6\n格式不支持或为图片集(UMD)：0\n")
       << "sorted by bytes; the link to a folder is not followed, the one to a file is";
   for (const char* output : {"out/a/z.UMD.zip", "out/a/红楼梦.umd.zip", "out/b.umd.zip",
                              "out/file-link.umd.zip", "out/x.umd/inner.umd.zip"})
@@ -96,8 +98,8 @@ TEST_F(BatchCommandLineTest, AFolderIsScannedInSortedOrderAndItsSubfoldersAreMir
   EXPECT_FALSE(std::filesystem::exists(dir / "out/link"));
 
   const std::vector<std::string> report = ReportLines(test::ReadFileBytes(dir / "report.jsonl"));
-  ASSERT_EQ(report.size(), 5u);
-  EXPECT_EQ(report[1],
+  ASSERT_EQ(report.size(), 6u);
+  EXPECT_EQ(report[2],
             "{\"source\":\"lib/a/\\udcba\\udcec\xC2\xA5\\udcc3\\udcce.umd\","
             "\"status\":\"converted\",\"reason\":null,"
             "\"output\":\"out/a/红楼梦.umd.zip\",\"chapters\":1,"

@@ -64,7 +64,7 @@ TEST(ConsoleRunViewTest, ChapterStepsRedrawTheBarsSeldomAndAPrintedLineShowsTheL
   std::FILE* out = std::tmpfile();
   ASSERT_TRUE(out);
   {
-    ConsoleRunView view({{"book.umd"}}, out, terminal.File());
+    ConsoleRunView view(nullptr, out, terminal.File());
     view.RunStarted(1);
     view.FileRange(3000);
     for (int i = 0; i < 3000; ++i) view.FilePos(i);
@@ -90,7 +90,7 @@ TEST(ConsoleRunViewTest, AFinishedBookFillsTheFileBarAndTheEndErasesTheBars) {
   std::FILE* out = std::tmpfile();
   ASSERT_TRUE(out);
   {
-    ConsoleRunView view({{"a.umd"}, {"b.umd"}}, out, terminal.File());
+    ConsoleRunView view(nullptr, out, terminal.File());
     view.RunStarted(2);
     view.FileRange(100);
     view.FilePos(99);
@@ -110,7 +110,7 @@ TEST(ConsoleRunViewTest, AFinishedBookFillsTheFileBarAndTheEndErasesTheBars) {
   std::FILE* log = std::tmpfile();
   ASSERT_TRUE(quiet.File() && log);
   {
-    ConsoleRunView view({{"a.umd"}}, log, quiet.File(), false);
+    ConsoleRunView view(nullptr, log, quiet.File(), false);
     view.FileRange(10);
     view.BookEnded(0, {BookReport::Status::Converted});
     view.Finish({});
@@ -141,7 +141,7 @@ TEST(ConsoleRunViewTest, TheBarsFitTheTerminalsWidthWithoutEscapeSequences) {
     std::FILE* out = std::tmpfile();
     ASSERT_TRUE(out);
     {
-      ConsoleRunView view({{"a.umd"}, {"b.umd"}}, out, terminal.File());
+      ConsoleRunView view(nullptr, out, terminal.File());
       view.RunStarted(20000);
       view.FileRange(12345);
       view.FilePos(6000);
@@ -197,7 +197,7 @@ TEST(ConsoleRunViewTest, ControlCharactersOfNamesNeverReachATerminal) {
     Terminal out, err;
     ASSERT_TRUE(out.File() && err.File());
     {
-      ConsoleRunView view({{path}}, out.File(), err.File());
+      ConsoleRunView view(nullptr, out.File(), err.File());
       view.LogLine(line);
       view.Problem(path, "not a UMD e-book");
       view.RunEnded({}, "完成，总文件数：1。\n成功完成：1");
@@ -216,7 +216,7 @@ TEST(ConsoleRunViewTest, ControlCharactersOfNamesNeverReachATerminal) {
   std::FILE* err = std::tmpfile();
   ASSERT_TRUE(out && err);
   {
-    ConsoleRunView view({{path}}, out, err);
+    ConsoleRunView view(nullptr, out, err);
     view.LogLine(line);
     view.Problem(path, "why");
   }

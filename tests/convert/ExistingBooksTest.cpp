@@ -10,6 +10,7 @@
 #include "convert/ConversionRun.h"
 #include "formats/StandardFormats.h"
 #include "support/FakeRunView.h"
+#include "support/OutputFiles.h"
 #include "support/TempDir.h"
 #include "support/UmdWriter.h"
 
@@ -98,21 +99,31 @@ TEST_F(ExistingBooksTest, ReplacingAFolderLeavesOnlyTheNewFiles) {
   EXPECT_EQ(Names(save + "/book"), written);
 }
 
-// Two books of one run that take the same name: the second never replaces
-// the first, one by one or at the same time.
+// Books of one run that take the same name: a later one never replaces an
+// earlier one, one by one or at the same time, whether the run replaces the
+// outputs of earlier runs or gives new names beside them.
 TEST_F(ExistingBooksTest, NoBookOfARunReplacesAnother) {
-  fs::create_directories(dir / "a");
-  fs::create_directories(dir / "b");
-  const std::string first = Book("a/book.umd", "甲");
-  const std::string second = Book("b/book.umd", "乙");
-  for (int jobs : {1, 2}) {
-    SCOPED_TRACE(jobs);
-    fs::remove_all(save);
-    const auto reports = Run({first, second}, kExistingReplace, false, jobs);
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].second.Output, save + "/book.umd.zip");
-    EXPECT_EQ(reports[1].second.Output, save + "/book_1.umd.zip");
-    EXPECT_EQ(Names(save), (std::vector<std::string>{"book.umd.zip", "book_1.umd.zip"}));
+  std::vector<std::string> books;
+  const std::vector<std::string> texts = {"alpha", "bravo", "charlie"};
+  for (const std::string& text : texts) {
+    fs::create_directories(dir / text);
+    books.push_back(Book(text + "/book.umd", text.c_str()));
+  }
+  const std::vector<std::string> names = {"book.umd.zip", "book_1.umd.zip", "book_2.umd.zip"};
+  for (int existing : {kExistingReplace, kExistingNewName}) {
+    for (int jobs : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << "existing " << existing << ", jobs " << jobs);
+      fs::remove_all(save);
+      const auto reports = Run(books, existing, false, jobs);
+      ASSERT_EQ(reports.size(), 3u);
+      for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(reports[i].second.Output, save + "/" + names[i]);
+        const test::Files files = test::ZipFiles(save + "/" + names[i]);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_NE(files.begin()->second.find(texts[i]), std::string::npos) << "its own book";
+      }
+      EXPECT_EQ(Names(save), names);
+    }
   }
 }
 

@@ -6,7 +6,7 @@ RunRequest FakeRunView::Request(const std::string& saveFolder, const ConversionS
                                 int jobs) const {
   RunRequest request{{}, saveFolder, settings, jobs};
   std::lock_guard lock(mutex_);
-  for (const std::string& path : sources_) request.Sources.push_back({path, ""});
+  for (const std::string& path : sources_) request.Sources.Add(path, "");
   return request;
 }
 
