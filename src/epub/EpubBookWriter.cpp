@@ -40,15 +40,13 @@ WriteResult WriteBookAsEpub(Book& book, const ConversionSettings& settings, cons
     return WriteResult::Failed(InputFailure(WithSystemError("cannot read the book again")));
 
   // The entries are compressed and written as for a ZIP of TXT files, on
-  // the book's pool when it has threads for one.
+  // the book's pool when it has threads for one, at the effort every EPUB's
+  // entries get.
   BookOutput output("", kKindUtf8, threads, [] { return true; });
-  if (!output.OpenArchive(path))
+  if (!output.OpenArchive(path, EpubWriter::kDeflateEffort))
     return WriteResult::Failed(
         OutputFailure("cannot create the book " + path + ": " + output.ArchiveError()));
   output.SetEntryTime(meta.Modified);
-  // UTF-8 documents are half as large again as the same text in GBK, and
-  // zlib deflates them slower per byte: libdeflate keeps a book's EPUB about
-  // as quick to write as its ZIP of TXT files.
   EpubWriter epub;
   const auto sink = [&output](std::string_view name, std::string_view bytes, bool stored) {
     output.EmitEntry(std::string(name), bytes, stored);

@@ -56,6 +56,7 @@ bool EpubWriter::Begin(const std::string& path, const EpubMetadata& meta,
     return false;
   }
   zip_.SetEntryTime(meta.Modified);
+  zip_.SetDeflateEffort(kDeflateEffort);
   return Start(meta, cover);
 }
 

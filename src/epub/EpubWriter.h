@@ -31,6 +31,12 @@ class EpubWriter {
   // Discards a book not finished: half a book is never written.
   ~EpubWriter();
 
+  // How hard every EPUB's deflated entries are worked, whoever writes the
+  // archive: quickly, as readers inflate a few percent more in no time they
+  // notice, and the documents (UTF-8, half as large again as the same text
+  // in GBK) would otherwise take half as long again as a ZIP of TXT files.
+  static constexpr ZipArchive::Effort kDeflateEffort = ZipArchive::Effort::Quick;
+
   // Starts the book for path (UTF-8). cover holds the cover picture's bytes,
   // empty for none; one that CheckShownPicture does not pass is left out
   // (CoverLeftOut says why). A blank

@@ -14,16 +14,20 @@ namespace {
 // +4.2%) and the benchmark's large book in GBK and UTF-16 (level 2: -0.5% and
 // -1.0%, at 10 and 7 times zlib's speed).
 constexpr int kLevel = 2;
+// The fastest: on UTF-8 Chinese texts 3% (prose) to 6% (a random text)
+// larger than level 2, in 57% of its time.
+constexpr int kQuickLevel = 1;
 
 struct CompressorFree {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// Each thread keeps one, made when first wanted: memory that ran out then
-// fails that call alone, and the next one tries again.
-libdeflate_compressor* Compressor() {
-  thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
-  if (!compressor) compressor.reset(libdeflate_alloc_compressor(kLevel));
+// Each thread keeps one of each level, made when first wanted: memory that
+// ran out then fails that call alone, and the next one tries again.
+libdeflate_compressor* Compressor(bool quick) {
+  thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> compressors[2];
+  std::unique_ptr<libdeflate_compressor, CompressorFree>& compressor = compressors[quick ? 1 : 0];
+  if (!compressor) compressor.reset(libdeflate_alloc_compressor(quick ? kQuickLevel : kLevel));
   if (!compressor) throw std::bad_alloc();
   return compressor.get();
 }
@@ -50,8 +54,8 @@ std::optional<std::size_t> InflateZlibWhole(const void* bytes, std::size_t size,
   return written;
 }
 
-void DeflateWhole(const void* bytes, std::size_t size, ZipArchive::Deflated& out) {
-  libdeflate_compressor* compressor = Compressor();
+void DeflateWhole(const void* bytes, std::size_t size, ZipArchive::Deflated& out, bool quick) {
+  libdeflate_compressor* compressor = Compressor(quick);
   out.ContentSize = size;
   out.Bytes.resize(libdeflate_deflate_compress_bound(compressor, size));
   const std::size_t n =

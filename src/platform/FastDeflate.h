@@ -11,9 +11,12 @@ namespace velisto {
 // An archive entry's bytes deflated with libdeflate, whole, into out (whose
 // buffer is reused), for AddEntry to take as compressed ahead: several times
 // faster than zlib's streaming deflate at its default level and no larger
-// than it, give or take 1%, on the texts books hold (GBK, UTF-16, UTF-8).
-// Any thread. Memory running out throws std::bad_alloc (so does the next).
-void DeflateWhole(const void* bytes, std::size_t size, ZipArchive::Deflated& out);
+// than it, give or take 1%, on the texts books hold (GBK, UTF-16, UTF-8);
+// quick, at libdeflate's fastest level, 3 to 6% larger in about 60% of the
+// time. Any thread. Memory running out throws std::bad_alloc (so does the
+// next).
+void DeflateWhole(const void* bytes, std::size_t size, ZipArchive::Deflated& out,
+                  bool quick = false);
 
 // One whole zlib stream inflated with libdeflate into out, which has room
 // for capacity bytes: the number of bytes it gave, or nothing when the

@@ -440,8 +440,8 @@ bool ZipArchive::Spool(const void* bytes, std::size_t size, std::uint64_t& offse
 
 void ZipArchive::DropSpool() { spool_.reset(); }
 
-void ZipArchive::Deflate(const void* bytes, std::size_t size, Deflated& out) {
-  DeflateWhole(bytes, size, out);
+void ZipArchive::Deflate(const void* bytes, std::size_t size, Deflated& out, Effort effort) {
+  DeflateWhole(bytes, size, out, effort == Effort::Quick);
 }
 
 bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t size,
@@ -466,7 +466,7 @@ bool ZipArchive::AddEntry(std::string_view name, const void* bytes, std::size_t 
     if (ahead && ahead->Ok && ahead->ContentSize == size) {
       deflated = ahead;
     } else {
-      Deflate(bytes, size, here);
+      Deflate(bytes, size, here, effort_);
       if (here.Ok) deflated = &here;
     }
   }

@@ -41,6 +41,11 @@ class ZipArchive {
   // archive that is not written leaves it empty, or not there.
   enum class Mode { Create, CreateInPlace, ReadOnly, ReadWrite };
   enum class Compression { Store, Deflate };
+  // How hard an entry deflated whole (by libdeflate) is worked: Small makes
+  // it no larger than zlib's default level would, give or take 1%; Quick
+  // makes it at the fastest level, some 3 to 6% larger, in about 60% of the
+  // time.
+  enum class Effort { Small, Quick };
   // zlib's level for entries deflated as they come (StartStreamedEntry), and
   // for one libzip deflates itself when deflating ahead failed.
   static constexpr int kDeflateLevel = 6;
@@ -89,7 +94,10 @@ class ZipArchive {
     bool Ok = false;  // false: compressing failed, AddEntry compresses again
   };
   // Fills out (reusing its buffer) with the deflated bytes.
-  static void Deflate(const void* bytes, std::size_t size, Deflated& out);
+  static void Deflate(const void* bytes, std::size_t size, Deflated& out, Effort effort);
+  // The effort of the entries AddEntry deflates itself from now on (Small
+  // until set). Entries deflated ahead come with their own.
+  void SetDeflateEffort(Effort effort) { effort_ = effort; }
 
   // Adds a new entry from a copy of the bytes; name is UTF-8. A deflated
   // entry may come with the bytes Deflate made of it.
@@ -158,6 +166,7 @@ class ZipArchive {
   zip_t* archive_ = nullptr;
   std::string path_;
   int nameCodePage_ = 0;
+  Effort effort_ = Effort::Small;
   bool created_ = false;
   bool failed_ = false;  // an entry could not be added
   std::string error_;

@@ -16,8 +16,10 @@ BookOutput::BookOutput(std::string folder, int kind, int threads, std::function<
 
 BookOutput::~BookOutput() { FinishPool(); }
 
-bool BookOutput::OpenArchive(const std::string& zipPath) {
+bool BookOutput::OpenArchive(const std::string& zipPath, ZipArchive::Effort effort) {
   archive_.emplace();
+  effort_ = effort;
+  archive_->SetDeflateEffort(effort);
   return archive_->Open(zipPath, ZipArchive::Mode::CreateInPlace);
 }
 
@@ -241,7 +243,7 @@ void BookOutput::Hand(File file) {
 void BookOutput::Compress(File& file) const {
   file.Deflated.emplace();
   const std::string_view bytes = BytesOf(file);
-  ZipArchive::Deflate(bytes.data(), bytes.size(), *file.Deflated);
+  ZipArchive::Deflate(bytes.data(), bytes.size(), *file.Deflated, effort_);
 }
 
 // Opened at the first file, when the folder has been made.

@@ -58,8 +58,10 @@ class BookOutput {
   void SetAnsiCodePage(int codePage) { ansiCodePage_ = codePage; }
 
   // The archive is written straight into the file at zipPath, which is this
-  // output's alone (its staged file, empty or not there yet).
-  bool OpenArchive(const std::string& zipPath);
+  // output's alone (its staged file, empty or not there yet); its deflated
+  // entries are worked with effort, on whichever thread.
+  bool OpenArchive(const std::string& zipPath,
+                   ZipArchive::Effort effort = ZipArchive::Effort::Small);
   // Why the archive could not be opened or written.
   std::string ArchiveError() const { return archive_ ? archive_->ErrorText() : ""; }
   // name and content are UTF-8. The content is encoded before Emit returns.
@@ -182,6 +184,7 @@ class BookOutput {
   int ansiCodePage_ = 0;
   std::function<bool()> running_;
   std::optional<ZipArchive> archive_;
+  ZipArchive::Effort effort_ = ZipArchive::Effort::Small;
   std::unique_ptr<HeldFolder> heldFolder_;  // for loose files
   // The book's output as encoded so far, on any thread.
   std::atomic<std::uint64_t> emitted_{0};
