@@ -62,8 +62,9 @@ merged, in a folder or one ZIP archive per book), into EPUB 3 books, and
 picture books into comic archives. Clean-up rules and a mapping between
 simplified and traditional characters apply while converting.
 .
-This package holds the commands velisto-convert and velisto-fix, for
-servers and scripts; it needs no graphical libraries.")
+This package holds the commands velisto-convert, velisto-fix and
+velisto-info, for servers and scripts, and a plugin that lets calibre add,
+read and convert these books; it needs no graphical libraries.")
 
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME velisto)
 # Qt's platform plugins are no link dependency but the window needs one.

@@ -23,13 +23,25 @@ constexpr NamedValue kAnsiCodePages[] = {{kCodePageGbk, "gbk"}, {kCodePageBig5, 
 struct EncodingChoice {
   std::string_view Name;
   std::string_view ChosenWith;
+  bool Alias = false;  // taken, not listed
 };
+// An ANSI encoding names the output's script too, as Big5 must: GBK is
+// simplified Chinese, whatever Big5 output was chosen before.
 constexpr EncodingChoice kEncodings[] = {
-    {"gbk", "TextFormat=ansi AnsiCodePage=gbk"},
+    {"gbk", "TextFormat=ansi AnsiCodePage=gbk CodePageOut=gbk"},
     {"big5", "TextFormat=ansi CodePageOut=big5"},
     {"utf-16le", "TextFormat=unicode"},
     {"utf-8", "TextFormat=utf-8"},
+    {"unicode", "TextFormat=unicode", true},
+    {"utf8", "TextFormat=utf-8", true},
 };
+
+std::vector<std::string_view> ListedEncodings() {
+  std::vector<std::string_view> names;
+  for (const EncodingChoice& row : kEncodings)
+    if (!row.Alias) names.push_back(row.Name);
+  return names;
+}
 
 bool SameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
@@ -66,6 +78,24 @@ std::string Joined(const std::vector<std::string_view>& names, const char* separ
   for (const std::string_view name : names)
     joined += (joined.empty() ? "" : separator) + std::string(name);
   return joined;
+}
+
+// Whether every word of a text setting that takes words from a list is one
+// of them (and "idioms", which joins Taiwan's forms); else why not.
+bool KnownWords(const Setting& field, std::string_view value, std::string& error) {
+  if (field.Texts.empty()) return true;
+  std::vector<std::string_view> known(field.Texts.begin(), field.Texts.end());
+  known.push_back("idioms");
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t end = std::min(value.find_first_of(" ,", at), value.size());
+    const std::string_view word = value.substr(at, end - at);
+    at = end + 1;
+    if (word.empty() || std::find(known.begin(), known.end(), word) != known.end()) continue;
+    error = std::string(field.Name) + ": unknown word '" + std::string(word) + "' (" +
+            Joined(known, ", ") + ")" + DidYouMean(word, known);
+    return false;
+  }
+  return true;
 }
 
 // The value of a number setting: one of its names, or a whole number.
@@ -177,6 +207,11 @@ constexpr char kUsage[] =
     "                        number or a value's name, e.g. TextFormat=utf-8,\n"
     "                        OutputFormat=epub, TextCompress=folder, TextMerge=all,\n"
     "                        PictureBooks=yes, AnsiCodePage=big5; repeatable\n"
+    "                        CodePageOut, the script written: default (simplified),\n"
+    "                        traditional, taiwan, taiwan-idioms, hongkong, big5\n"
+    "                        (Taiwan's forms in Big5) or keep (no mapping);\n"
+    "                        CodePageIn, what old books' texts are: default, gbk,\n"
+    "                        big5, utf-8, taiwan or hongkong\n"
     "      --list-settings[=all]\n"
     "                        lists every setting a conversion reads with its value,\n"
     "                        values and meaning (all: the others too)\n"
@@ -323,8 +358,8 @@ ConvertOptions ParseConvertOptions(int argc, char** argv) {
         const EncodingChoice* encoding = FindNamed(encodings, value);
         if (!encoding)
           return UsageError(std::move(options), "unknown encoding '" + value + "' (" +
-                                                    Joined(NamesOf(encodings), ", ") + ")" +
-                                                    DidYouMean(value, NamesOf(encodings)));
+                                                    Joined(ListedEncodings(), ", ") + ")" +
+                                                    DidYouMean(value, ListedEncodings()));
         AppendAssignments(encoding->ChosenWith, options.Assignments);
         break;
       }
@@ -439,6 +474,7 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
                            " (--list-settings lists them)");
     }
     if (field->Type != SettingType::Number) {
+      if (!KnownWords(*field, value, error)) return SettingsError(error);
       texts.emplace_back(field, value);
       continue;
     }

@@ -11,8 +11,12 @@ namespace velisto {
 
 bool WriteInPlace(const std::string& path, std::string_view text, std::string& reason) {
   struct stat old {};
-  if (stat(path.c_str(), &old) != 0 || !ReplaceFileBeside(path, {text}, true) ||
-      chmod(path.c_str(), old.st_mode & 07777) != 0) {
+  if (stat(path.c_str(), &old) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  const FileAccess access{old.st_mode, old.st_uid, old.st_gid};
+  if (!ReplaceFileBeside(path, {text}, true, &access)) {
     reason = std::strerror(errno);
     return false;
   }

@@ -8,6 +8,24 @@ BookList::BookList(std::initializer_list<FoundBook> books) {
   for (const FoundBook& book : books) Add(book);
 }
 
+BookList::BookList(const BookList& other)
+    : names_(other.names_),
+      ends_(other.ends_),
+      folderNumbers_(other.folderNumbers_),
+      runs_(other.runs_) {
+  NumberFolders();
+}
+
+BookList& BookList::operator=(const BookList& other) {
+  if (this != &other) *this = BookList(other);
+  return *this;
+}
+
+void BookList::NumberFolders() {
+  folders_.assign(folderNumbers_.size(), nullptr);
+  for (const auto& entry : folderNumbers_) folders_[entry.second] = &entry.first;
+}
+
 void BookList::Add(std::string_view path, std::string_view subfolder) {
   const std::size_t slash = path.rfind('/');
   const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;

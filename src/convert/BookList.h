@@ -32,6 +32,11 @@ class BookList {
 
   BookList() = default;
   BookList(std::initializer_list<FoundBook> books);
+  // A copy numbers its own folders; a moved list keeps them where they are.
+  BookList(const BookList& other);
+  BookList& operator=(const BookList& other);
+  BookList(BookList&&) noexcept = default;
+  BookList& operator=(BookList&&) noexcept = default;
 
   void Add(std::string_view path, std::string_view subfolder);
   void Add(const FoundBook& book) { Add(book.Path, book.Subfolder); }
@@ -50,11 +55,12 @@ class BookList {
  private:
   using Folder = std::pair<std::string, std::string>;  // the path up to the name, the sub-folder
   const Folder& FolderOf(std::size_t i) const;
+  void NumberFolders();
 
   std::string names_;                // the books' file names, one after the other
   std::vector<std::uint64_t> ends_;  // where each book's name ends in names_
   std::map<Folder, std::uint32_t> folderNumbers_;
-  std::vector<const Folder*> folders_;  // by number
+  std::vector<const Folder*> folders_;  // by number, into folderNumbers_'s keys
   // Runs of books in one folder: the first book's place and the folder's number.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> runs_;
 };

@@ -384,7 +384,7 @@ ConversionRun::Tally ConversionRun::ConvertInParallel() {
   std::atomic<int> next{0};
   OutputClaims claims;
   Tally tally;
-  const int threads = std::min(jobs_, count);
+  const int threads = std::max(1, std::min(jobs_, count));  // the caller's own, with no book
   // Fewer books than jobs: each book may use the threads no worker takes,
   // as far as there are processors to run them.
   const int threadsPerBook =

@@ -1,6 +1,7 @@
 #include "platform/ReplaceFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -102,13 +103,22 @@ int WriteUnnamed(int base, const std::string& path, std::initializer_list<std::s
   return result;
 }
 
+// The owner first, as a change of owner clears the set-user-ID bits; one
+// this process may not give leaves the file its own, as any new file is.
+bool GiveAccess(int fd, const FileAccess& access) {
+  [[maybe_unused]] const bool owned = fchown(fd, access.Owner, access.Group) == 0 ||
+                                      fchown(fd, static_cast<uid_t>(-1), access.Group) == 0;
+  return fchmod(fd, access.Mode & 07777) == 0;
+}
+
 bool ReplaceBeside(int base, const std::string& path,
-                   std::initializer_list<std::string_view> pieces, bool durable) {
+                   std::initializer_list<std::string_view> pieces, bool durable,
+                   const FileAccess* access = nullptr) {
   if (path.empty() || path.back() == '/') return false;
   std::string temp;
   const int fd = CreateSibling(base, path, temp);
   if (fd < 0) return false;
-  bool ok = WriteContent(fd, pieces, durable);
+  bool ok = (!access || GiveAccess(fd, *access)) && WriteContent(fd, pieces, durable);
   ok = close(fd) == 0 && ok;
   ok = ok && renameat(base, temp.c_str(), base, path.c_str()) == 0;
   if (!ok) unlinkat(base, temp.c_str(), 0);
@@ -131,8 +141,8 @@ bool ReplaceFile(const std::string& path, std::initializer_list<std::string_view
 }
 
 bool ReplaceFileBeside(const std::string& path, std::initializer_list<std::string_view> pieces,
-                       bool durable) {
-  return ReplaceBeside(AT_FDCWD, path, pieces, durable);
+                       bool durable, const FileAccess* access) {
+  return ReplaceBeside(AT_FDCWD, path, pieces, durable, access);
 }
 
 HeldFolder::HeldFolder(const std::string& path)

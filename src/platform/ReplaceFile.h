@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -16,11 +18,20 @@ namespace velisto {
 bool ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
                  bool durable = false);
 
+// The permissions and owner a file that replaces another keeps.
+struct FileAccess {
+  mode_t Mode = 0644;  // the permission bits
+  uid_t Owner = static_cast<uid_t>(-1);
+  gid_t Group = static_cast<gid_t>(-1);
+};
+
 // The same through a named file beside path, which takes path's name when it
 // is whole: what ReplaceFile does where the system cannot write a file
-// without a name.
+// without a name. With access, the new file has its permissions, and its
+// owner and group as far as the system lets this process give them, before
+// any byte is written into it.
 bool ReplaceFileBeside(const std::string& path, std::initializer_list<std::string_view> pieces,
-                       bool durable = false);
+                       bool durable = false, const FileAccess* access = nullptr);
 
 // A folder held open, so that the files written into it are found by their
 // names alone, without the system looking up the folder's path for each.

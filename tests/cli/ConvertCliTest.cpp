@@ -165,6 +165,9 @@ TEST_F(ConvertCliTest, FormatsAndEncodingsByName) {
       {{"-t", "cbz"}, "a.umd.zip", "\xCA\xE9"},
       {{"-e", "gbk"}, "a.umd.zip", "\xCA\xE9"},
       {{"-e", "big5"}, "a.umd.zip", "\xAE\xD1"},
+      {{"-e", "big5", "-e", "gbk"}, "a.umd.zip", "\xCA\xE9"},
+      {{"--set", "CodePageOut=big5", "-e", "GBK"}, "a.umd.zip", "\xCA\xE9"},
+      {{"-e", "utf8"}, "a.umd.zip", "书"},
       {{"--encoding", "utf-8"}, "a.umd.zip", "书"},
       {{"-eutf-16le"}, "a.umd.zip", std::string("\x66\x4E", 2)},
       {{"-t", "txt", "-e", "utf-8"}, "a/001_一.txt", "书"},
@@ -191,8 +194,11 @@ TEST_F(ConvertCliTest, FormatsAndEncodingsByName) {
   } errors[] = {
       {{"-t", "epbu"}, "unknown output format 'epbu' (txt, zip, epub, cbz); did you mean 'epub'?"},
       {{"-t", "pdf"}, "unknown output format 'pdf' (txt, zip, epub, cbz)"},
-      {{"-e", "utf8"},
-       "unknown encoding 'utf8' (gbk, big5, utf-16le, utf-8); did you mean 'utf-8'?"},
+      {{"-e", "utf9"},
+       "unknown encoding 'utf9' (gbk, big5, utf-16le, utf-8); did you mean 'utf-8'?"},
+      {{"--set", "CodePageOut=taiwan tradtional"},
+       "CodePageOut: unknown word 'tradtional' (default, gbk, big5, traditional, taiwan, "
+       "taiwan-idioms, hongkong, keep, idioms); did you mean 'traditional'?"},
   };
   for (const auto& e : errors) {
     std::vector<std::string> args = e.args;

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -158,14 +159,23 @@ TEST_F(FixCliTest, PresetsAndInPlace) {
             Fix({"--utf8", "-r", "181,Text1=甲,Text2=丙", "-r", "119", "-r", "115"}, lines).Out);
 
   test::WriteFileBytes(dir / "book.txt", text);
-  ASSERT_EQ(chmod((dir / "book.txt").c_str(), 0640), 0);
+  ASSERT_EQ(chmod((dir / "book.txt").c_str(), 0600), 0);
+  // Another user's file keeps its owner when root writes it back.
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown((dir / "book.txt").c_str(), 65534, 65534), 0);
+  }
   const ProgramResult inPlace = Fix({"--utf8", "-i", "--fix-preset", "tidy", "book.txt"});
   EXPECT_EQ(inPlace.ExitCode, 0) << inPlace.Err;
   EXPECT_EQ(inPlace.Out, "");
   EXPECT_EQ(test::ReadFileBytes(dir / "book.txt"), preset.Out);
   struct stat info {};
   ASSERT_EQ(stat((dir / "book.txt").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+  }
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
     names.insert(entry.path().filename());

@@ -38,6 +38,25 @@ TEST(BookListTest, EveryBookComesBackAsAdded) {
   EXPECT_EQ(list.Subfolders(), (std::vector<std::string>{"", "a", "elsewhere", "x/y"}));
 }
 
+// A copy outlives the list it was made from, and either may grow on its own.
+TEST(BookListTest, ACopyStandsOnItsOwn) {
+  BookList copy;
+  {
+    BookList list{{"lib/a/one.umd", "a"}, {"lib/b/two.umd", "b"}};
+    copy = list;
+    list.Add("lib/c/three.umd", "c");
+    const BookList second(list);
+    EXPECT_EQ(second.PathAt(2), "lib/c/three.umd");
+  }
+  copy.Add("lib/a/four.umd", "a");
+  EXPECT_EQ(std::vector<FoundBook>(copy.begin(), copy.end()),
+            (std::vector<FoundBook>{
+                {"lib/a/one.umd", "a"}, {"lib/b/two.umd", "b"}, {"lib/a/four.umd", "a"}}));
+  BookList moved(std::move(copy));
+  EXPECT_EQ(moved.PathAt(1), "lib/b/two.umd");
+  EXPECT_EQ(moved.SubfolderAt(2), "a");
+}
+
 TEST(BookListTest, AnEmptyListHasNoBooks) {
   const BookList list;
   EXPECT_TRUE(list.Empty());

@@ -122,16 +122,22 @@ class ConversionRunTest : public ::testing::Test {
   std::string save = dir / "save/books";
 };
 
+// With no book, one job or several: the run still ends as a whole one.
 TEST_F(ConversionRunTest, EmptyListCreatesFolderAndSummarisesZero) {
-  FakeRunView view;
-  ConversionRun run({}, nullptr);
-  run.Run(view.Request(save), view, {});
+  for (int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    FakeRunView view;
+    ConversionRun run({}, nullptr);
+    const RunOutcome outcome = run.Run(view.Request(save, {}, jobs), view, {});
 
-  EXPECT_EQ(DirectoryExists(save), 1);
-  EXPECT_THAT(view.Events(),
-              ElementsAre("stop enabled visible", "overall-range 0", "overall-pos 0", "clear-log",
-                          "message 完成，总文件数：0。\n成功完成：0\n格式不支持或为图片集(UMD)：0",
-                          "stop disabled hidden", "run enabled visible"));
+    EXPECT_TRUE(outcome.Completed);
+    EXPECT_EQ(DirectoryExists(save), 1);
+    EXPECT_THAT(
+        view.Events(),
+        ElementsAre("stop enabled visible", "overall-range 0", "overall-pos 0", "clear-log",
+                    "message 完成，总文件数：0。\n成功完成：0\n格式不支持或为图片集(UMD)：0",
+                    "stop disabled hidden", "run enabled visible"));
+  }
 }
 
 TEST_F(ConversionRunTest, DispatchesByLowerCasedExtensionAndCountsFailures) {
