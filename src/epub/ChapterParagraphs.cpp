@@ -128,6 +128,8 @@ bool ChapterParagraphs::Next(std::vector<std::string_view>& lines) {
     lines.erase(lines.begin(), start);
     // A line of separators and spaces alone holds nothing to show.
     if (lines.empty()) continue;
+    // Indented after the separators it began with, it is indented once.
+    lines.front() = WithoutIndentation(lines.front());
     const bool first = first_;
     first_ = false;
     if (first && RepeatsTitle(line)) continue;

@@ -44,6 +44,7 @@ TEST(ChapterParagraphs, OneIndentLineSeparatorsAndNoRepeatedTitle) {
        {{"一行", "二行"}, {"下段"}}},
       {"two separators leave an empty line between", "题", "一\u2028\u2028二", {{"一", "", "二"}}},
       {"separators at either end break nothing", "题", "\u2028一\u2028 \u2028", {{"一"}}},
+      {"indentation after leading separators goes too", "题", "\u2028\u3000\u3000甲", {{"甲"}}},
       {"a line of separators is no paragraph", "题", "\u2028\u2028\r\n一", {{"一"}}},
       {"the title repeated as the first line",
        "第一章 开始",

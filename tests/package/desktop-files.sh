@@ -52,6 +52,14 @@ if ! shown=$(flatpak-builder --show-manifest "$manifest" 2>&1); then
   fail "flatpak-builder cannot read $manifest: $shown"
 fi
 grep -qF "\"id\" : \"$id\"" <<<"$shown" || fail "the manifest is not for $id"
+# Each library the build asks pkg-config for is one the KDE runtime lacks,
+# so the manifest builds it.
+libraries=$(sed -n 's/^pkg_check_modules([A-Z_]* REQUIRED IMPORTED_TARGET \([a-z]*\))$/\1/p' \
+  "$source_dir/CMakeLists.txt")
+[ -n "$libraries" ] || fail "no pkg-config library found in CMakeLists.txt"
+for library in $libraries; do
+  grep -qF "\"name\" : \"$library\"" <<<"$shown" || fail "the manifest does not build $library"
+done
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "${entries[0]}")
 grep -qF "\"command\" : \"$program\"" <<<"$shown" || fail "the manifest does not run $program"
 exit $status
