@@ -59,6 +59,11 @@ _velisto_choices() {
   COMPREPLY+=($(compgen -W "${said//,/ }" -- "$cur"))
 }
 
+# The clean-up presets both programs take by name.
+_velisto_presets() {
+  COMPREPLY+=($(compgen -W 'tidy compact punctuation' -- "$1"))
+}
+
 _velisto_convert() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
   COMPREPLY=()
@@ -80,7 +85,8 @@ _velisto_convert() {
     --config | --from | --report | --save-config) _velisto_files "$cur"; return ;;
     --set) _velisto_settings "$1" "$cur"; return ;;
     -t | --to | -e | --encoding) _velisto_choices "$1" "$prev" "$cur"; return ;;
-    -j | --jobs | --fix | --fix-preset) return ;;
+    --fix-preset) _velisto_presets "$cur"; return ;;
+    -j | --jobs | --fix) return ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '-o --output -t --to -e --encoding -j --jobs --set --fix
@@ -94,7 +100,8 @@ _velisto_convert() {
 _velisto_fix() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
   COMPREPLY=()
-  [[ $prev == -r || $prev == --fix-preset ]] && return
+  [[ $prev == --fix-preset ]] && _velisto_presets "$cur" && return
+  [[ $prev == -r ]] && return
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '-r --fix-preset --utf8 -i --in-place --list-rules -h --help
       -V --version' -- "$cur"))
@@ -111,7 +118,7 @@ _velisto_info() {
     return
   fi
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--cover -h --help --version' -- "$cur"))
+    COMPREPLY=($(compgen -W '--cover -h --help -V --version' -- "$cur"))
     return
   fi
   _velisto_books "$cur"

@@ -17,7 +17,7 @@ std::string InfoUsage() {
          "      --cover FILE  also writes the book's cover picture, its bytes as the\n"
          "                    book holds them, to FILE (one book only)\n"
          "  -h, --help        shows this help\n"
-         "      --version     shows the version\n"
+         "  -V, --version     shows the version\n"
          "\n"
          "Each object has: source (the path given), format (\"umd\", \"jar\"; null for\n"
          "a file of another kind), layout (\"text\" or \"pictures\" for a UMD book,\n"
@@ -47,7 +47,7 @@ InfoOptions ParseInfoOptions(int argc, char** argv) {
     } else if (!onlyFiles && (arg == "-h" || arg == "--help")) {
       options.What = InfoOptions::Action::Help;
       return options;
-    } else if (!onlyFiles && arg == "--version") {
+    } else if (!onlyFiles && (arg == "-V" || arg == "--version")) {
       options.What = InfoOptions::Action::Version;
       return options;
     } else if (!onlyFiles && (arg == "--cover" || arg.starts_with("--cover="))) {

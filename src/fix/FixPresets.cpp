@@ -1,5 +1,9 @@
 #include "fix/FixPresets.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 namespace velisto {
 namespace {
 
@@ -19,7 +23,13 @@ std::span<const FixPreset> FixPresets() { return kPresets; }
 
 const FixPreset* FindFixPreset(std::string_view name) {
   for (const FixPreset& preset : kPresets) {
-    if (name == preset.Name) return &preset;
+    const std::string_view presetName = preset.Name;
+    if (name.size() == presetName.size() &&
+        std::equal(name.begin(), name.end(), presetName.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        }))
+      return &preset;
   }
   return nullptr;
 }

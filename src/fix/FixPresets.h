@@ -14,7 +14,7 @@ struct FixPreset {
 };
 
 std::span<const FixPreset> FixPresets();
-// The preset of that name, or null.
+// The preset of that name (letter case apart), or null.
 const FixPreset* FindFixPreset(std::string_view name);
 
 }  // namespace velisto

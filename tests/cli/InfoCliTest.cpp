@@ -274,9 +274,11 @@ TEST(InfoCliTest, UsageErrorsAreOneLineAndAHint) {
 
 TEST(InfoCliTest, VersionIsOneLine) {
   TempDir dir;
-  const test::ProgramResult run = Info(dir, {"--version"});
-  EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(run.Out, "velisto-info " VELISTO_VERSION_TEXT "\n");
+  for (const char* version : {"-V", "--version"}) {
+    const test::ProgramResult run = Info(dir, {version});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, "velisto-info " VELISTO_VERSION_TEXT "\n");
+  }
 }
 
 }  // namespace
