@@ -18,8 +18,7 @@
 namespace velisto {
 
 // What a reader learns of a book beyond its title: its author, publisher and
-// date as the book gives them, for formats that carry them. Held texts; UTF-8
-// for a picture book, whose outputs are all UTF-8.
+// date as the book gives them, for formats that carry them, in UTF-8.
 struct BookDetails {
   std::string Author;
   std::string Publisher;

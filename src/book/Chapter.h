@@ -8,7 +8,7 @@ namespace velisto {
 // ContentKind values.
 inline constexpr std::uint8_t kContentText = 0;
 
-// One chapter of a book as the writers see it; texts are held texts.
+// One chapter of a book as the writers see it; its title is UTF-8.
 struct Chapter {
   std::string Title;
   std::string Extension;  // of the chapter's source, with its dot: ".htm" asks for HTML rules

@@ -35,7 +35,7 @@ int JobsForProcessors(int asked);
 std::string RunTempFolder();
 
 // Converts a list of files: each goes through the reader its extension
-// selects, then through the project writer. The run is a plain call on the
+// selects, then through the run's BookWriter. The run is a plain call on the
 // caller's thread (with workers of its own when it converts several books
 // at a time); it reports through RunEvents only. Stop takes effect before
 // each file, after each reader and (inside the writer) before each chapter.

@@ -81,7 +81,7 @@ class JarBook {
   const std::vector<JarChapterEntry>& Chapters() const { return chapters_; }
 
   static constexpr std::size_t kMaxEntrySize = 64u << 20;
-  // What the chapter list and the chapters copied into the project may hold
+  // What the chapter list and the chapters the book keeps may hold
   // together; a book that needs more is too large.
   static constexpr std::uint64_t kMaxHeldBytes = kMaxJarBookMemory;
 

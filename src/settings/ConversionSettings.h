@@ -15,7 +15,8 @@ std::string DefaultSavePath();
 // Every option of a conversion and every descriptive field of a book. Each
 // number and text field is a row of the settings table (SettingsTable),
 // which gives its default, its range and where it is stored; field names
-// are the rows' names. Texts are ANSI (GBK by default). A few fields belong
+// are the rows' names. Texts are UTF-8, as the settings file holds them. A
+// few fields belong
 // to other output kinds of the old program; the settings file keeps them, so
 // that a user's file loses nothing. A plain value: copies copy every field.
 class ConversionSettings {
@@ -35,7 +36,7 @@ class ConversionSettings {
   int Htm2Txt = 0;
   std::vector<FixRule> FixRules;
   // The user's own clean-up rules, as stored: one rule per line in the
-  // syntax of velisto-fix -r, ANSI. The writer applies them to every chapter
+  // syntax of velisto-fix -r, UTF-8. The writer applies them to every chapter
   // when FixText is set (the book's FixRules then are these).
   std::string FixRulesText;
   std::string CodePageIn;

@@ -4,11 +4,12 @@
 
 namespace velisto {
 
-// One text fix rule as a book project carries it. Texts are ANSI.
+// One text fix rule, as the settings and velisto-fix -r give it. Texts are
+// UTF-8.
 struct FixRule {
-  int Type = 0;    // rule code (16 bits stored)
-  int Param1 = 0;  // 16 bits stored
-  int Param2 = 0;  // 16 bits stored
+  int Type = 0;  // rule code
+  int Param1 = 0;
+  int Param2 = 0;
   int Param3 = 0;  // one byte stored
   char Separator = 0;
   std::string Text1{};

@@ -4,7 +4,7 @@
 
 namespace velisto {
 
-// Small binary I/O interface under the e-book readers and the project index.
+// Small binary I/O interface under the e-book readers.
 // Sizes and counts of one read or write are unsigned 32-bit; offsets,
 // positions and lengths signed 64-bit, so files past 2 GiB are walked right.
 // Operations never throw: a stream that is not open answers with the values

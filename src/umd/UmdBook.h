@@ -20,7 +20,7 @@ class Book;
 
 // One UMD e-book: identification (text book, picture book, not a UMD book),
 // the walk of its chunks and blocks, and extraction of a text book into a
-// book project with one chapter per UMD chapter.
+// Book with one chapter per UMD chapter.
 //
 // The file is read leniently after its first chunk: unknown chunks and stray
 // bytes are skipped and a short file simply ends the walk. No length the file
