@@ -37,6 +37,14 @@ const Words kWords[] = {
     {"余额", "餘額", "餘額", "餘額"},         {"获得", "獲得", "獲得", "獲得"},
     {"几个", "幾個", "幾個", "幾個"},         {"征求", "徵求", "徵求", "徵求"},
     {"注释", "註釋", "註釋", "註釋"},         {"周末", "週末", "週末", "週末"},
+    {"面条", "麪條", "麵條", "麪條"},         {"台湾", "臺灣", "臺灣", "台灣"},
+    {"反复", "反覆", "反覆", "反覆"},         {"制造", "製造", "製造", "製造"},
+    {"卷起", "捲起", "捲起", "捲起"},         {"胡须", "鬍鬚", "鬍鬚", "鬍鬚"},
+    {"忧郁", "憂鬱", "憂鬱", "憂鬱"},         {"汇集", "彙集", "彙集", "彙集"},
+    {"收获", "收穫", "收穫", "收穫"},         {"舍得", "捨得", "捨得", "捨得"},
+    {"占据", "佔據", "佔據", "佔據"},         {"朱砂", "硃砂", "硃砂", "硃砂"},
+    {"干燥", "乾燥", "乾燥", "乾燥"},         {"后来", "後來", "後來", "後來"},
+    {"钟表", "鐘錶", "鐘錶", "鐘錶"},
 };
 
 std::string Joined(std::string Words::*form) {
@@ -102,6 +110,11 @@ TEST(ScriptMappingTest, ChaptersAndTheirTitlesAreMappedByWordsInEveryEncoding) {
       {"simplified from Taiwan",
        &Words::Taiwan,
        {"CodePageIn=taiwan", "TextFormat=2"},
+       &Words::Simplified,
+       kCodePageUtf8},
+      {"simplified from Hong Kong",
+       &Words::HongKong,
+       {"CodePageIn=hongkong", "TextFormat=2"},
        &Words::Simplified,
        kCodePageUtf8},
       {"keep",
@@ -175,7 +188,7 @@ TEST(ScriptMappingTest, AnEpubsTitlesMetadataAndLanguageFollowTheMapping) {
     EXPECT_NE(opf.find(">" + kWords[6].*c.to + "</dc:creator>"), std::string::npos) << opf;
     EXPECT_NE(opf.find(std::string("<dc:language>") + c.language), std::string::npos) << opf;
     EXPECT_NE(nav.find("第一章 " + kWords[0].*c.to), std::string::npos) << nav;
-    EXPECT_NE(chapter.find(kWords[4].*c.to), std::string::npos);
+    for (const Words& w : kWords) EXPECT_NE(chapter.find(w.*c.to), std::string::npos) << w.*c.to;
   }
 }
 
