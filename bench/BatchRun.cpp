@@ -163,12 +163,6 @@ int ConvertChildMain(int argc, char** argv) {
   if (std::string_view(argv[10]) != "-") settings.CodePageOut = argv[10];
   // One book at a time per processor, as velisto-convert does.
   const int jobs = JobsForProcessors(std::atoi(argv[8]));
-  BookList sources;
-  struct stat status {};
-  if (argc == 12 && stat(argv[11], &status) == 0 && S_ISDIR(status.st_mode))
-    sources = FindBooksBelow(argv[11], StandardReaders()).Books;
-  else
-    for (int i = 11; i < argc; ++i) sources.Add(argv[i], "");
   KeepFreedMemory();  // as velisto-convert does
   // The console program's view, as in a script: its lines go nowhere.
   std::FILE* discard = std::fopen("/dev/null", "w");
@@ -176,6 +170,13 @@ int ConvertChildMain(int argc, char** argv) {
   RunOutcome outcome;
   const double cpuBefore = ProcessCpuSeconds();
   const double seconds = SecondsOf([&] {
+    // A folder is scanned as velisto-convert scans it, within the time.
+    BookList sources;
+    struct stat status {};
+    if (argc == 12 && stat(argv[11], &status) == 0 && S_ISDIR(status.st_mode))
+      sources = FindBooksBelow(argv[11], StandardReaders()).Books;
+    else
+      for (int i = 11; i < argc; ++i) sources.Add(argv[i], "");
     // As velisto-convert holds it: the list once, the view without it (it
     // names books only in a report).
     ConsoleRunView view(nullptr, discard, discard);
