@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/FastDeflate.h"
+
 namespace velisto {
 namespace {
 
@@ -57,6 +59,7 @@ constexpr std::size_t kPngColourTypeAt = 25;
 constexpr std::size_t kPngCompressionAt = 26;
 constexpr std::size_t kPngFilterAt = 27;
 constexpr std::size_t kPngInterlaceAt = 28;
+constexpr std::size_t kPngHeaderCrcAt = 29;  // over the chunk's type and data
 constexpr std::size_t kPngHeaderEnd = 33;
 
 // The bit depths each colour type allows, one bit per depth.
@@ -84,8 +87,10 @@ bool PngHeaderWhole(Bytes bytes) {
   const bool known = std::any_of(kPngColourTypes.begin(), kPngColourTypes.end(), [&](auto row) {
     return row.Type == type && depth < 32 && (row.Depths >> depth & 1u);
   });
+  const std::uint32_t crc =
+      Crc32(0, bytes.data() + kPngChunkTypeAt, kPngHeaderCrcAt - kPngChunkTypeAt);
   return known && bytes[kPngCompressionAt] == 0 && bytes[kPngFilterAt] == 0 &&
-         bytes[kPngInterlaceAt] <= 1;
+         bytes[kPngInterlaceAt] <= 1 && BigEndianAt(bytes, kPngHeaderCrcAt, 4) == crc;
 }
 
 // GIF: the logical screen descriptor follows the signature.

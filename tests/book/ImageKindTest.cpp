@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "book/ImageKind.h"
+#include "platform/FastDeflate.h"
 #include "support/Pictures.h"
 
 namespace velisto {
@@ -74,10 +75,14 @@ std::string LittleEndian(std::uint32_t value, int count) {
   return out;
 }
 
-// The signature and an IHDR chunk (its CRC not checked here) of the given sides.
-std::string PngHead(std::uint32_t width, std::uint32_t height) {
-  return "\x89PNG\r\n\x1A\n"s + BigEndian(13, 4) + "IHDR"s + BigEndian(width, 4) +
-         BigEndian(height, 4) + "\x08\x02\0\0\0"s + "CRC!"s;
+// The signature and a whole IHDR chunk of the given sides (an RGB picture
+// of 8-bit samples), its CRC made for the bytes given in place of the rest
+// when there are some.
+std::string PngHead(std::uint32_t width, std::uint32_t height,
+                    const std::string& rest = "\x08\x02\0\0\0"s) {
+  const std::string chunk = "IHDR"s + BigEndian(width, 4) + BigEndian(height, 4) + rest;
+  return "\x89PNG\r\n\x1A\n"s + BigEndian(13, 4) + chunk +
+         BigEndian(Crc32(0, chunk.data(), chunk.size()), 4);
 }
 
 // A marker segment: 0xFF, the marker, a length counting itself, the payload.
@@ -255,11 +260,12 @@ TEST(ImageKind, ShownPictureOnlyWhenItsHeaderDecodes) {
       {"png signature alone", "\x89PNG\r\n\x1A\n"s, "PNG picture whose " + damaged},
       {"png header claiming 65535 x 65535", PngHead(65535, 65535),
        "PNG picture of 65535 x 65535 pixels, more than 16384 on a side"},
-      {"png of a bit depth its colour type lacks", PngHead(4, 4).replace(24, 2, "\x04\x02"s),
+      {"png of a bit depth its colour type lacks", PngHead(4, 4, "\x04\x02\0\0\0"s),
        "PNG picture whose " + damaged},
-      {"png of no colour type", PngHead(4, 4).replace(25, 1, "\x05"s),
+      {"png of no colour type", PngHead(4, 4, "\x08\x05\0\0\0"s), "PNG picture whose " + damaged},
+      {"png of another compression", PngHead(4, 4, "\x08\x02\x01\0\0"s),
        "PNG picture whose " + damaged},
-      {"png of another compression", PngHead(4, 4).replace(26, 1, "\x01"s),
+      {"png whose header's CRC is wrong", PngHead(4, 4).replace(29, 4, "CRC!"s),
        "PNG picture whose " + damaged},
       {"png cut before its CRC", PngHead(4, 4).substr(0, 31), "PNG picture whose " + damaged},
       {"gif signature alone", "GIF89a"s, "GIF picture whose " + damaged},

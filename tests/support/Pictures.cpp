@@ -60,9 +60,10 @@ std::string Bmp() { return "BM"s + std::string(12, '\0') + "\x28\0\0\0"s + std::
 
 std::vector<DamagedPicture> DamagedPictures() {
   const std::string png = Png();
-  // The signature and the header chunk alone, claiming 65535 x 65535.
-  std::string huge = png.substr(0, 33);
-  huge.replace(16, 8, BigEndian32(0xFFFF) + BigEndian32(0xFFFF));
+  // The signature and a whole header chunk alone, claiming 65535 x 65535.
+  const std::string huge =
+      png.substr(0, 8) +
+      PngChunk("IHDR", BigEndian32(0xFFFF) + BigEndian32(0xFFFF) + "\x08\x02\x00\x00\x00"s);
   return {
       {"jpeg signature then garbage", "\xFF\xD8\xFF"s + std::string(200, '\x5A')},
       {"jpeg signature alone", "\xFF\xD8\xFF"s},
