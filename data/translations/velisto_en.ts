@@ -335,6 +335,10 @@ Press F1 for the version and the licence.</translation>
         <translation> NO! could not be written!</translation>
     </message>
     <message>
+        <source> NO!找不到文件!</source>
+        <translation> NO! the file is not there!</translation>
+    </message>
+    <message>
         <source> NO!用户中止!</source>
         <translation> NO! stopped by the user!</translation>
     </message>
@@ -417,6 +421,10 @@ Press F1 for the version and the licence.</translation>
     <message>
         <source>格式不支持、已损坏或为图片集：%1</source>
         <translation>Unsupported, damaged or picture books: %1</translation>
+    </message>
+    <message>
+        <source>找不到文件：%1</source>
+        <translation>Files not found: %1</translation>
     </message>
     <message>
         <source>已转换过，跳过：%1</source>

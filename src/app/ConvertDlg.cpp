@@ -179,6 +179,7 @@ void CConvertDlg::CreateControls() {
   sourceList_->setObjectName(QStringLiteral("sourceList"));
   sourceList_->setAccessibleName(tr("源文件清单"));
   sourceList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  sourceList_->setUniformItemSizes(true);
   auto* sourceGrid = new QGridLayout(sourceGroup);
   sourceGrid->addWidget(addButton_, 0, 1);
   sourceGrid->addWidget(deleteButton_, 0, 2);
@@ -209,6 +210,9 @@ void CConvertDlg::CreateControls() {
   logList_->setObjectName(QStringLiteral("logList"));
   logList_->setAccessibleName(tr("转换日志"));
   logList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Every line is one line high: a log of many thousand lines is laid out
+  // without measuring each.
+  logList_->setUniformItemSizes(true);
   // Long lines (a reason with its path) can be read to their end.
   logList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   fileBar_ = bar("fileBar", tr("当前文件进度"));

@@ -127,6 +127,7 @@ std::vector<LogRow> LogRows() {
       {"文件不完整", QT_TRANSLATE_NOOP("CoreTexts", "文件不完整")},
       {kNotSupported, QT_TRANSLATE_NOOP("CoreTexts", " NO!不支持格式或为图片集!")},
       {kWriteFailed, QT_TRANSLATE_NOOP("CoreTexts", " NO!写入失败!")},
+      {kSourceMissing, QT_TRANSLATE_NOOP("CoreTexts", " NO!找不到文件!")},
       {kStoppedByUser, QT_TRANSLATE_NOOP("CoreTexts", " NO!用户中止!")},
   };
 }

@@ -89,10 +89,22 @@ void QtRunView::RunStarted(int books) {
   });
 }
 
+// Once for all the lines shown before the window next turns to its events:
+// a scroll lays the whole list out again, and a batch of many books would
+// otherwise do that for every line.
+void QtRunView::ScrollLogSoon() {
+  if (scrollPending_) return;
+  scrollPending_ = true;
+  Post([this] {
+    scrollPending_ = false;
+    widgets_.Log->scrollToBottom();
+  });
+}
+
 void QtRunView::LogLine(const std::string& text) {
   Post([this, text] {
     widgets_.Log->addItem(texts_.Shown(text));
-    widgets_.Log->scrollToBottom();
+    ScrollLogSoon();
   });
 }
 
@@ -112,7 +124,7 @@ void QtRunView::Problem(const std::string& path, const std::string& text) {
     below->setData(kReasonRole, true);
     below->setToolTip(reason);
     widgets_.Log->addItem(below);
-    widgets_.Log->scrollToBottom();
+    ScrollLogSoon();
   });
 }
 
@@ -139,7 +151,7 @@ void QtRunView::BookEnded(int i, const BookReport& report) {
     };
     widgets_.Log->addItem(QCoreApplication::translate("QtRunView", "跳过 %1：已有转换结果 %2")
                               .arg(name(sources_.PathAt(i)), name(report.Output)));
-    widgets_.Log->scrollToBottom();
+    ScrollLogSoon();
   });
 }
 

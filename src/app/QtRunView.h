@@ -69,6 +69,9 @@ class QtRunView : public RunEvents {
 
  private:
   void Post(std::function<void()> show);
+  // Scrolls the log to its end once the lines queued now are shown; on the
+  // window's thread.
+  void ScrollLogSoon();
   void ShowIdle();
 
   RunWidgets widgets_;
@@ -88,6 +91,7 @@ class QtRunView : public RunEvents {
   int fileRange_ = 0;
   bool stopping_ = false;
   bool endShown_ = true;
+  bool scrollPending_ = false;  // on the window's thread
 };
 
 }  // namespace velisto

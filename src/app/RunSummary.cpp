@@ -18,10 +18,13 @@ void RunTally::Count(const BookReport& report) {
     case BookReport::Status::Partial:
       ++Partial;
       break;
-    case BookReport::Status::Failed:
-      ++(report.Failure && report.Failure->Cause == FailureCause::Output ? WriteFailed
-                                                                         : ReadFailed);
+    case BookReport::Status::Failed: {
+      const FailureCause cause = report.Failure ? report.Failure->Cause : FailureCause::Input;
+      ++(cause == FailureCause::Output    ? WriteFailed
+         : cause == FailureCause::Missing ? Missing
+                                          : ReadFailed);
       break;
+    }
     case BookReport::Status::Stopped:
       ++Stopped;
       break;
@@ -49,6 +52,7 @@ QString RunSummaryText(const RunTally& tally, const RunOutcome& outcome,
       {tally.Partial, QT_TRANSLATE_NOOP("RunSummary", "不完整（只有完整的章节）：%1")},
       {tally.WriteFailed, QT_TRANSLATE_NOOP("RunSummary", "写入失败：%1")},
       {tally.ReadFailed, QT_TRANSLATE_NOOP("RunSummary", "格式不支持、已损坏或为图片集：%1")},
+      {tally.Missing, QT_TRANSLATE_NOOP("RunSummary", "找不到文件：%1")},
       {tally.Skipped, QT_TRANSLATE_NOOP("RunSummary", "已转换过，跳过：%1")},
       {stopped, QT_TRANSLATE_NOOP("RunSummary", "中止，未转换：%1")},
   };

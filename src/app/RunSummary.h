@@ -13,12 +13,15 @@ struct RunTally {
   int Converted = 0;
   int Partial = 0;      // damaged, written with their whole chapters
   int WriteFailed = 0;  // the output could not be written
-  int ReadFailed = 0;   // unsupported, damaged beyond use, missing, a picture book refused
+  int ReadFailed = 0;   // unsupported, damaged beyond use, a picture book refused
+  int Missing = 0;      // the file was not there
   int Stopped = 0;      // stopped while converted
   int Skipped = 0;      // their output exists
 
   void Count(const BookReport& report);
-  int Ended() const { return Converted + Partial + WriteFailed + ReadFailed + Stopped + Skipped; }
+  int Ended() const {
+    return Converted + Partial + WriteFailed + ReadFailed + Missing + Stopped + Skipped;
+  }
 };
 
 // The words the window shows when a run has ended: the save folder that

@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 #include <QTranslator>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,7 @@
 #include "app/ConvertDlg.h"
 #include "app/CoreTexts.h"
 #include "app/Translations.h"
+#include "convert/RunMessages.h"
 #include "support/TempDir.h"
 
 namespace velisto {
@@ -294,8 +296,19 @@ TEST_F(ConvertDlgTest, UnderAnEnglishLocaleTheWindowSpeaksEnglish) {
       {"runButton", "&Run"},         {"stopButton", "&Stop"},       {"exitButton", "E&xit"}};
   for (const auto& b : buttons) EXPECT_EQ(Button(*d, b.name)->text(), U(b.text)) << b.name;
   // The core's reasons, and Qt's own buttons, in English as well.
-  EXPECT_EQ(CoreTexts(StandardReaders(), StandardOutputFormats()).Shown(" NO!写入失败!"),
-            QStringLiteral(" NO! could not be written!"));
+  const CoreTexts core(StandardReaders(), StandardOutputFormats());
+  EXPECT_EQ(core.Shown(" NO!写入失败!"), QStringLiteral(" NO! could not be written!"));
+  // Every line the run logs, with no Chinese left but a book's name.
+  using namespace messages;
+  const std::string name = "book.umd";
+  for (const std::string& line :
+       {kProcessing + name, kDonePrefix + name + kDoneSuffix, std::string(kStoppedByUser),
+        std::string(kNotSupported), std::string(kWriteFailed), std::string(kSourceMissing)}) {
+    const QString english = core.Shown(line);
+    EXPECT_FALSE(std::any_of(english.begin(), english.end(), [](QChar c) {
+      return c.unicode() >= 0x3000 && c.unicode() < 0xA000;
+    })) << english.toStdString();
+  }
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
   for (QTranslator* t : app.findChildren<QTranslator*>()) QCoreApplication::removeTranslator(t);
 }

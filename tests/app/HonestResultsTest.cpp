@@ -75,10 +75,11 @@ TEST_F(HonestResultsTest, TheSummaryCountsEachKindOfEnd) {
   test::WriteFileBytes(pictureBook, test::WritePictureUmd(pictures));
   const std::string notABook = dir / "notes.umd";
   test::WriteFileBytes(notABook, "not a book");
-  AddFiles(*d, {Q(WriteBook("good.umd")), Q(pictureBook), Q(notABook)});
+  AddFiles(*d, {Q(WriteBook("good.umd")), Q(pictureBook), Q(notABook), Q(dir / "gone.umd")});
   RunAndWait(*d);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, U("完成，总文件数：3。\n成功完成：1\n格式不支持、已损坏或为图片集：2"));
+  EXPECT_EQ(shown[0].text, U("完成，总文件数：4。\n成功完成：1\n格式不支持、已损坏或为图片集：2\n"
+                             "找不到文件：1"));
   EXPECT_TRUE(
       Items(List(*d, "logList"))
           .contains(
