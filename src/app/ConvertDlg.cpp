@@ -482,6 +482,11 @@ void CConvertDlg::OnExit() {
     return;
   }
   if (quitWhenIdle_ || !stopAndQuit_()) return;
+  // A run that ended while the question was open has nothing left to stop.
+  if (!run_->IsBusy()) {
+    Quit();
+    return;
+  }
   // The run's end, once it has stopped, closes the window.
   quitWhenIdle_ = true;
   if (!run_->IsStopRequested()) run_->RequestStop();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QListWidget>
+#include <QSet>
 #include <QStyle>
 #include <filesystem>
 
@@ -29,13 +30,24 @@ bool IsFolder(const std::string& path) {
   return std::filesystem::is_directory(path, error);
 }
 
-}  // namespace
+// The paths the list holds, as their bytes.
+QSet<QByteArray> ListedPaths(const QListWidget& list) {
+  QSet<QByteArray> paths;
+  paths.reserve(list.count());
+  for (int i = 0; i < list.count(); ++i) paths.insert(list.item(i)->data(kPathRole).toByteArray());
+  return paths;
+}
 
-bool AddListedBook(QListWidget& list, const FoundBook& book, const QString& unreadable) {
+// Adds the book unless the list holds its path already (the same bytes, as
+// listed says); true when added. unreadable: why the file cannot be read as
+// a book, in the user's language; when there is a reason the entry is marked
+// with it (a warning icon, the reason as its tip and its accessible
+// description).
+bool AddListedBook(QListWidget& list, QSet<QByteArray>& listed, const FoundBook& book,
+                   const QString& unreadable = {}) {
   const QByteArray path = Bytes(book.Path);
-  for (int i = 0; i < list.count(); ++i) {
-    if (list.item(i)->data(kPathRole).toByteArray() == path) return false;
-  }
+  if (listed.contains(path)) return false;
+  listed.insert(path);
   const QString shown = QString::fromStdString(Utf8FromFileName(book.Path));
   auto* item = new QListWidgetItem(shown);
   item->setData(kPathRole, path);
@@ -51,6 +63,8 @@ bool AddListedBook(QListWidget& list, const FoundBook& book, const QString& unre
   return true;
 }
 
+}  // namespace
+
 QString ListedProblem(const QListWidgetItem& item) { return item.data(kProblemRole).toString(); }
 
 std::string ListedPath(const QListWidgetItem& item) {
@@ -65,15 +79,17 @@ std::string ListedSubfolder(const QListWidgetItem& item) {
 AddedSources AddSources(QListWidget& list, const std::vector<std::string>& paths,
                         const ReaderTable& readers, const CoreTexts& texts, bool onlyBooks) {
   AddedSources added;
+  QSet<QByteArray> listed = ListedPaths(list);
   for (const std::string& path : paths) {
     if (IsFolder(path)) {
       SourceScan scan = FindBooksBelow(path, readers);
-      for (const FoundBook& book : scan.Books) added.Added += AddListedBook(list, book) ? 1 : 0;
+      for (const FoundBook& book : scan.Books)
+        added.Added += AddListedBook(list, listed, book) ? 1 : 0;
       for (std::string& problem : scan.Problems) added.Problems.push_back(std::move(problem));
     } else if (!onlyBooks || FindReader(readers, ReaderExtension(path))) {
       const std::string why = UnreadableFileReason(path);
       const QString reason = why.empty() ? QString() : texts.Shown(why);
-      if (!AddListedBook(list, {path}, reason)) continue;
+      if (!AddListedBook(list, listed, {path}, reason)) continue;
       ++added.Added;
       if (!reason.isEmpty())
         added.Unreadable << Tr(QT_TRANSLATE_NOOP("SourceListItems", "无法读取 %1：%2"))

@@ -19,11 +19,6 @@ namespace velisto {
 // path's own bytes, by which the book is opened, and the sub-folder of the
 // save folder its output goes to (for a book found below an added folder).
 
-// Adds the book unless the list holds its path already (the same bytes);
-// true when added. unreadable: why the file cannot be read as a book, in the
-// user's language; when there is a reason the entry is marked with it (a
-// warning icon, the reason as its tip and its accessible description).
-bool AddListedBook(QListWidget& list, const FoundBook& book, const QString& unreadable = {});
 // Why the entry's file could not be read when it was added; empty when it could.
 QString ListedProblem(const QListWidgetItem& item);
 std::string ListedPath(const QListWidgetItem& item);

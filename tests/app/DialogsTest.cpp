@@ -715,6 +715,26 @@ TEST_F(ConvertDlgTest, QuittingMidRunAsksToStopAndClosesOnceTheRunHasStopped) {
   EXPECT_EQ(store.ReadInt("TxtInfo", "TextMergeSize", -1), d->Settings().TextMergeSize);
 }
 
+// A yes given after the run ended (while the question was open) closes the
+// window all the same.
+TEST_F(ConvertDlgTest, QuittingClosesWhenTheRunEndedWhileTheQuestionWasOpen) {
+  StoreOpenDialog(1);
+  ReaderGate gate;
+  auto d = Open(gate.Readers());
+  const auto release = qScopeGuard([&] { gate.Release(); });
+  AddFiles(*d, {Q(WriteBook("book.umd"))});
+  Button(*d, "runButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Entered(); }, kWaitMillis));
+  d->SetStopAndQuitQuestion([&] {
+    gate.Release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d->BatchRun().IsBusy(); }, kWaitMillis));
+    return true;
+  });
+  d->close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !d->isVisible(); }, kWaitMillis));
+  EXPECT_EQ(SavedFiles(), std::vector<std::string>{"book.umd.zip"});
+}
+
 // Escape in the idle window keeps it open with its list; Exit closes it.
 TEST_F(ConvertDlgTest, EscapeNeverClosesTheWindow) {
   auto d = Open();
