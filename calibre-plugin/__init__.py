@@ -7,7 +7,9 @@
 # which calibre's own EPUB or comic input then takes). A plugin ZIP holds
 # one plugin, so it cannot be two.
 
+import datetime
 import os
+import re
 import shutil
 import sys
 
@@ -19,8 +21,14 @@ from calibre_plugins.velisto.choices import (
 from calibre_plugins.velisto.programs import (
     CUSTOMIZATION_HELP, Programs, VelistoError)
 
-# Picture types velisto-info names, as calibre names cover data.
+# Picture types velisto-info names, as calibre names cover data. calibre
+# keeps a BMP cover too (as a JPEG), though Velisto's EPUB leaves it out.
 COVER_TYPES = {'jpeg': 'jpg', 'png': 'png', 'gif': 'gif', 'bmp': 'bmp'}
+
+# The language of every book Velisto reads, as calibre names languages.
+LANGUAGE = 'zho'
+
+FAILED = 'Velisto could not convert this book'
 
 
 def _tell(message):
@@ -44,12 +52,41 @@ def _book_path(stream, file_type, folder):
     return path
 
 
+# A date as velisto-info gives it: the year, then the month and the day when
+# the book has them ("1791", "1791-12", "1791-12-1").
+_DATE = re.compile(r'(\d{4})(?:-(\d{1,2})(?:-(\d{1,2}))?)?', re.ASCII)
+
+
 def _date(text):
-    from calibre.utils.date import parse_only_date
+    '''The book's date as calibre keeps a date alone: noon UTC of that day
+    (the first of the month or year the book leaves out), which is the same
+    day in every time zone. None for a date that is not one, which Velisto's
+    EPUB leaves out too.'''
+    match = _DATE.fullmatch(text.strip(' \t\r\n'))
+    if not match or int(match[1]) == 0:
+        return None
+    year, month, day = (int(part) if part else 1 for part in match.groups())
     try:
-        return parse_only_date(text, assume_utc=True)
-    except Exception:
-        return None  # a date that reads as none is left out, as in Velisto's EPUB
+        return datetime.datetime(year, month, day, 12, tzinfo=datetime.timezone.utc)
+    except ValueError:
+        return None
+
+
+def _shown_cover(facts, cover):
+    '''calibre's cover data for the book's cover, or None for a cover that
+    is no picture: one whose header velisto-info reads no size from (a
+    picture's first bytes and nothing of one after them), or that calibre's
+    image library does not open.'''
+    from calibre.utils.img import NotImage, image_from_data
+    described = facts.get('cover') or {}
+    kind = COVER_TYPES.get(described.get('type'))
+    if not cover or not kind or not described.get('width') or not described.get('height'):
+        return None
+    try:
+        image_from_data(cover)
+    except NotImage:
+        return None
+    return kind, cover
 
 
 def metadata_from_facts(facts, cover):
@@ -66,10 +103,10 @@ def metadata_from_facts(facts, cover):
     if facts.get('kind'):
         mi.tags = [facts['kind']]
     if facts.get('layout'):
-        mi.languages = ['zho']
-    kind = (facts.get('cover') or {}).get('type')
-    if cover and kind in COVER_TYPES:
-        mi.cover_data = (COVER_TYPES[kind], cover)
+        mi.languages = [LANGUAGE]
+    cover_data = _shown_cover(facts, cover)
+    if cover_data:
+        mi.cover_data = cover_data
     return mi
 
 
@@ -153,24 +190,34 @@ class VelistoInput(InputFormatPlugin, MetadataReaderPlugin):
                     # metadata is set on it afterwards.
                     self._facts, _ = programs.describe(book)
             except VelistoError as e:
-                raise ConversionUserFeedBack(
-                    'Velisto could not convert this book', e.message, level='error')
+                raise ConversionUserFeedBack(FAILED, e.message, level='error')
             if lacks:
                 log.warn('Velisto Input: %s: %s' % (os.path.basename(book), lacks))
             log('Velisto Input: %s made %s' % (os.path.basename(book),
                                               os.path.basename(made)))
             if comic:
-                return self._convert_comic(made, folder, options, log, accelerators)
+                return self._convert_comic(made, book, folder, options, log, accelerators)
+            epub = os.path.join(folder, os.path.basename(made))
+            _mark_cover_page(made, epub)
             self._delegate = plugin_for_input_format('epub')
-            with open(made, 'rb') as epub:
-                return self._run_delegate(epub, options, 'epub', log, accelerators)
+            with open(epub, 'rb') as f:
+                return self._run_delegate(f, options, 'epub', log, accelerators)
 
-    def _convert_comic(self, made, folder, options, log, accelerators):
-        '''A picture book with BMP pictures, which only a comic archive keeps:
-        calibre's comic input skips BMP pages, so they are turned into PNG.'''
+    def _convert_comic(self, made, book, folder, options, log, accelerators):
+        '''A picture book that only a comic archive keeps (BMP or damaged
+        pages), as calibre's comic input takes it.'''
         from calibre.customize.ui import plugin_for_input_format
+        from calibre.ebooks.conversion import ConversionUserFeedBack
         comic = os.path.join(folder, 'pages.cbz')
-        _comic_without_bmp(made, comic)
+        kept, left_out = _readable_comic(made, comic)
+        name = os.path.basename(book)
+        for page in left_out:
+            log.warn('Velisto Input: %s: page %s left out: it is damaged, no picture '
+                     'calibre can open' % (name, page))
+        if not kept:
+            raise ConversionUserFeedBack(
+                FAILED, '%s: every page of this picture book is damaged, no picture '
+                'calibre can open' % name, level='error')
         self._delegate = plugin_for_input_format('cbz')
         self.is_image_collection = True
         for recommendation in self._delegate.options:
@@ -219,19 +266,71 @@ class VelistoInput(InputFormatPlugin, MetadataReaderPlugin):
     # }}}
 
 
-def _comic_without_bmp(source, target):
-    '''The comic archive at source with each BMP page as a PNG.'''
+# The entries of Velisto's comic archive that are pages, by their extension.
+PAGE_EXTENSIONS = ('.jpg', '.jpeg', '.png', '.gif', '.bmp')
+
+
+def _readable_comic(source, target):
+    '''The comic archive at source with the pages calibre's image library
+    opens, each BMP page as a PNG (calibre's comic input takes no BMP): the
+    number of pages kept, and the names of those left out.'''
     import zipfile
-    from calibre.utils.img import image_from_data, image_to_data
+    from calibre.utils.img import NotImage, image_from_data, image_to_data
+    kept, left_out = 0, []
     with zipfile.ZipFile(source) as zin, \
             zipfile.ZipFile(target, 'w', zipfile.ZIP_STORED) as zout:
         for entry in zin.infolist():
             data = zin.read(entry)
             name = entry.filename
-            if name.lower().endswith('.bmp'):
-                data = image_to_data(image_from_data(data), fmt='PNG')
-                name = name[:-4] + '.png'
+            stem, extension = os.path.splitext(name)
+            if extension.lower() in PAGE_EXTENSIONS:
+                try:
+                    image = image_from_data(data)
+                except NotImage:
+                    left_out.append(name)
+                    continue
+                kept += 1
+                if extension.lower() == '.bmp':
+                    data = image_to_data(image, fmt='PNG')
+                    name = stem + '.png'
             zout.writestr(name, data)
+    return kept, left_out
+
+
+# calibre's mark of a book's own title page, and the prefix that names it.
+TITLE_PAGE = 'calibre:title-page'
+CALIBRE_PREFIX = 'calibre: https://calibre-ebook.com'
+
+
+def _mark_cover_page(source, target):
+    '''The EPUB at source with its cover page (the first document of a book
+    with a cover picture) marked as calibre marks a book's title page, so that
+    calibre keeps it as the book's cover page instead of adding a second one
+    before it.'''
+    import zipfile
+    from lxml import etree
+    from calibre.utils.xml_parse import safe_xml_fromstring
+    OPF = '{http://www.idpf.org/2007/opf}'
+    with zipfile.ZipFile(source) as zin:
+        container = safe_xml_fromstring(zin.read('META-INF/container.xml'))
+        opf_name = container.xpath('//*[local-name()="rootfile"]/@full-path')[0]
+        package = safe_xml_fromstring(zin.read(opf_name))
+        items = {item.get('id'): item for item in package.iter(OPF + 'item')}
+        first = next(package.iter(OPF + 'itemref'), None)
+        has_cover = any('cover-image' in (item.get('properties') or '').split()
+                        for item in items.values())
+        page = items.get(first.get('idref')) if first is not None and has_cover else None
+        if page is not None:
+            page.set('properties', ' '.join(
+                (page.get('properties') or '').split() + [TITLE_PAGE]))
+            package.set('prefix', ' '.join(
+                (package.get('prefix') or '').split() + [CALIBRE_PREFIX]))
+        with zipfile.ZipFile(target, 'w') as zout:
+            for entry in zin.infolist():
+                data = zin.read(entry)
+                if entry.filename == opf_name and page is not None:
+                    data = etree.tostring(package, encoding='utf-8', xml_declaration=True)
+                zout.writestr(entry, data)
 
 
 def _set_book_metadata(oeb, facts):
@@ -247,3 +346,5 @@ def _set_book_metadata(oeb, facts):
     if facts.get('publisher'):
         metadata.clear('publisher')
         metadata.add('publisher', facts['publisher'])
+    metadata.clear('language')
+    metadata.add('language', LANGUAGE)

@@ -15,12 +15,15 @@ make-calibre-books. Without calibre the cases are skipped: exit status 77.
 import argparse
 import json
 import os
+import posixpath
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 import zipfile
+from xml.etree import ElementTree
 
 SKIPPED = 77
 CALIBRE_COMMANDS = ('calibre-customize', 'calibre-debug', 'calibredb', 'ebook-convert',
@@ -152,6 +155,22 @@ class CalibreCase(unittest.TestCase):
             cover = self.path(os.path.basename(out) + '.cover')
             self.meta(out, '--get-cover=' + cover)
             self.assertGreater(os.path.getsize(cover), 0, 'no cover in ' + out)
+            if out.endswith('.epub'):
+                self.assertOneCoverPage(out)
+
+    def assertOneCoverPage(self, epub):
+        '''The book's first page shows the cover, and no other does: calibre
+        took Velisto's cover page instead of adding its own.'''
+        with zipfile.ZipFile(epub) as zf:
+            container = ElementTree.fromstring(zf.read('META-INF/container.xml'))
+            opf = container.find('.//{*}rootfile').get('full-path')
+            package = ElementTree.fromstring(zf.read(opf))
+            hrefs = {item.get('id'): posixpath.join(posixpath.dirname(opf), item.get('href'))
+                     for item in package.findall('.//{*}item')}
+            spine = [hrefs[ref.get('idref')] for ref in package.findall('.//{*}itemref')]
+            shown = [name for name in spine
+                     if re.search(rb'images/cover\.\w+"', zf.read(name))]
+        self.assertEqual(shown, spine[:1], spine)
 
 
 class InstallTest(CalibreCase):
@@ -241,30 +260,45 @@ class PicturesTest(CalibreCase):
             return [n for n in zf.namelist()
                     if n.lower().endswith(('.jpg', '.jpeg', '.png', '.gif'))]
 
+    def assertPictureBook(self, out, expected):
+        fields, _ = self.meta(out)
+        self.assertEqual(fields['Title'], expected['title'])
+        self.assertEqual(fields['Author(s)'], expected['author'])
+        self.assertEqual(fields['Languages'], 'zho')
+
     def test_picture_book_through_the_fixed_layout_epub(self):
         expected = self.books['comic.umd']
         out = self.convert(book('comic.umd'), 'comic.epub')
-        fields, _ = self.meta(out)
-        self.assertEqual(fields['Title'], expected['title'])
-        self.assertEqual(fields['Author(s)'], expected['author'])
+        self.assertPictureBook(out, expected)
         # Every picture, and the cover.
         self.assertEqual(len(self.pages(out)), expected['pictures'] + 1)
+        self.assertOneCoverPage(out)
 
-    def test_picture_book_of_bmp_pictures_through_the_comic_archive(self):
-        expected = self.books['bmp-comic.umd']
-        out = self.convert(book('bmp-comic.umd'), 'bmp-comic.epub')
-        fields, _ = self.meta(out)
-        self.assertEqual(fields['Title'], expected['title'])
-        self.assertEqual(fields['Author(s)'], expected['author'])
-        pages = [p for p in self.pages(out) if not os.path.basename(p).startswith('cover')]
-        self.assertEqual(len(pages), expected['pictures'], pages)
+    def test_picture_book_through_the_comic_archive(self):
+        # BMP pages, which calibre's comic input takes as PNG; damaged pages,
+        # which it is not given.
+        for name, left_out in (('bmp-comic.umd', []),
+                               ('cut-bmp-comic.umd', ['0002.bmp', '0003.jpg'])):
+            with self.subTest(name):
+                expected = self.books[name]
+                out = self.path(name + '.epub')
+                done = self.run_calibre('ebook-convert', book(name), out)
+                self.assertEqual(done.returncode, 0, done.stdout[-2000:] + done.stderr[-2000:])
+                self.assertPictureBook(out, expected)
+                pages = [p for p in self.pages(out)
+                         if not os.path.basename(p).startswith('cover')]
+                self.assertEqual(len(pages), expected['pictures'], pages)
+                for page in left_out:
+                    self.assertIn('%s: page %s left out: it is damaged' % (name, page),
+                                  done.stdout)
 
 
 class MetadataTest(CalibreCase):
 
     def test_ebook_meta_prints_title_and_author(self):
+        # A damaged book's header still names it.
         for name, expected in self.books.items():
-            if 'reason' in expected or expected.get('damaged'):
+            if 'reason' in expected:
                 continue
             with self.subTest(name):
                 fields, _ = self.meta(book(name))
@@ -275,8 +309,9 @@ class MetadataTest(CalibreCase):
                 if expected.get('kind'):
                     self.assertEqual(fields['Tags'], expected['kind'])
                 if expected.get('published'):
-                    self.assertTrue(fields['Published'].startswith(expected['published']),
-                                    fields['Published'])
+                    # The day as the book gives it, in any time zone.
+                    self.assertEqual(fields['Published'].partition('T')[0],
+                                     expected['published'])
 
     def test_calibredb_add_fills_title_author_and_cover(self):
         library = self.path('library')
@@ -286,15 +321,21 @@ class MetadataTest(CalibreCase):
                                 *[book(n) for n in names])
         self.assertEqual(done.returncode, 0, done.stderr)
         listed = self.run_calibre('calibredb', '--library-path', library, 'list',
-                                  '--for-machine', '-f', 'title,authors,cover,formats')
+                                  '--for-machine', '-f', 'title,authors,cover,formats,pubdate')
         self.assertEqual(listed.returncode, 0, listed.stderr)
+        listing = json.loads(listed.stdout)
         # Several books share a title: the records are compared as a whole.
         records = sorted((os.path.splitext(r['formats'][0])[1], r['title'], r['authors'],
-                          bool(r.get('cover'))) for r in json.loads(listed.stdout))
+                          bool(r.get('cover'))) for r in listing)
         wanted = sorted((os.path.splitext(n)[1], self.books[n]['title'],
                          self.books[n]['author'] or 'Unknown', self.books[n]['cover'])
                         for n in names)
         self.assertEqual(records, wanted)
+        published = {r['title']: r['pubdate'].partition('T')[0] for r in listing}
+        for name in names:
+            if self.books[name].get('published'):
+                self.assertEqual(published[self.books[name]['title']],
+                                 self.books[name]['published'])
 
 
 class ErrorsTest(CalibreCase):
@@ -319,6 +360,13 @@ class ErrorsTest(CalibreCase):
         chapters = self.toc(out)
         self.assertTrue(chapters)
         self.assertEqual(chapters, expected['chapters'][:len(chapters)])
+
+    def test_picture_book_of_damaged_pages_gives_the_reason(self):
+        for name in sorted(n for n, e in self.books.items() if e.get('unreadable')):
+            with self.subTest(name):
+                done = self.run_calibre('ebook-convert', book(name), self.path(name + '.epub'))
+                self.assertCalibreError(done, name + ': every page of this picture book '
+                                        'is damaged, no picture calibre can open')
 
     def test_non_book_metadata_named_after_its_file_with_the_reason(self):
         fields, done = self.meta(book('game.jar'))

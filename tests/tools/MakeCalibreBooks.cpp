@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
             {{"chapters", ChapterTitles(novel.Chapters)},
              {"cover", true},
              {"publisher", "萃文书屋"},
-             {"published", "1791-12"},  // calibre keeps a date alone within a day
+             {"published", "1791-12-01"},
              {"kind", "古典小说"},
              {"text", "作者自云：曾历过一番梦幻之后。"}});
   UmdSource plain;
@@ -139,6 +139,31 @@ int main(int argc, char** argv) {
   books.Umd("comic.umd", Comic({velisto::test::Jpeg(), velisto::test::Png(), velisto::test::Gif()}),
             {{"cover", true}, {"pictures", 3}});
   books.Umd("bmp-comic.umd", Comic({Bmp(0x20), Bmp(0xC0)}), {{"cover", true}, {"pictures", 2}});
+  // Pages that begin as pictures and hold nothing more: a comic archive
+  // takes them, no image library opens them.
+  const std::string cutBmp = Bmp(0x80).substr(0, 30);
+  books.Umd("cut-bmp-comic.umd", Comic({Bmp(0x20), cutBmp, "\xFF\xD8\xFF"}),
+            {{"cover", true}, {"pictures", 1}});
+  books.Umd("broken-pages.umd", Comic({"\xFF\xD8\xFF", "GIF89a"}),
+            {{"cover", true}, {"unreadable", true}});
+  books.Umd("cut-bmp-pages.umd", Comic({cutBmp}), {{"cover", true}, {"unreadable", true}});
+
+  // Covers a converted book does not show: calibre's library keeps the ones
+  // that are pictures (a BMP, as a JPEG) and no bytes that merely begin as
+  // one (a JPEG's first bytes, a BMP's header without its pixels).
+  const struct {
+    std::string Name, Cover;
+    bool Kept;
+  } covers[] = {{"bad-cover", "\xFF\xD8\xFF\xE0 no JPEG follows", false},
+                {"cut-bmp-cover", Bmp(0x60).substr(0, 54), false},
+                {"bmp-cover", Bmp(0x60), true}};
+  for (const auto& cover : covers) {
+    UmdSource book = Traditional();
+    book.Title = cover.Name;
+    book.Cover = cover.Cover;
+    books.Umd(cover.Name + ".umd", book,
+              {{"chapters", ChapterTitles(book.Chapters)}, {"cover", cover.Kept}});
+  }
 
   for (int model = 0; model <= 8; ++model) {
     JarSource jar;
