@@ -163,7 +163,6 @@ int ConvertChildMain(int argc, char** argv) {
   if (std::string_view(argv[10]) != "-") settings.CodePageOut = argv[10];
   // One book at a time per processor, as velisto-convert does.
   const int jobs = JobsForProcessors(std::atoi(argv[8]));
-  KeepFreedMemory();  // as velisto-convert does
   // The console program's view, as in a script: its lines go nowhere.
   std::FILE* discard = std::fopen("/dev/null", "w");
   if (!discard) return 2;
@@ -177,6 +176,7 @@ int ConvertChildMain(int argc, char** argv) {
       sources = FindBooksBelow(argv[11], StandardReaders()).Books;
     else
       for (int i = 11; i < argc; ++i) sources.Add(argv[i], "");
+    KeepFreedMemory();  // once the list is made, as velisto-convert does
     // As velisto-convert holds it: the list once, the view without it (it
     // names books only in a report).
     ConsoleRunView view(nullptr, discard, discard);
