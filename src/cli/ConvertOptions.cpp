@@ -181,9 +181,6 @@ std::string UsageHead() {
 
 constexpr char kUsage[] =
     "  -o, --output DIR      save folder (default: the current directory)\n"
-    "  -t, --to FORMAT       the output format: txt (a folder of TXT files per book),\n"
-    "                        zip (a ZIP archive of TXT files), epub, or cbz (picture\n"
-    "                        books as comic archives, text books as TXT)\n"
     "  -e, --encoding NAME   the TXT files' encoding: gbk, big5, utf-16le or utf-8\n"
     "  -j, --jobs N          converts N books at the same time (0: one per\n"
     "                        processor; default: the Jobs setting); the log keeps\n"
@@ -305,8 +302,28 @@ bool IsAnsiCodePageChoice(int codePage) {
 
 }  // namespace
 
+// -t's lines, from the output-format table's rows.
+std::string FormatOptionHelp() {
+  const OutputFormatTable formats = StandardOutputFormats();
+  std::vector<std::string> choices;
+  for (const OutputFormat& format : formats)
+    if (!format.ChosenWith.empty())
+      choices.push_back(std::string(format.Name) +
+                        (format.Help.empty() ? "" : " (" + std::string(format.Help) + ")"));
+  std::string listed;
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    listed += (i == 0 ? "" : i + 1 == choices.size() ? ", or " : ", ") + choices[i];
+  std::string item = Wrapped("the output format: " + listed, 24);
+  const std::string option = "  -t, --to FORMAT";
+  item.replace(0, option.size(), option);
+  return item;
+}
+
 std::string ConvertUsage(const std::string& settingsFile) {
-  std::string text = UsageHead() + kUsage;
+  const std::string_view usage = kUsage;
+  const std::size_t afterOutput = usage.find('\n') + 1;  // -o's line, then -t's
+  std::string text = UsageHead() + std::string(usage.substr(0, afterOutput)) + FormatOptionHelp() +
+                     std::string(usage.substr(afterOutput));
   text += "\nThe rule lists of --fix-preset:\n";
   for (const FixPreset& preset : FixPresets()) {
     std::string rules = preset.Rules;

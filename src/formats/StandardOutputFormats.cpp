@@ -19,13 +19,14 @@ bool EpubTakes(const Book& book) { return TextBook(book) || EpubShowsPictures(bo
 // they become EPUB books where they can.
 constexpr std::array kFormats{
     OutputFormat{"txt", "TXT files", "", false, 0, WriteLooseTxt, LooseTxt, TextBook, false,
-                 "OutputFormat=txt TextCompress=folder"},
+                 "OutputFormat=txt TextCompress=folder", "a folder of TXT files per book"},
     OutputFormat{"zip", "TXT files", ".zip", true, 0, WriteZippedTxt, ZippedTxt, TextBook, false,
-                 "OutputFormat=txt TextCompress=zip"},
+                 "OutputFormat=txt TextCompress=zip", "a ZIP archive of TXT files"},
     OutputFormat{"epub", "EPUB books", ".epub", true, 0, WriteEpub, WritesEpub, EpubTakes, false,
                  "OutputFormat=epub"},
     OutputFormat{"cbz", "comic archives", ".cbz", true, 0, WriteCbz, nullptr, PictureBook, true,
-                 "OutputFormat=txt PictureBooks=yes"},
+                 "OutputFormat=txt PictureBooks=yes",
+                 "picture books as comic archives, text books as TXT"},
 };
 
 }  // namespace

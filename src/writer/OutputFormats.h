@@ -52,6 +52,9 @@ struct OutputFormat {
   // The settings that make this the format books are written in, as
   // velisto-convert's --set takes them, separated by blanks.
   std::string_view ChosenWith;
+  // What a help text says of the name where the name alone does not say it
+  // ("a ZIP archive of TXT files"); empty where it does.
+  std::string_view Help = {};
 };
 
 // The output formats, in the order help texts list them.
