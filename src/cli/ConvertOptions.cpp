@@ -25,10 +25,11 @@ struct EncodingChoice {
   std::string_view ChosenWith;
   bool Alias = false;  // taken, not listed
 };
-// An ANSI encoding names the output's script too, as Big5 must: GBK is
-// simplified Chinese, whatever Big5 output was chosen before.
+// Big5 output names its script too (Taiwan's forms, which Big5 holds); GBK
+// output keeps the script chosen, but not a Big5 output chosen before: the
+// word gbk makes ANSI output GBK whatever else CodePageOut says.
 constexpr EncodingChoice kEncodings[] = {
-    {"gbk", "TextFormat=ansi AnsiCodePage=gbk CodePageOut=gbk"},
+    {"gbk", "TextFormat=ansi AnsiCodePage=gbk CodePageOut+=gbk"},
     {"big5", "TextFormat=ansi CodePageOut=big5"},
     {"utf-16le", "TextFormat=unicode"},
     {"utf-8", "TextFormat=utf-8"},
@@ -81,13 +82,18 @@ std::string Joined(const std::vector<std::string_view>& names, const char* separ
 }
 
 // Whether every word of a text setting that takes words from a list is one
-// of them (and "idioms", which joins Taiwan's forms); else why not.
+// of them or of the words they join; else why not. Words are letters,
+// digits and "-", anything else between them, as the converter reads them.
 bool KnownWords(const Setting& field, std::string_view value, std::string& error) {
   if (field.Texts.empty()) return true;
   std::vector<std::string_view> known(field.Texts.begin(), field.Texts.end());
-  known.push_back("idioms");
+  known.insert(known.end(), field.Joins.begin(), field.Joins.end());
+  const auto inWord = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+  };
   for (std::size_t at = 0; at < value.size();) {
-    const std::size_t end = std::min(value.find_first_of(" ,", at), value.size());
+    std::size_t end = at;
+    while (end < value.size() && inWord(value[end])) ++end;
     const std::string_view word = value.substr(at, end - at);
     at = end + 1;
     if (word.empty() || std::find(known.begin(), known.end(), word) != known.end()) continue;
@@ -204,11 +210,13 @@ constexpr char kUsage[] =
     "                        number or a value's name, e.g. TextFormat=utf-8,\n"
     "                        OutputFormat=epub, TextCompress=folder, TextMerge=all,\n"
     "                        PictureBooks=yes, AnsiCodePage=big5; repeatable\n"
-    "                        CodePageOut, the script written: default (simplified),\n"
-    "                        traditional, taiwan, taiwan-idioms, hongkong, big5\n"
-    "                        (Taiwan's forms in Big5) or keep (no mapping);\n"
-    "                        CodePageIn, what old books' texts are: default, gbk,\n"
-    "                        big5, utf-8, taiwan or hongkong\n"
+    "                        CodePageOut, the script written: default or gbk\n"
+    "                        (simplified), traditional, taiwan, taiwan-idioms,\n"
+    "                        hongkong, big5 (Taiwan's forms in Big5), idioms (with\n"
+    "                        taiwan or big5) or keep (no mapping); CodePageIn,\n"
+    "                        what old books' texts are: default, gbk, big5, utf-8,\n"
+    "                        taiwan or hongkong\n"
+    "      --set NAME+=WORD  adds a word to CodePageOut or CodePageIn\n"
     "      --list-settings[=all]\n"
     "                        lists every setting a conversion reads with its value,\n"
     "                        values and meaning (all: the others too)\n"
@@ -465,15 +473,23 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
   CommandLineSettings result;
   result.Settings = base;
   ConversionSettings& settings = result.Settings;
-  std::vector<std::pair<const Setting*, std::string>> texts;
+  // A text setting's new value, or (NAME+=WORD) a word it gains.
+  struct TextValue {
+    const Setting* Field;
+    std::string Value;
+    bool Added;
+  };
+  std::vector<TextValue> texts;
   for (const std::string& assignment : options.Assignments) {
     const size_t equals = assignment.find('=');
     if (equals == std::string::npos || equals == 0)
       return SettingsError("--set expects NAME=VALUE, got '" + assignment + "'");
-    const std::string name = assignment.substr(0, equals);
+    const bool added = assignment[equals - 1] == '+';
+    const std::string name = assignment.substr(0, added ? equals - 1 : equals);
     const std::string value = assignment.substr(equals + 1);
     std::string error;
     if (name == kAnsiCodePageName) {
+      if (added) return SettingsError("AnsiCodePage is not a setting of words");
       int codePage;
       if (!ParseNumberValue(kAnsiCodePageName, AnsiCodePageSetting(), value, codePage, error))
         return SettingsError(error);
@@ -490,9 +506,11 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
       return SettingsError("unknown setting '" + name + "'" + DidYouMean(name, names) +
                            " (--list-settings lists them)");
     }
+    if (added && field->Texts.empty())
+      return SettingsError(name + " is not a setting of words: --set " + name + "=VALUE");
     if (field->Type != SettingType::Number) {
       if (!KnownWords(*field, value, error)) return SettingsError(error);
-      texts.emplace_back(field, value);
+      texts.push_back({field, value, added});
       continue;
     }
     int number;
@@ -506,7 +524,13 @@ CommandLineSettings ApplyCommandLineSettings(const ConvertOptions& options,
 
   // Texts arrive in UTF-8, as the record keeps them.
   if (result.AnsiCodePage != 0) SetAnsiCodePage(result.AnsiCodePage);
-  for (const auto& [field, value] : texts) settings.*field->Text = value;
+  for (const TextValue& text : texts) {
+    std::string& held = settings.*text.Field->Text;
+    if (!text.Added)
+      held = text.Value;
+    else if (held.find(text.Value) == std::string::npos)
+      held += (held.empty() ? "" : " ") + text.Value;
+  }
   if (!options.Fixes.empty()) {
     std::vector<FixRule> rules;
     for (const auto& [preset, value] : options.Fixes) {

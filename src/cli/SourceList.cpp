@@ -128,7 +128,15 @@ bool GatherSources(const ConvertOptions& options, BookList& books, int& troubles
     line.clear();
   };
   char chunk[1 << 16];
-  for (std::size_t got; !tooLong && placed && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
+  // Why a read failed, taken when it failed: the lines taken since would
+  // leave another errno.
+  int readError = 0;
+  const auto read = [&] {
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, in);
+    if (got < sizeof chunk && std::ferror(in)) readError = errno;
+    return got;
+  };
+  for (std::size_t got; !tooLong && placed && (got = read()) > 0;) {
     for (std::size_t at = 0; at < got && !tooLong && placed;) {
       const char* end = static_cast<const char*>(std::memchr(chunk + at, '\n', got - at));
       const std::size_t length = end ? static_cast<std::size_t>(end - chunk) - at : got - at;
@@ -142,7 +150,6 @@ bool GatherSources(const ConvertOptions& options, BookList& books, int& troubles
       }
     }
   }
-  const int readError = errno;
   const bool whole = !tooLong && std::feof(in) && !std::ferror(in);
   if (in != stdin) std::fclose(in);
   if (!placed) return false;

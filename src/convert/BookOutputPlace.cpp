@@ -119,12 +119,12 @@ WriteResult BookOutputPlace::Write(const std::string& sourcePath, Book& book,
   const OutputFormat& format = *found;
   const OutputCandidates names =
       OutputNamesIn(context.SaveFolder, outputTitle, OutputSuffix(format, sourcePath));
-  // Replacing takes the first name whatever is there, unless a book of this
-  // run has it: no book replaces another.
-  const bool replacing = context.ReplaceExisting && !claimed(names.At(0));
-  const int chosen = replacing ? 0 : names.FirstFree([&](const std::string& p) {
-    return EntryExists(p) || claimed(p);
-  });
+  // Replacing takes the first name no book of this run has, whatever is
+  // there, so that a run again over the same books gives same-named books
+  // the names they had; no book replaces another of its own run.
+  const bool replacing = context.ReplaceExisting;
+  const int chosen = names.FirstFree(
+      [&](const std::string& p) { return claimed(p) || (!replacing && EntryExists(p)); });
   if (chosen < 0) {
     if (claims) claims->Pass(context.Order);
     return WriteResult::Failed(

@@ -45,6 +45,8 @@ constexpr std::string_view kSourceScripts[] = {"default", "gbk",    "big5",
                                                "utf-8",   "taiwan", "hongkong"};
 constexpr std::string_view kWantedScripts[] = {
     "default", "gbk", "big5", "traditional", "taiwan", "taiwan-idioms", "hongkong", "keep"};
+// Taiwan's words beside big5 or taiwan ("big5 idioms").
+constexpr std::string_view kWantedScriptWords[] = {"idioms"};
 
 // The names of numbers' documented values, as --set takes them.
 constexpr NamedValue kSwitch[] = {{0, "no"}, {1, "yes"}, {0, "off"}, {1, "on"}};
@@ -104,6 +106,7 @@ constexpr std::array kSettings = {
         .In("General", nullptr, kTextOption),
     Txt("CodePageOut", &S::CodePageOut, "default")
         .OneOf(kWantedScripts)
+        .AlsoJoining(kWantedScriptWords)
         .Means("the wanted script, by words: default or gbk simplified, traditional "
                "(OpenCC's standard forms), taiwan, hongkong, big5 (Big5 ANSI output, "
                "Taiwan's forms), idioms (Taiwan's words too), keep (no mapping)")

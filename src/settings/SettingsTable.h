@@ -60,8 +60,10 @@ struct Setting {
   // taken, read as the writer reads them. Unbounded when Min > Max.
   int Min = 1;
   int Max = 0;
-  // The documented values of a text; empty: any.
+  // The documented values of a text; empty: any. A text of words may join
+  // them, and the further words of Joins (which are no value alone).
   std::span<const std::string_view> Texts;
+  std::span<const std::string_view> Joins;
   // The names a number's documented values may be given by.
   std::span<const NamedValue> Names;
   const char* Help = "";  // one line in English
@@ -86,6 +88,11 @@ struct Setting {
   constexpr Setting OneOf(std::span<const std::string_view> texts) const {
     Setting s = *this;
     s.Texts = texts;
+    return s;
+  }
+  constexpr Setting AlsoJoining(std::span<const std::string_view> words) const {
+    Setting s = *this;
+    s.Joins = words;
     return s;
   }
   constexpr Setting Named(std::span<const NamedValue> names) const {

@@ -202,6 +202,14 @@ TEST_F(ArchiveRecipeTest, BaseGivesEachBookOfAListItsOwnPlace) {
   EXPECT_EQ(outside.ExitCode, 2);
   EXPECT_EQ(outside.Err, "velisto-convert: --base library: outside.umd is not below it\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "other"));
+  // So is a line of --from's list, wherever it stands in the list.
+  test::WriteFileBytes(dir / "mixed.txt",
+                       "library/d0/0/book.umd\noutside.umd\nlibrary/d1/10/book.umd\n");
+  const ProgramResult listed = Shell(std::string(VELISTO_CONVERT_BIN) +
+                                     " --no-config --base library -o other --from mixed.txt");
+  EXPECT_EQ(listed.ExitCode, 2);
+  EXPECT_EQ(listed.Err, "velisto-convert: --base library: outside.umd is not below it\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "other"));
 }
 
 // The recipe as the README gives it, on two hosts of one machine. A worker

@@ -167,6 +167,9 @@ TEST_F(ConvertCliTest, FormatsAndEncodingsByName) {
       {{"-e", "big5"}, "a.umd.zip", "\xAE\xD1"},
       {{"-e", "big5", "-e", "gbk"}, "a.umd.zip", "\xCA\xE9"},
       {{"--set", "CodePageOut=big5", "-e", "GBK"}, "a.umd.zip", "\xCA\xE9"},
+      {{"--set", "CodePageOut=traditional", "-e", "gbk"}, "a.umd.zip", "\x95\xF8"},
+      {{"-e", "gbk", "--set", "CodePageOut=big5"}, "a.umd.zip", "\xAE\xD1"},
+      {{"--set", "CodePageOut=hongkong", "--set", "CodePageOut+=keep"}, "a.umd.zip", "\xCA\xE9"},
       {{"-e", "utf8"}, "a.umd.zip", "书"},
       {{"--encoding", "utf-8"}, "a.umd.zip", "书"},
       {{"-eutf-16le"}, "a.umd.zip", std::string("\x66\x4E", 2)},
@@ -196,9 +199,12 @@ TEST_F(ConvertCliTest, FormatsAndEncodingsByName) {
       {{"-t", "pdf"}, "unknown output format 'pdf' (txt, zip, epub, cbz)"},
       {{"-e", "utf9"},
        "unknown encoding 'utf9' (gbk, big5, utf-16le, utf-8); did you mean 'utf-8'?"},
-      {{"--set", "CodePageOut=taiwan tradtional"},
+      {{"--set", "CodePageOut=taiwan+tradtional"},
        "CodePageOut: unknown word 'tradtional' (default, gbk, big5, traditional, taiwan, "
        "taiwan-idioms, hongkong, keep, idioms); did you mean 'traditional'?"},
+      {{"--set", "CodePageIn=idioms"},
+       "CodePageIn: unknown word 'idioms' (default, gbk, big5, utf-8, taiwan, hongkong)"},
+      {{"--set", "TextMerge+=all"}, "TextMerge is not a setting of words: --set TextMerge=VALUE"},
   };
   for (const auto& e : errors) {
     std::vector<std::string> args = e.args;

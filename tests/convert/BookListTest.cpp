@@ -39,6 +39,8 @@ TEST(BookListTest, EveryBookComesBackAsAdded) {
 }
 
 // A copy outlives the list it was made from, and either may grow on its own.
+// (A copy that pointed into the list it came from reads freed memory here,
+// which the sanitizers' run of the suite reports.)
 TEST(BookListTest, ACopyStandsOnItsOwn) {
   BookList copy;
   {

@@ -127,6 +127,24 @@ TEST_F(ExistingBooksTest, NoBookOfARunReplacesAnother) {
   }
 }
 
+// Run again over the same books, replacing takes the names they had, each
+// for the book that had it: no copies pile up.
+TEST_F(ExistingBooksTest, ReplacingAgainGivesSameNamedBooksTheNamesTheyHad) {
+  std::vector<std::string> books;
+  for (const char* folder : {"a", "b", "c"}) {
+    fs::create_directories(dir / folder);
+    books.push_back(Book(std::string(folder) + "/book.umd", folder));
+  }
+  for (int jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(save);
+    Run(books, kExistingNewName, false, jobs);
+    for (int again = 0; again < 2; ++again) Run(books, kExistingReplace, false, jobs);
+    EXPECT_EQ(Names(save),
+              (std::vector<std::string>{"book.umd.zip", "book_1.umd.zip", "book_2.umd.zip"}));
+  }
+}
+
 // A book that fails leaves the old output as it was.
 TEST_F(ExistingBooksTest, ABookThatFailsLeavesTheOutputItWouldReplace) {
   const std::string book = Book("book.umd", "一章");
